@@ -1,0 +1,283 @@
+// A first drive of a version-5 motor from VQX's own start: the chain is detected, Tools >
+// Tessaraxon Playground opens on motor 2 (which holds a user program), Connect saves that program
+// and runs the polling program, whose GOSUB9 replies fill the window on the frame's poll timer; the
+// user jogs, goes to a position with the slider, runs into a soft limit (its LED lights), clears
+// the fault, drives velocity and torque, and closes: the motor holds its own program again, byte
+// for byte, and the backup file is gone.
+
+#include "JourneyRig.h"
+
+#include "app/shell/MachineLanguages.h"
+#include "app/tools/ProgramBackupStore.h"
+#include "app/tools/gui/ModelPicture.h"
+#include "app/tools/gui/PlaygroundDlg.h"
+#include "app/tools/gui/PlaygroundControls.h"
+#include "core/shared/MotorModels.h"
+#include "platform/paths/Paths.h"
+#include "scanner/Scanner.h"
+
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+
+using namespace tools;
+
+namespace {
+
+class PlaygroundJourney : public Journey {
+protected:
+    template <class W>
+    static W* In(QWidget* parent, int id)
+    {
+        W* w = parent ? parent->findChild<W*>(QString::number(id)) : nullptr;
+        EXPECT_NE(w, nullptr) << id;
+        return w;
+    }
+    gui::CPlaygroundDlg* Playground() const { return dynamic_cast<gui::CPlaygroundDlg*>(frame->Playground()); }
+    int32_t SimPosition() { return Motor(1, [](vqxsim::SimMotor& m) { return int32_t(m.Position()); }); }
+    bool SimMoving() { return Motor(1, [](vqxsim::SimMotor& m) { return m.Moving(); }); }
+    // Types a command on the playground's Terminal page and sends it.
+    void TerminalCommand(gui::CPlaygroundDlg* pg, const QString& text)
+    {
+        auto* tabs = In<QTabWidget>(pg, pg::kTab);
+        const int tab = tabs->currentIndex();
+        tabs->setCurrentIndex(3);
+        QWidget* page = In<QWidget>(pg, 263);
+        auto* edit = In<QLineEdit>(page, CTerminalPage::kEdit);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::mouseClick(In<QPushButton>(page, CTerminalPage::kSend), Qt::LeftButton);
+        tabs->setCurrentIndex(tab);
+    }
+    // Types a value into a field of the Position page and presses one of its buttons.
+    void EnterAndPress(QWidget* jogPage, int field, const QString& value, int button)
+    {
+        auto* edit = In<QLineEdit>(jogPage, field);
+        edit->selectAll();
+        QTest::keyClicks(edit, value);
+        QTest::mouseClick(In<QPushButton>(jogPage, button), Qt::LeftButton);
+    }
+    std::string SimProgram()
+    {
+        return Motor(1, [](vqxsim::SimMotor& m) { return m.Program().Valid() ? m.Program().Body() : std::string("<none>"); });
+    }
+};
+
+} // namespace
+
+TEST_F(PlaygroundJourney, Motor2ConnectJogLimitFaultVelocityTorqueAndItsProgramBack)
+{
+    // A version-5 motor of a model whose record has a picture.
+    CMotorModels models;
+    ASSERT_TRUE(models.Load(platform::AppFolder() + "/" + kModelsFileName));
+    JourneyStart start;
+    start.motor.firmware = "5xx";
+    start.motor.model = "QL5720";
+    for (int i = 1; i < models.GetCount(); ++i)
+        if (models.Get(i)->Name == start.motor.model)
+            start.motor.modelIndex = uint32_t(i);
+    ASSERT_NE(start.motor.modelIndex, 0u);
+    // The user turned on "Download Polling Program for Tessaraxon Playground" in an earlier session.
+    platform::AppProfile().WriteInt("OptionBoxes", "DownloadPollProgram", 1);
+    ASSERT_TRUE(Start(start));
+
+    // Motor 2 holds the user's own program, compiled for its firmware.
+    CScanner compiler;
+    compiler.SetRegistry(std::make_shared<shell::CMachineLanguages>(CScanner::MachineRegistry(),
+                                                                    [] { return platform::AppFolder(); }));
+    compiler.Scan("a=123\nb=a+1\nPRINT(\"user\",#13)\nEND\n", "5xx");
+    const std::string userImage = compiler.CompiledImage();
+    Motor(1, [&](vqxsim::SimMotor& m) {
+        m.Program().Load(userImage);
+        return 0;
+    });
+    const std::string userProgram = SimProgram();
+    ASSERT_NE(userProgram.find("user"), std::string::npos) << userProgram;
+
+    AutoAnswer("The operation finished successfully.", "OK");
+    ASSERT_TRUE(Command(cmd::ID_FIND_MOTORS));
+    ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000));
+    EXPECT_TRUE(TypeAndWait("2RP", "0")); // motor 2 becomes the terminal's target
+
+    ASSERT_TRUE(Command(cmd::ID_PLAYGROUND));
+    gui::CPlaygroundDlg* pg = Playground();
+    ASSERT_NE(pg, nullptr);
+    EXPECT_TRUE(pg->isVisible());
+    EXPECT_EQ(pg->windowTitle(), QStringLiteral("Tessaraxon Playground"));
+    auto* motors = In<QComboBox>(pg, pg::kMotorList);
+    ASSERT_EQ(motors->count(), 3);
+    EXPECT_EQ(motors->currentIndex(), 1);
+    EXPECT_EQ(In<QLabel>(pg, pg::kAddress)->text(), QStringLiteral("ADDR:\n2"));
+    EXPECT_EQ(In<QLabel>(pg, pg::kVersion)->text(), QStringLiteral("Ver: 5xx"));
+    // The model's picture with its five lamps, grey until connected.
+    auto* picture = In<CModelPictureView>(pg, 1356);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_EQ(picture->Leds().Count(), 5);
+    EXPECT_EQ(picture->Shown().pixelColor(25, 75), QColor(0xC0, 0xC0, 0xC0)); // lamp 0 at 20,70
+    Snapshot(pg, QStringLiteral("playground-journey-chosen"));
+
+    // Connect: the polling program is announced, the user's program saved, the polling program
+    // downloaded and run; GOSUB9 replies then light the window.
+    const std::string backup = CProgramBackupStore("PGM", CProgramBackupStore::DefaultFolder()).FileFor(0, 2);
+    AutoAnswer("A polling program will be downloaded", "OK");
+    QTest::mouseClick(In<QPushButton>(pg, pg::kConnect), Qt::LeftButton);
+    ASSERT_TRUE(pg->Form().Connected());
+    EXPECT_TRUE(pg->Form().UsePollingProgram());
+    EXPECT_TRUE(std::filesystem::exists(backup)) << backup;
+    EXPECT_EQ(Motor(1, [](vqxsim::SimMotor& m) { return m.Behaviour(); }), "poll");
+    EXPECT_TRUE(WaitFor([&] { return pg->Form().LinkState() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return picture->Shown().pixelColor(25, 75) == QColor(0, 255, 0); })); // power lamp
+    EXPECT_GT(Motor(1, [](vqxsim::SimMotor& m) {
+                  int n = 0;
+                  for (const std::string& c : m.CommandLog())
+                      n += c == "GOSUB9";
+                  return n;
+              }),
+              0);
+
+    // The soft limits well out of the way (the playground enabled them on connecting).
+    TerminalCommand(pg, QStringLiteral("SLN=-200000"));
+    TerminalCommand(pg, QStringLiteral("SLP=200000"));
+
+    // A brisker jog speed, applied from the page.
+    QWidget* jogPage = In<QWidget>(pg, 260);
+    EnterAndPress(jogPage, CJogPage::kVelocity, QStringLiteral("1000"), CJogPage::kApply);
+
+    // Jog forwards while the button is held, then back.
+    auto* position = In<QLineEdit>(jogPage, CJogPage::kCurrent);
+    auto* forward = In<QWidget>(jogPage, CJogPage::kR);
+    auto* back = In<QWidget>(jogPage, CJogPage::kL);
+    QTest::mousePress(forward, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return SimPosition() > 2000; }, 15000)) << SimPosition();
+    QTest::mouseRelease(forward, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return !SimMoving(); }, 15000));
+    const int32_t jogged = SimPosition();
+    EXPECT_TRUE(WaitFor([&] { return position->text() == QString::number(jogged); })) << position->text().toStdString();
+    QTest::mousePress(back, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return SimPosition() < jogged - 1000; }, 15000)) << SimPosition();
+    QTest::mouseRelease(back, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return !SimMoving(); }, 15000));
+
+    // The slider to its left end: the motor goes to the left limit and the field follows it.
+    auto* slider = In<QSlider>(jogPage, CJogPage::kSlider);
+    slider->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_TRUE(WaitFor([&] { return SimPosition() == -100000 && position->text() == QStringLiteral("-100000"); }, 30000))
+        << SimPosition() << " shown " << position->text().toStdString();
+    Snapshot(pg, QStringLiteral("playground-journey-position"));
+
+    // A soft limit at 3000 (typed on the Terminal page): going to 8000 stops there and lights its
+    // LED; the next move asks to clear the fault, and clearing it puts the LED out.
+    TerminalCommand(pg, QStringLiteral("SLP=3000"));
+    EnterAndPress(jogPage, CJogPage::kDestination, QStringLiteral("8000"), CJogPage::kGo);
+    auto* softLed = In<gui::LedButton>(pg, pg::kStatusLed0 + 20);
+    EXPECT_TRUE(WaitFor([&] { return pg->Form().StatusLed(20) == 1 && softLed->State() == 1; }, 30000))
+        << SimPosition();
+    EXPECT_TRUE(Motor(1, [](vqxsim::SimMotor& m) { return m.Flag("Sr"); }));
+    EXPECT_LE(SimPosition(), 3100);
+    EXPECT_EQ(softLed->toolTip(), QStringLiteral("Position>Positive Soft Limit Occurred"));
+    Snapshot(pg, QStringLiteral("playground-journey-soft-limit"));
+    QString question;
+    Answer(
+        [&](QWidget* w) {
+            question = w->findChild<QLabel*>() ? w->findChild<QLabel*>()->text() : QString();
+            for (QRadioButton* r : w->findChildren<QRadioButton*>())
+                if (layoutcheck::Plain(r->text()) == QStringLiteral("Clear Fault")) {
+                    r->setChecked(true);
+                    for (QPushButton* b : w->findChildren<QPushButton*>())
+                        if (layoutcheck::Plain(b->text()) == QStringLiteral("OK"))
+                            b->click();
+                    return;
+                }
+            ADD_FAILURE() << "no Clear Fault answer";
+            Decline(w);
+        },
+        QStringLiteral("playground-journey-fault-question"));
+    QTest::mouseClick(In<QPushButton>(jogPage, CJogPage::kGo), Qt::LeftButton);
+    EXPECT_EQ(question, QStringLiteral("Right software limit encountered."));
+    EXPECT_TRUE(WaitFor([&] { return !Motor(1, [](vqxsim::SimMotor& m) { return m.Flag("Sr"); }); }));
+    EXPECT_TRUE(WaitFor([&] { return softLed->State() != 1; })) << softLed->State();
+    TerminalCommand(pg, QStringLiteral("SLP=200000")); // out of the way again
+
+    auto* tabs = In<QTabWidget>(pg, pg::kTab);
+
+    // Velocity: the slider half way forward runs the motor forwards; let go, it stops.
+    tabs->setCurrentIndex(1);
+    QWidget* velocityPage = In<QWidget>(pg, 261);
+    auto* vslider = In<QSlider>(velocityPage, CVelocityPage::kSlider);
+    vslider->setSliderDown(true);
+    vslider->setSliderPosition(50);
+    EXPECT_TRUE(WaitFor([&] { return Motor(1, [](vqxsim::SimMotor& m) { return m.Velocity(); }) > 0; }, 15000));
+    const int32_t running = SimPosition();
+    EXPECT_TRUE(WaitFor([&] { return SimPosition() > running + 1000; }, 15000));
+    vslider->setSliderDown(false);
+    EXPECT_TRUE(WaitFor([&] { return !SimMoving(); }, 15000));
+
+    // Torque: the slider down drives it backwards; let go, it stops.
+    tabs->setCurrentIndex(2);
+    QWidget* torquePage = In<QWidget>(pg, 262);
+    auto* tslider = In<QSlider>(torquePage, CTorquePage::kSlider);
+    tslider->setSliderDown(true);
+    tslider->setSliderPosition(tslider->maximum());
+    const int32_t before = SimPosition();
+    EXPECT_TRUE(WaitFor([&] { return SimPosition() < before - 1000; }, 15000)) << SimPosition();
+    EXPECT_TRUE(Motor(1, [](vqxsim::SimMotor& m) { return m.Motion().Mode() == vqxsim::DriveMode::Torque; }));
+    tslider->setSliderDown(false);
+    EXPECT_TRUE(WaitFor([&] { return !SimMoving(); }, 15000));
+    Snapshot(pg, QStringLiteral("playground-journey-torque"));
+
+    // Close: the user's program is back in the motor, byte for byte, and its backup is gone.
+    QTest::mouseClick(In<QPushButton>(pg, pg::kShowMain), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return Playground() == nullptr; }));
+    EXPECT_EQ(SimProgram(), userProgram);
+    EXPECT_EQ(Motor(1, [](vqxsim::SimMotor& m) { return m.Behaviour(); }), "");
+    EXPECT_FALSE(std::filesystem::exists(backup));
+}
+
+TEST_F(PlaygroundJourney, PlayModeDetectsTheChainConnectsAndClosingEndsTheProgram)
+{
+    JourneyStart start;
+    start.chainProject = false;
+    start.arguments = {QStringLiteral("-Play")};
+    ASSERT_TRUE(Start(start));
+    gui::CPlaygroundDlg* pg = Playground();
+    ASSERT_NE(pg, nullptr);
+    EXPECT_TRUE(pg->isVisible());
+    EXPECT_FALSE(frame->isVisible()); // the playground is the program's only window
+    EXPECT_EQ(In<QPushButton>(pg, pg::kShowMain)->text(), QStringLiteral("Close"));
+
+    // The chain's port, whose motors nobody has detected yet: Detect Motors finds them and connects.
+    auto* ports = In<QComboBox>(pg, pg::kPortList);
+    const int chain = ports->findText(QString::fromStdString(rig->DevicePath()));
+    ASSERT_GE(chain, 0) << "ports listed: " << ports->count();
+    ports->setCurrentIndex(chain);
+    Q_EMIT ports->activated(chain);
+    auto* detect = In<QPushButton>(pg, pg::kDetect);
+    EXPECT_TRUE(detect->isVisible());
+    EXPECT_TRUE(detect->isEnabled());
+    AutoAnswer("The operation finished successfully.", "OK");
+    QTest::mouseClick(detect, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return pg->Form().Connected(); }, 60000));
+    EXPECT_EQ(In<QComboBox>(pg, pg::kMotorList)->count(), 3);
+    EXPECT_EQ(In<QLabel>(pg, pg::kAddress)->text(), QStringLiteral("ADDR:\n1"));
+    EXPECT_FALSE(pg->Form().UsePollingProgram()); // the option is off: the fixed cycle
+    Settle(); // the window takes the size its new texts need
+    Snapshot(pg, QStringLiteral("playground-journey-play-mode"));
+
+    // Go to 1500: the motor goes there and the field follows it on the frame's poll timer.
+    QWidget* jogPage = In<QWidget>(pg, 260);
+    EnterAndPress(jogPage, CJogPage::kDestination, QStringLiteral("1500"), CJogPage::kGo);
+    auto* position = In<QLineEdit>(jogPage, CJogPage::kCurrent);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return Motor(0, [](vqxsim::SimMotor& m) { return m.Position(); }) == 1500 &&
+                   position->text() == QStringLiteral("1500");
+        },
+        30000))
+        << position->text().toStdString();
+
+    // Close: the playground goes and the main window is asked to close with it.
+    QTest::mouseClick(In<QPushButton>(pg, pg::kShowMain), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return Playground() == nullptr && !frame->isVisible(); }));
+    EXPECT_FALSE(Motor(0, [](vqxsim::SimMotor& m) { return m.Moving(); }));
+}
