@@ -1,8 +1,11 @@
 // The round trip of one report command typed in a terminal pane, on a simulated RS-232 chain of
 // three at 38400 bit/s whose motors send at the line rate behind a pseudo-terminal, against the
-// line time of its bytes (goal: within 1.2 x the line time plus one poll tick). Printed: the time
+// line time of the query the line makes (the address in the line selects the motor: its address
+// byte, "RP", the blank, the echo through the chain and the reply; bench/LineFloor.h, answered by
+// the motors as they are) (goal: within 1.2 x the line time plus one poll tick). Printed: the time
 // until the reply shows in the pane, and the time until the pane is ready again (the pane then
-// still listens for 100 ms of silence, as its rules say).
+// still listens for 100 ms of silence, as its rules say). A reply faster than the line time fails
+// the benchmark.
 
 #include "app/project/TerminalPane.h"
 #include "app/project/TerminalText.h"
@@ -14,7 +17,8 @@
 #include "core/ui/OperationContext.h"
 #include "tests/sim/wiring/SerialRig.h"
 #include "bench/ChainPort.h"
-#include "bench/LineCounter.h"
+#include "bench/FloorCheck.h"
+#include "bench/LineFloor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -53,9 +57,7 @@ int main()
     options.pacing = true;
     auto rig = vqxsim::SerialRig::Chain(vqxsim::MakeProfiles(kMotors, profile, true), options);
 
-    LineCounter counter;
     ui::COperationContext context;
-    context.SetTrafficLog(&counter);
     CCommPort port;
     SetUpChainPort(port, context, rig->DevicePath(), kBaud, kMotors);
     for (int a = 1; a <= kMotors; ++a)
@@ -64,11 +66,24 @@ int main()
 
     CTerminalPane pane;
     pane.port = &port;
+    bench::LineShape shape;
+    shape.baud = kBaud;
+    bench::LineFloor line(shape, bench::MotorsNow(*rig));
+    line.SetTotalTimeoutMs(port.totalTimeout);
     std::vector<double> reply, ready, floor;
     for (int round = 0; round < kRounds; ++round) {
         TimedText text;
         pane.Attach(&text, nullptr);
-        counter.sent = counter.received = 0;
+        // With no motor selected yet the pane selects its target (the first motor) first.
+        line.TakeMotors(bench::MotorsNow(*rig));
+        const double before = line.Seconds();
+        if (line.Current() < 0)
+            line.Select(1);
+        if (line.Query("RP", round % 2 ? 3 : 1, true).empty()) {
+            std::printf("the floor's motor does not answer in round %d\n", round);
+            return 1;
+        }
+        floor.push_back((line.Seconds() - before) * 1000.0);
         const auto start = Clock::now();
         pane.SendLine(round % 2 ? "3RP" : "1RP", false, false);
         const auto end = Clock::now();
@@ -78,11 +93,6 @@ int main()
         }
         reply.push_back(MsBetween(start, text.replied));
         ready.push_back(MsBetween(start, end));
-        // The line is full duplex: the echo of each byte comes back while the next goes out, so the
-        // line is busy for the longer of the two directions, plus one character time per motor
-        // that the reply passes on the chain.
-        const double charMs = 10.0 * 1000.0 / kBaud;
-        floor.push_back(double(std::max(counter.sent, counter.received)) * charMs + kMotors * charMs);
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -90,10 +100,10 @@ int main()
     };
     const double lineMs = median(floor);
     std::printf("terminal round trip of a report command, chain of %d at %d bit/s (median of %d): reply shown after "
-                "%.2f ms, pane ready after %.2f ms; line time of its bytes %.2f ms; goal: reply within %.2f ms "
+                "%.2f ms, pane ready after %.2f ms; line time of its query %.2f ms; goal: reply within %.2f ms "
                 "(1.2 x line time + one %d ms poll tick)\n",
                 kMotors, kBaud, kRounds, median(reply), median(ready), lineMs, 1.2 * lineMs + shell::kFirstPollDelayMs,
                 shell::kFirstPollDelayMs);
     port.ClosePort();
-    return 0;
+    return bench::HoldsFloor("terminal reply", median(reply) / lineMs) ? 0 : 1;
 }
