@@ -219,6 +219,7 @@ BuildResult TransmitCompiled(CProject& project, const std::string& file, int por
     }
     uint32_t flags = noVerify ? kTransmitBlindFlags : kTransmitFlags;
     CMotor* single = nullptr;
+    const CCommPort* singlePort = nullptr; // compared only: the port may go under a box
     std::unique_ptr<CMotor> keepSingle;
     const int first = portIndex < 0 ? 0 : portIndex;
     const int last = portIndex < 0 ? project.PortCount() - 1 : portIndex;
@@ -256,6 +257,7 @@ BuildResult TransmitCompiled(CProject& project, const std::string& file, int por
                 flags = DownloadCompiledFile(*current, file, flags);
                 ++result.downloads;
                 single = current;
+                singlePort = port;
                 keepSingle = std::move(chosen.temporary);
             }
         } catch (const CVQXException& e) {
@@ -272,10 +274,17 @@ BuildResult TransmitCompiled(CProject& project, const std::string& file, int por
     around.RebuildTree(false);
     if (single && !result.cancelled && !result.failed) {
         const int answer = ui::DownloadDoneBox(context.Questions());
+        // The summary and this box let events through: the motor is found again by its port and
+        // address (a record made for the address goes on only while its port is the project's).
+        CCommPort* port = project.Port(first);
+        if (port != singlePort)
+            single = nullptr;
+        else if (!keepSingle)
+            single = port->GetMotor(address);
         try {
-            if (answer == ui::kDownloadDoneRun)
+            if (single && answer == ui::kDownloadDoneRun)
                 single->SendCommand("RUN");
-            else if (answer == ui::kDownloadDoneReset)
+            else if (single && answer == ui::kDownloadDoneReset)
                 single->SendCommand("Z");
         } catch (const CVQXException&) {
         }
