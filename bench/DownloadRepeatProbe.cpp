@@ -44,7 +44,8 @@ std::string Image(size_t size)
 
 std::unique_ptr<vqxsim::SerialRig> Rig(bool addressed)
 {
-    return bench::PacedChainOfOne(kBaud, addressed, std::getenv("VQX_PROBE_SIM_NORMAL_PRIORITY") == nullptr);
+    const char* normal = std::getenv("VQX_PROBE_SIM_NORMAL_PRIORITY");
+    return bench::PacedChainOfOne(kBaud, addressed, !normal || !*normal || std::string(normal) == "0");
 }
 
 void Check(HRESULT hr, const char* what) { bench::CheckCall(hr, what); }
