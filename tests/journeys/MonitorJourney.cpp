@@ -496,7 +496,7 @@ TEST_F(MonitorJourney, TheLineGoesAndComesBack)
     // terminal met when it found the line gone.
     AutoAnswer("One or more Errors/Warnings were detected", "OK");
     ASSERT_TRUE(Command(cmd::ID_FIND_MOTORS));
-    ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000)) << frame->InfoBar()->CopyText();
     ShowBar(frame->TerminalBar(), cmd::ID_VIEW_TERMINAL);
     EXPECT_TRUE(TypeAndWait("1RP", "0")); // motor 1 becomes the terminal's target
     CMonitorDlg* mon = MonitorOfMotor1();
