@@ -81,6 +81,7 @@ bool CEditorDownload::Transmit(const MotorKey& key, const std::string& file, uin
     CMotor* motor = Find(key);
     if (!motor)
         return false;
+    const std::string target = DownloadTargetName(*motor);
     try {
         flags = DownloadCompiledFile(*motor, file, flags, recordInfo);
         return true;
@@ -88,9 +89,17 @@ bool CEditorDownload::Transmit(const MotorKey& key, const std::string& file, uin
         Info().AddException(e);
         // The wait let events through: the query gets the motor as it is now, if it is still there.
         motor = Find(key);
-        if (motor && IsRecoverableCode(e.GetCode()) && m_env.commError)
-            m_env.commError->OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(e.GetCode()),
-                                         commerror::Target::Motor(motor));
+        if (IsRecoverableCode(e.GetCode()) && m_env.commError) {
+            if (motor)
+                m_env.commError->OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(e.GetCode()),
+                                             commerror::Target::Motor(motor));
+        } else {
+            // No question follows (a line that went, a refused download): the user is told in a
+            // box, as the option for errors asks, with what the motor was left holding.
+            const std::string text = "The program was not downloaded to " + target + ":\n" + e.GetMessage();
+            ui::OptionMessageBox(m_context.Questions(), text, ui::MB_OK | ui::MB_ICONERROR | ui::kRememberAnswer, {},
+                                 ui::kCheckToDisable, ui::kProblemsKey);
+        }
         return false;
     }
 }
