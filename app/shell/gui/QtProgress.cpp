@@ -27,13 +27,19 @@ bool QtProgress::Open()
 
 void QtProgress::Closed()
 {
+    bool shown = false;
     if (CWaitDlg* dialog = m_dialog.data()) {
+        shown = dialog->isVisible();
         dialog->hide();
         // Deleted later: Close may run inside the dialog's own Cancel handler.
         dialog->deleteLater();
     }
     m_dialog = nullptr;
     fw::LongOperation::Leave();
+    // The window manager hands the keyboard to the box's owner, the main window, as the box goes:
+    // it goes back to the window the operation was started from (the tuner after its run).
+    if (QWidget* opener = m_opener.data(); shown && opener && opener->isVisible() && !opener->isMinimized())
+        opener->activateWindow();
 }
 
 void QtProgress::Changed(Change change)
