@@ -678,6 +678,7 @@ TEST_F(DesktopChecks, HelpComesAboveTheWindowTheUserWorksInAndIsClosedWhileADial
     AnswerWindow<CPageDlg>(
         [&](CPageDlg* d) {
             optionsSeen = true;
+            bool declined = false;
             if (f1(d, "Options")) {
                 EXPECT_GT(Level(viewer()), Level(Monitor())) << "the help window is under the monitor";
                 used("Options");
@@ -685,8 +686,18 @@ TEST_F(DesktopChecks, HelpComesAboveTheWindowTheUserWorksInAndIsClosedWhileADial
                 EXPECT_TRUE(WaitFor([&] { return !viewer()->isVisible() && !x.Viewable(Id(viewer())); }, 5000))
                     << "the window manager's close did not close the help window over Options";
                 EXPECT_TRUE(d->isVisible()) << "Options went with the help window";
+                // Opened again and left open: it outlives the dialog, still usable.
+                if (f1(d, "Options, again")) {
+                    Decline(d);
+                    declined = true;
+                    EXPECT_TRUE(WaitFor([&] { return !d->isVisible(); }, 3000));
+                    QTest::qWait(300);
+                    EXPECT_TRUE(viewer()->isVisible() && x.Viewable(Id(viewer()))) << "the help window went with Options";
+                    used("nothing, after Options closed");
+                }
             }
-            Decline(d);
+            if (!declined)
+                Decline(d);
         },
         QStringLiteral("options"));
     ASSERT_TRUE(Command(cmd::ID_OPTIONS));
