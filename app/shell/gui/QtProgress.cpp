@@ -37,8 +37,10 @@ void QtProgress::Closed()
     m_dialog = nullptr;
     fw::LongOperation::Leave();
     // The window manager hands the keyboard to the box's owner, the main window, as the box goes:
-    // it goes back to the window the operation was started from (the tuner after its run).
-    if (QWidget* opener = m_opener.data(); shown && opener && opener->isVisible() && !opener->isMinimized())
+    // when the operation was started from another window (the tuner's run), it goes back there.
+    QWidget* opener = m_opener.data();
+    const QWidget* owner = m_parent ? m_parent->window() : nullptr;
+    if (shown && opener && opener != owner && opener->isVisible() && !opener->isMinimized())
         opener->activateWindow();
 }
 
