@@ -13,6 +13,7 @@
 #include "VQXEngine.h"
 
 #include "bench/ChainPort.h"
+#include "bench/EngineRig.h"
 #include "bench/FloorCheck.h"
 #include "bench/LineFloor.h"
 #include "bench/SentCounter.h"
@@ -49,24 +50,11 @@ std::string Image()
     return CompiledImage(body);
 }
 
-std::unique_ptr<vqxsim::SerialRig> Rig(bool addressed)
-{
-    vqxsim::MotorProfile profile;
-    profile.channel[0].baud = kBaud;
-    profile.echo[0] = true;
-    vqxsim::SerialOptions options;
-    options.pacing = true;
-    return vqxsim::SerialRig::Chain(vqxsim::MakeProfiles(1, profile, addressed), options);
-}
+std::unique_ptr<vqxsim::SerialRig> Rig(bool addressed) { return bench::PacedChainOfOne(kBaud, addressed); }
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// A failed engine call: its error information as the case's error.
-void Check(HRESULT hr, const char* what)
-{
-    if (FAILED(hr))
-        throw std::runtime_error(std::string(what) + ": " + vqxcom::TakeErrorInfo().description);
-}
+void Check(HRESULT hr, const char* what) { bench::CheckCall(hr, what); }
 
 bench::LineShape Line() { return {kBaud, false, true, 0}; }
 
@@ -83,9 +71,7 @@ bool Verdict(const char* what, double measured, double floor, const std::string&
 int main()
 {
     TempFolder registry;
-    setenv("VQX_REGISTRY_DIR", registry.Path().c_str(), 1);
-    const std::string command = "VQX_REGISTRY_DIR='" + registry.Path() + "' '" VQX_REGSVR "' '" VQX_ENGINE_LIBRARY "' > /dev/null";
-    if (std::system(command.c_str()) != 0) {
+    if (!bench::RegisterEngine(registry)) {
         std::printf("engine: cannot register the library\n");
         return 1;
     }
@@ -95,20 +81,7 @@ int main()
     auto rig = Rig(false); // the engine addresses it
     vqxcom::ComPtr<IVQXComm> comm;
     const bool open = bench::RunCase("engine chain", [&] {
-        Check(CoCreateInstance(CLSID_VQXHost, nullptr, CLSCTX_INPROC_SERVER, IID_IVQXComm, comm.outVoid()), "host");
-        Check(comm->OpenPort(vqxcom::Bstr(rig->DevicePath()).get()), "OpenPort");
-        Check(comm->put_MaxMotors(1), "MaxMotors");
-        // The chain comes up at the port's saved rate; the rate asked for follows once it is up.
-        Check(comm->EstablishChain(), "EstablishChain");
-        LONG addressed = 0;
-        Check(comm->AddressMotorChain(&addressed), "AddressMotorChain");
-        if (addressed != 1)
-            throw std::runtime_error("the chain was addressed with " + std::to_string(addressed) + " motors");
-        Check(comm->put_BaudRate(kBaud), "BaudRate");
-        LONG baud = 0;
-        Check(comm->get_BaudRate(&baud), "BaudRate");
-        if (baud != kBaud)
-            throw std::runtime_error("the port runs at " + std::to_string(baud));
+        comm = bench::OpenEngineChain(*rig, kBaud);
         return true;
     });
     held &= open;

@@ -63,14 +63,34 @@ std::string AskChecksum(CCommPort& port, int address)
 }
 
 // After a break-off: the motor's program is made empty, every motor woken; errors are ignored.
+// What the break-off left on the line (echoes of a failed chunk) is dropped first.
 void EraseAfterCancel(CCommPort& port, int address) noexcept
 {
     try {
         platform::SleepMs(50);
+        port.pushbackCount = 0;
+        port.ClearBuffer();
         PortErase(port, address);
     } catch (...) {
         transfer::WakeAllQuietly(port);
     }
+}
+
+// Ends load mode in the middle of an image (the cancel bytes and the terminator: a program the
+// motor knows is broken), then erases it. A motor left loading would take every later command,
+// the next download's included, for program bytes. Every chunk goes out whatever the echo of
+// the one before said: after a failed chunk the line may still hold the rest of its echo.
+void CancelLoad(CCommPort& port, int address) noexcept
+{
+    std::vector<uint8_t> bytes = Bytes(transfer::kCancelBytes);
+    bytes.insert(bytes.end(), kImageTerminator, kImageTerminator + 3);
+    for (size_t at = 0; at < bytes.size(); at += kChunk) {
+        try {
+            port.WriteChecked(bytes.data() + at, std::min(kChunk, bytes.size() - at));
+        } catch (...) {
+        }
+    }
+    EraseAfterCancel(port, address);
 }
 
 } // namespace
@@ -130,19 +150,21 @@ bool PortDownload(CCommPort& port, CNotifyProgress& progress, int address, const
             return false;
         }
         size_t sent = 0;
-        while (bytes.size() - sent > kChunk) {
-            port.WriteChecked(bytes.data() + sent, kChunk);
-            sent += kChunk;
-            if (progress.Send(VQXN_STEP, int64_t(sent)) == 0) {
-                try {
-                    WriteWithTerminator(port, Bytes(transfer::kCancelBytes));
-                } catch (...) {
+        try {
+            while (bytes.size() - sent > kChunk) {
+                port.WriteChecked(bytes.data() + sent, kChunk);
+                sent += kChunk;
+                if (progress.Send(VQXN_STEP, int64_t(sent)) == 0) {
+                    CancelLoad(port, address);
+                    return false;
                 }
-                EraseAfterCancel(port, address);
-                return false;
             }
+            WriteWithTerminator(port, std::vector<uint8_t>(bytes.begin() + long(sent), bytes.end()));
+        } catch (...) {
+            // A chunk that failed (its echo missing or wrong) leaves the motor loading.
+            CancelLoad(port, address);
+            throw;
         }
-        WriteWithTerminator(port, std::vector<uint8_t>(bytes.begin() + long(sent), bytes.end()));
         progress.Send(VQXN_END, 0);
         // A motor that refused the image must not pass for one that took it.
         if (address > 0) {

@@ -39,14 +39,16 @@
 
 namespace {
 
-// How often each path was opened (a folder: listed) while it lives, as the kernel tells it.
+// How often each path was opened (a folder: listed) while it lives, as the kernel tells it. The
+// kernel merges an event into the one before it when both are the same, so opens alone would count
+// any number of listings in a row as one: each close is watched too and parts them.
 class OpenCounter {
 public:
     explicit OpenCounter(const std::vector<std::string>& paths)
         : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_counts(paths.size(), 0)
     {
         for (const std::string& p : paths)
-            m_watches.push_back(inotify_add_watch(m_fd, p.c_str(), IN_OPEN));
+            m_watches.push_back(inotify_add_watch(m_fd, p.c_str(), IN_OPEN | IN_CLOSE));
     }
     ~OpenCounter() { ::close(m_fd); }
     std::vector<int> Counts()
@@ -57,7 +59,7 @@ public:
                 const auto* e = reinterpret_cast<const inotify_event*>(at);
                 // A folder's own opening carries no name; its entries' do.
                 for (size_t i = 0; i < m_watches.size(); ++i)
-                    if (e->wd == m_watches[i] && e->len == 0)
+                    if (e->wd == m_watches[i] && e->len == 0 && (e->mask & IN_OPEN))
                         ++m_counts[i];
                 at += sizeof(inotify_event) + e->len;
             }

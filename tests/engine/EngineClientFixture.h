@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,11 +88,14 @@ protected:
         std::vector<std::pair<LONG, LONG>> seen;
         LONG message = 0;
         LONG cancelCode = -1; // the code answered with 0
+        std::function<void(LONG code, LONG value)> also; // runs on each notification
         static LONG Callback(void* self, LONG message, LONG wParam, LONG lParam)
         {
             auto* r = static_cast<Recorder*>(self);
             r->message = message;
             r->seen.emplace_back(wParam, lParam);
+            if (r->also)
+                r->also(wParam, lParam);
             return wParam == r->cancelCode ? 0 : 1;
         }
         std::string Trace() const

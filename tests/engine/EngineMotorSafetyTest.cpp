@@ -194,6 +194,21 @@ TEST_F(EngineMotorSafety, PortDownloadLeavesAServoingMotorServoing)
     rig->WithMotor(1, [](SimMotor& m) { m.knobs.checksumFault = ChecksumFault::None; return 0; });
     EXPECT_FALSE(AnyAsleep());
 
+    // An echo that breaks off in the middle of the image: the error, and the motor is not left
+    // loading (it would take every later command for program bytes): its program is empty, every
+    // motor is awake, and the next download goes through.
+    progress.also = [&](LONG code, LONG value) {
+        if (code == 2 && value == 16)
+            rig->WithMotor(1, [](SimMotor& m) { m.knobs.dropEchoBytes = 3; return 0; });
+    };
+    EXPECT_ENGINE_ERROR(comm->Download(2, Bstr(folder / "prog.tqx").get()), IID_IVQXComm, 6,
+                        "No echo response received!");
+    progress.also = nullptr;
+    EXPECT_EQ(rig->WithMotor(1, [](SimMotor& m) { return m.Program().Body(); }), "END\n\n");
+    EXPECT_FALSE(AnyAsleep());
+    ASSERT_EQ(comm->Download(2, Bstr(folder / "prog.tqx").get()), S_OK) << TakeEngineError().text;
+    EXPECT_EQ(rig->WithMotor(1, [](SimMotor& m) { return m.Program().Body(); }), body);
+
     // Every motor at once, and erasing one.
     ASSERT_EQ(comm->Download(0, Bstr(folder / "prog.tqx").get()), S_OK) << TakeEngineError().text;
     for (size_t m = 0; m < 3; ++m)

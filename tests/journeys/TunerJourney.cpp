@@ -649,6 +649,54 @@ TEST_F(TunerJourney, TheUsersProgramOutlivesEveryChangeOfTheProject)
     EXPECT_TRUE(WaitFor([&] { return Body(0) == before; }, 30000));
     EXPECT_TRUE(WaitFor([&] { return saved() == 0; }));
 
+    // Another motor answers at the address while the first one's program waits to go back to it:
+    // the run refuses to save the newcomer's program over the waiting one, names the kept file,
+    // and writes nothing (no file, no tuning program).
+    ASSERT_TRUE(tuneFirstMotor());
+    ASSERT_EQ(saved(), 1u);
+    const std::string waiting = std::filesystem::directory_iterator(folder)->path().string();
+    auto content = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string waitingProgram = content(waiting);
+    const std::string tuning = Body(0);
+    // The serial number in the data memory and in the factory block (with the block's sum byte).
+    auto setSerial = [&](uint32_t serial) {
+        return Motor(0, [serial](vqxsim::SimMotor& m) {
+            using namespace vqxsim::eeaddr;
+            auto& ee = m.Eeprom();
+            const uint32_t old = uint32_t(ee[kSerial]) << 24 | uint32_t(ee[kSerial + 1]) << 16 |
+                                 uint32_t(ee[kSerial + 2]) << 8 | ee[kSerial + 3];
+            for (const int at : {kSerial, kFactory + 44})
+                for (int i = 0; i < 4; ++i)
+                    ee[size_t(at + i)] = uint8_t(serial >> (24 - 8 * i));
+            unsigned sum = 0;
+            for (int i = kFactory + 4; i < kFactory + 199; ++i)
+                sum += ee[size_t(i)];
+            ee[size_t(kFactory + 199)] = uint8_t(sum);
+            return old;
+        });
+    };
+    const uint32_t firstSerial = setSerial((uint32_t('B') << 24) | 2000);
+    QString refused;
+    Answer([&](QWidget* w) {
+        for (QLabel* l : w->findChildren<QLabel*>())
+            refused += l->text();
+        Decline(w);
+    });
+    QTest::mouseClick(Control<QPushButton>(Tuner(), tuner::kRun), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return !refused.isEmpty(); }));
+    EXPECT_TRUE(refused.contains(QStringLiteral("is still waiting in \"") + QString::fromStdString(waiting) + '"'))
+        << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("cannot be saved under the same name"))) << refused.toStdString();
+    EXPECT_FALSE(Tuner()->Form().lastRun.ran);
+    EXPECT_EQ(saved(), 1u);
+    EXPECT_EQ(content(waiting), waitingProgram);
+    EXPECT_EQ(Body(0), tuning);
+    // The first motor is back: its program is still held for it.
+    setSerial(firstSerial);
+
     // A motor that is really gone: its program stays in its file, and closing the tuner says so.
     ASSERT_TRUE(tuneFirstMotor());
     mute(true);
