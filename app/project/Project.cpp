@@ -371,7 +371,9 @@ void CProject::MakeNewName(const CProject& current, platform::ISerialPortProbe* 
     isDefault = false;
     modified = false;
     Name = "Project" + std::to_string(++counter);
-    const std::string base = current.isDefault ? platform::UserDataFolder() : platform::FolderPart(current.Path);
+    // Beside the current project; from the default project, in the user's documents folder (where
+    // the program folder of an installed program is no place for a user's files).
+    const std::string base = current.isDefault ? platform::DocumentsFolder() : platform::FolderPart(current.Path);
     FileName = platform::JoinPath(platform::JoinPath(base, Name), Name + ".spj");
     if (probe)
         EnumSerialPorts(*probe);

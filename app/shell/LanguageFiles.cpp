@@ -1,6 +1,7 @@
 #include "app/shell/LanguageFiles.h"
 
 #include "app/shell/FirmwareVersions.h"
+#include "app/shell/MachineLanguages.h"
 #include "core/archive/TagArchive.h"
 #include "core/ui/Questions.h"
 #include "platform/fs/AtomicFile.h"
@@ -9,6 +10,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <map>
 
 namespace shell {
 
@@ -64,8 +66,18 @@ LanguageList CLanguageFiles::Read(bool showAll)
 {
     LanguageList list;
     list.keyExists = m_registry.KeyExists(RegHive::LocalMachine, kLanguageKey);
-    if (!list.keyExists)
+    if (!list.keyExists) {
+        if (m_programFolder.empty())
+            return list;
+        std::map<std::string, std::string> shipped = CMachineLanguages::ShippedLanguages(m_programFolder);
+        const std::string def = shipped["Default"];
+        shipped.erase("Default");
+        for (const auto& [version, file] : shipped)
+            list.rows.push_back({version, version == def, false});
+        list.shipped = !list.rows.empty();
+        list.folder = m_programFolder;
         return list;
+    }
     const auto folder = m_registry.GetString(RegHive::LocalMachine, kLanguageKey, "Path");
     list.folderMissing = !folder;
     list.folder = folder.value_or(std::string());
@@ -95,6 +107,7 @@ bool CLanguageFiles::Add(const std::string& file)
         Error(kNoVersion);
         return false;
     }
+    RegisterShipped();
     const auto folder = m_registry.GetString(RegHive::LocalMachine, kLanguageKey, "Path");
     if (!folder) {
         Error(kNoFolder);
@@ -141,22 +154,42 @@ bool CLanguageFiles::Delete(const std::string& version)
     if (ui::OptionMessageBox(m_questions, kDeleteQuestion, ui::MB_YESNO | ui::MB_ICONEXCLAMATION | ui::MB_DEFBUTTON2) !=
         ui::IDYES)
         return false;
+    RegisterShipped();
     Move(kHiddenLanguageKey, kLanguageKey, version);
     return m_registry.DeleteValue(RegHive::LocalMachine, kLanguageKey, version);
 }
 
 void CLanguageFiles::Hide(const std::string& version)
 {
-    if (!version.empty())
-        Move(kLanguageKey, kHiddenLanguageKey, version);
+    if (version.empty())
+        return;
+    RegisterShipped();
+    Move(kLanguageKey, kHiddenLanguageKey, version);
 }
 
 void CLanguageFiles::SetDefault(const std::string& version)
 {
     if (version.empty())
         return;
+    RegisterShipped();
     Move(kHiddenLanguageKey, kLanguageKey, version);
     m_registry.SetString(RegHive::LocalMachine, kLanguageKey, "Default", version);
+}
+
+void CLanguageFiles::RegisterShipped()
+{
+    if (m_programFolder.empty() || m_registry.KeyExists(RegHive::LocalMachine, kLanguageKey))
+        return;
+    const std::map<std::string, std::string> shipped = CMachineLanguages::ShippedLanguages(m_programFolder);
+    if (shipped.empty())
+        return;
+    // One write: a key without "Path" would be error 1246 on the next refill. A machine hive the
+    // user may not write stays as it was, and so does the list.
+    platform::Registry::Batch batch(m_registry, RegHive::LocalMachine);
+    m_registry.SetString(RegHive::LocalMachine, kLanguageKey, "Path", m_programFolder);
+    for (const auto& [name, value] : shipped)
+        m_registry.SetString(RegHive::LocalMachine, kLanguageKey, name, value);
+    batch.Commit();
 }
 
 bool CLanguageFiles::Move(const char* from, const char* to, const std::string& version)

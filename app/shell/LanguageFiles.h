@@ -2,11 +2,15 @@
 // The registered language files, as the Scanner options page lists and edits them: the machine's
 // Scanner key names the language folder ("Path"), the default version ("Default") and one value
 // per version naming its .sld file; the subkey "More" holds the hidden versions. Every action here
-// takes effect at once (Cancel of the options does not undo it).
+// takes effect at once (Cancel of the options does not undo it). A machine where no installer
+// made the key lists the language files shipped in the program folder, which the compiler uses
+// then (CMachineLanguages); the first action on the list registers them there as an installer
+// would, so that it acts on the languages it shows.
 
 #include "platform/registry/Registry.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -30,6 +34,7 @@ struct LanguageList {
     std::string folder;         // "Path": where Add copies files
     bool keyExists = false;
     bool folderMissing = false; // the key exists without "Path" (error 1246)
+    bool shipped = false;       // no key: the rows are the program folder's language files
 };
 
 // The versions a language file's "Version" text lists: the parts between ";", " " and ",".
@@ -40,11 +45,13 @@ std::string LanguageFileName(const std::vector<std::string>& versions);
 
 class CLanguageFiles {
 public:
-    explicit CLanguageFiles(platform::Registry& registry, ui::IQuestions& questions)
-        : m_registry(registry), m_questions(questions) {}
+    // programFolder: where the shipped language files are (empty: none are shipped).
+    CLanguageFiles(platform::Registry& registry, ui::IQuestions& questions, std::string programFolder = {})
+        : m_registry(registry), m_questions(questions), m_programFolder(std::move(programFolder)) {}
 
     // The list: the Scanner key's string values in order (up to the first value of another type),
-    // "Path" and "Default" left out; then, with showAll, the hidden versions of "More".
+    // "Path" and "Default" left out; then, with showAll, the hidden versions of "More". Without
+    // the key, the shipped languages by version, the default marked.
     LanguageList Read(bool showAll);
 
     // Registers a language file: its versions are read from the file, the user is asked once
@@ -69,12 +76,15 @@ public:
     static constexpr const char* kNoVersion = "The specified file names no language version; it was not added.";
 
 private:
+    // Without the Scanner key: the shipped languages written to it ("Path" the program folder).
+    void RegisterShipped();
     // Moves a value from one key to the other (same name, same string); false when the source has none.
     bool Move(const char* from, const char* to, const std::string& version);
     void Error(const std::string& text);
 
     platform::Registry& m_registry;
     ui::IQuestions& m_questions;
+    std::string m_programFolder;
 };
 
 } // namespace shell

@@ -63,10 +63,12 @@ CommandPicture PictureOf(int id)
         {ID_ADD_ITEM, {"list-add", nullptr}},
         {ID_DELETE_ITEM, {"list-remove", nullptr}},
         {ID_EDIT_ITEM, {nullptr, "chart-edit-item"}},
-        {ID_CLEAR, {"edit-clear", nullptr}},
-        {ID_START, {"media-playback-start", nullptr}},
-        {ID_STOP, {"media-playback-stop", nullptr}},
-        {ID_MANUAL_UPDATE, {"view-refresh", nullptr}},
+        // Our own drawings, in colour: the themes' pictures of these (light outlines, or symbolic
+        // shapes) read as greyed out whether the command is on or not.
+        {ID_CLEAR, {nullptr, "chart-clear"}},
+        {ID_START, {nullptr, "chart-start"}},
+        {ID_STOP, {nullptr, "chart-stop"}},
+        {ID_MANUAL_UPDATE, {nullptr, "chart-update"}},
         {ID_PROPERTIES, {"document-properties", nullptr}},
         {ID_HIGHLIGHT, {nullptr, "chart-highlight"}},
         {ID_HGRID, {nullptr, "grid-horizontal"}},

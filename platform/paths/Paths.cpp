@@ -3,6 +3,7 @@
 #include "platform/fs/AtomicFile.h"
 
 #include <climits>
+#include <fstream>
 #include <cstdlib>
 #include <mutex>
 #include <pwd.h>
@@ -175,6 +176,44 @@ std::string UserDataFolder()
     if (base.empty() || base[0] != '/')
         base = HomeFolder() + "/.local/share";
     return StripSlash(base) + "/korvessan/vqx";
+}
+
+namespace {
+
+// XDG_DOCUMENTS_DIR as the desktop names it: the environment, else its line in user-dirs.dirs
+// (XDG_DOCUMENTS_DIR="$HOME/Documents"); empty when neither names an absolute folder.
+std::string NamedDocumentsFolder()
+{
+    std::string named = Env("XDG_DOCUMENTS_DIR");
+    if (named.empty()) {
+        std::string config = Env("XDG_CONFIG_HOME");
+        if (config.empty() || config[0] != '/')
+            config = HomeFolder() + "/.config";
+        std::ifstream dirs(config + "/user-dirs.dirs");
+        const std::string key = "XDG_DOCUMENTS_DIR=";
+        for (std::string line; std::getline(dirs, line);)
+            if (line.compare(0, key.size(), key) == 0) {
+                named = line.substr(key.size());
+                if (named.size() >= 2 && named.front() == '"' && named.back() == '"')
+                    named = named.substr(1, named.size() - 2);
+            }
+    }
+    if (named.compare(0, 5, "$HOME") == 0)
+        named = HomeFolder() + named.substr(5);
+    return !named.empty() && named[0] == '/' ? StripSlash(named) : std::string();
+}
+
+} // namespace
+
+std::string DocumentsFolder()
+{
+    const std::string home = StripSlash(HomeFolder());
+    // (A desktop without a documents folder names the home folder itself.)
+    if (const std::string named = NamedDocumentsFolder(); !named.empty() && IsFolder(named))
+        return named;
+    if (IsFolder(home + "/Documents"))
+        return home + "/Documents";
+    return home;
 }
 
 std::string TranslatePath(std::string_view path)

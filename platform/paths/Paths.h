@@ -45,6 +45,10 @@ std::string ExecutablePath();
 std::string UserConfigFolder();
 // $XDG_DATA_HOME/korvessan/vqx (default ~/.local/share/korvessan/vqx).
 std::string UserDataFolder();
+// The folder the user keeps documents in, where new projects are proposed: the desktop's documents
+// folder (XDG_DOCUMENTS_DIR, from the environment or ~/.config/user-dirs.dirs) when it exists,
+// else ~/Documents when it exists, else the home folder.
+std::string DocumentsFolder();
 
 // A backslash path or a stored path, for use: every backslash becomes "/".
 std::string TranslatePath(std::string_view path);

@@ -20,15 +20,43 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSpinBox>
+#include <QToolBar>
 #include <QTreeWidget>
 
 using namespace chartview;
 
 namespace {
 
+// Some pixel of the picture is of a clear colour (a greyed picture has none).
+bool Colourful(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() > 128 && c.hsvSaturation() > 120)
+                return true;
+    return false;
+}
+
 class ChartViewGui : public SimChainGuiTest {
 protected:
     ChartViewGui() : SimChainGuiTest("gui-chart") {}
+    // Start, Stop, Clear and Manual Update as the toolbar draws them: in colour exactly when
+    // their command can be chosen (enabled), greyed otherwise.
+    static void ExpectSamplingButtons(CChartViewDlg* view, bool sampling)
+    {
+        auto* toolbar = view->findChild<QToolBar*>(QStringLiteral("ChartToolbar"));
+        ASSERT_NE(toolbar, nullptr);
+        const std::pair<int, bool> buttons[] = {
+            {ID_CLEAR, true}, {ID_START, !sampling}, {ID_STOP, sampling}, {ID_MANUAL_UPDATE, !sampling}};
+        for (const auto& [id, enabled] : buttons) {
+            QAction* a = view->Action(id);
+            EXPECT_EQ(a->isEnabled(), enabled) << a->text().toStdString() << (sampling ? " sampling" : " stopped");
+            QWidget* button = toolbar->widgetForAction(a);
+            ASSERT_NE(button, nullptr) << a->text().toStdString();
+            EXPECT_EQ(Colourful(button->grab().toImage()), enabled)
+                << a->text().toStdString() << (enabled ? " looks greyed" : " looks enabled") << (sampling ? " sampling" : " stopped");
+        }
+    }
     void SetA(size_t motor, int32_t value)
     {
         rig->WithMotor(motor, [&](vqxsim::SimMotor& m) {
@@ -74,6 +102,7 @@ TEST_F(ChartViewGui, SamplesDrawsRulesAndTakesItsProperties)
     view->Action(ID_ADD_ITEM)->trigger();
     ASSERT_EQ(view->List()->topLevelItemCount(), 2);
     EXPECT_TRUE(view->Action(ID_START)->isEnabled());
+    ExpectSamplingButtons(view, false);
 
     // Manual updates with known answers: a rises 0, 10, .. 90 on motor 1, falls on motor 2.
     for (int i = 0; i < 10; ++i) {
@@ -129,6 +158,7 @@ TEST_F(ChartViewGui, SamplesDrawsRulesAndTakesItsProperties)
     view->Action(ID_START)->trigger();
     EXPECT_FALSE(view->Action(ID_OPEN)->isEnabled());
     EXPECT_FALSE(view->findChild<QSpinBox*>(QString::number(IDC_RULER_SPIN))->isEnabled());
+    ExpectSamplingButtons(view, true);
     QTRY_VERIFY_WITH_TIMEOUT(view->Form().Document().NoOfSamples >= 13, 10000);
     {
         // A long operation holds the chart's timer: no exchange of its own meanwhile.

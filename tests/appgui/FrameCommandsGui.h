@@ -130,7 +130,7 @@ protected:
     void FillNamePage(const std::string& name, const std::string& location, QString* title,
                       std::function<void(QDialog*)> more = {})
     {
-        WhenModal([=](QWidget* w) {
+        WhenModal([=, this](QWidget* w) {
             auto* dlg = static_cast<QDialog*>(w);
             *title = dlg->windowTitle();
             auto* nameEdit = dlg->findChild<QLineEdit*>(QStringLiteral("1023"));
@@ -140,6 +140,7 @@ protected:
                 dlg->reject();
                 return;
             }
+            proposedLocation = locationEdit->text();
             nameEdit->setText(QString::fromStdString(name));
             locationEdit->setText(QString::fromStdString(location));
             if (more)
@@ -151,6 +152,8 @@ protected:
             }
         });
     }
+    // The folder the name page proposed before FillNamePage typed its own.
+    QString proposedLocation;
     CProject& Project() { return session->Project(); }
     CTerminalBar& Bar() { return session->TerminalBar(); }
     CConfigBar& Tree() { return session->ConfigBar(); }

@@ -124,6 +124,14 @@ TEST_F(OptionsGui, NewEditorColoursRehighlightTheOpenEditorAndTheRecordIsSaved)
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Options"));
         ASSERT_EQ(dlg->List()->count(), 5);
         EXPECT_EQ(dlg->List()->item(3)->text(), QStringLiteral("Serial Data Analyzer"));
+        // Scanner, on a machine where no installer registered languages: the languages shipped
+        // in the program folder, one row per firmware version, the 4xx default marked.
+        auto* scanner = dlg->findChild<CScannerOptionsPage*>();
+        ASSERT_TRUE(scanner && scanner->isVisible());
+        QStringList rows;
+        for (int i = 0; i < scanner->List()->topLevelItemCount(); ++i)
+            rows << scanner->List()->topLevelItem(i)->text(0) + scanner->List()->topLevelItem(i)->text(1);
+        EXPECT_EQ(rows, (QStringList{"450X", "461", "461h", "462", "462ah", "463", "5xx"}));
         // Editor: the flow colour and a larger font; the preview follows.
         SelectPage(dlg, 2);
         auto* editorPage = dlg->findChild<CEditorOptionsPage*>();

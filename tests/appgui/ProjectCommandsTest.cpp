@@ -10,6 +10,7 @@
 #include "app/editor/gui/VQXView.h"
 #include "app/project/ProjectBuild.h"
 #include "app/project/SelectMotor.h"
+#include "platform/paths/Paths.h"
 #include "app/setup/gui/MotorSettingsDlg.h"
 #include "platform/serial/SerialProbe.h"
 #include "scanner/Scanner.h"
@@ -129,6 +130,11 @@ TEST_F(ProjectCommandsGui, NewProjectItsDialogsTheEditorsDownloadAndClose)
     });
     ASSERT_TRUE(Run(cmd::ID_NEW_PROJECT));
     EXPECT_EQ(title, QStringLiteral("New Project"));
+    // From the default project a new project is proposed in the user's documents folder, where
+    // the user looks for it, not under a hidden folder.
+    EXPECT_TRUE(proposedLocation.startsWith(QString::fromStdString(platform::DocumentsFolder() + "/Project")))
+        << proposedLocation.toStdString();
+    EXPECT_FALSE(proposedLocation.contains(QStringLiteral("/."))) << proposedLocation.toStdString();
     ASSERT_EQ(Project().Name, "Line");
     EXPECT_FALSE(Project().isDefault);
     EXPECT_EQ(Project().FileName, folder + "/Line.spj");

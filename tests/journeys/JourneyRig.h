@@ -107,13 +107,24 @@ public:
     bool OpenHelpPage(const QString& file, const QString& anchor) override
     {
         helpPages.emplace_back(file.toStdString(), anchor.toStdString());
+        if (helpWindow) {
+            if (!m_help)
+                m_help = std::make_unique<shell::CQtDesktopServices>(questions());
+            m_help->ShowInHelpWindow(file, anchor);
+        }
         return true;
     }
+    // Help pages shown in the program's own help window too (as where no browser can be started).
+    bool helpWindow = false;
+    help::CHelpViewer* HelpViewer() const { return m_help ? m_help->HelpViewer() : nullptr; }
+    // The help window goes with the VQX that showed it.
+    void CloseHelp() { m_help.reset(); }
 
 private:
     // Made for each chooser: the questions are those of the VQX running now, and the rig starts
     // VQX more than once.
     shell::CQtDesktopServices Real() { return shell::CQtDesktopServices(questions()); }
+    std::unique_ptr<shell::CQtDesktopServices> m_help;
 };
 
 struct JourneyStart {
@@ -262,6 +273,7 @@ protected:
             frame->close();
         app->ExitInstance(0);
         m_watch.reset();
+        desktop.CloseHelp();
         frame = nullptr;
         app.reset();
     }

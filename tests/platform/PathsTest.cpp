@@ -97,3 +97,30 @@ TEST(Paths, DataFilesAreReadFromTheUserFolderFirst)
     EXPECT_TRUE(EndsWith(platform::UserDataFolder(), "/.local/share/korvessan/vqx"));
     platform::InitAppFolder();
 }
+
+// New projects are proposed in a folder the user sees: the desktop's documents folder, else
+// ~/Documents, else the home folder; never the hidden data folder.
+TEST(Paths, TheDocumentsFolderIsOneTheUserSees)
+{
+    TestDir dir;
+    EnvGuard home("HOME"), config("XDG_CONFIG_HOME"), docs("XDG_DOCUMENTS_DIR");
+    setenv("HOME", (dir / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    mkdir((dir / "home").c_str(), 0777);
+    mkdir((dir / "config").c_str(), 0777);
+    EXPECT_EQ(platform::DocumentsFolder(), dir / "home") << "nothing named, no ~/Documents";
+    mkdir((dir / "home/Documents").c_str(), 0777);
+    EXPECT_EQ(platform::DocumentsFolder(), dir / "home/Documents");
+    // The desktop's own name for it, in user-dirs.dirs ($HOME expanded) or the environment; a
+    // named folder that does not exist, or a relative one, is passed over.
+    mkdir((dir / "home/Dokumente").c_str(), 0777);
+    { std::ofstream(dir / "config/user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"; }
+    EXPECT_EQ(platform::DocumentsFolder(), dir / "home/Dokumente");
+    setenv("XDG_DOCUMENTS_DIR", (dir / "home/Missing").c_str(), 1);
+    EXPECT_EQ(platform::DocumentsFolder(), dir / "home/Documents");
+    setenv("XDG_DOCUMENTS_DIR", "relative", 1);
+    EXPECT_EQ(platform::DocumentsFolder(), dir / "home/Documents");
+    setenv("XDG_DOCUMENTS_DIR", (dir / "home/Dokumente/").c_str(), 1);
+    EXPECT_EQ(platform::DocumentsFolder(), dir / "home/Dokumente");
+}

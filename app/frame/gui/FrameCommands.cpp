@@ -693,7 +693,7 @@ std::vector<std::string> CFrameCommands::ChooseFiles(const char* title, const ch
     std::vector<std::string> out;
     shell::FileChoice choice;
     choice.title = QString::fromLatin1(title);
-    choice.start = QString::fromStdString(m_project.isDefault ? platform::UserDataFolder() : m_project.Path);
+    choice.start = QString::fromStdString(m_project.isDefault ? platform::DocumentsFolder() : m_project.Path);
     choice.filter = DialogFilter(filter);
     shell::IDesktopServices& desktop = m_frame.Context().Desktop();
     if (many) {

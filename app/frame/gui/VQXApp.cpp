@@ -12,6 +12,7 @@
 #include "app/project/gui/TerminalBar.h"
 #include "app/project/gui/TerminalView.h"
 #include "app/framework/gui/DockDlg.h"
+#include "app/framework/gui/OwnedWindow.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/MachineLanguages.h"
 #include "app/shell/SmallForms.h"
@@ -143,6 +144,8 @@ bool CVQXApp::InitInstance(const QStringList& arguments)
 
     RegisterTemplates();
     m_frame = std::make_unique<CMainFrame>(*m_context);
+    // Minimising a tool window never takes the main window off the screen.
+    fw::KeepOwnerOnScreen(m_frame.get());
     // The main window's close ends the program, also when it closes hidden (the start playground
     // closed by its close box): no window is left for Qt to end it on its own.
     QObject::connect(m_frame.get(), &CMainFrame::closing, qApp, &QCoreApplication::quit, Qt::QueuedConnection);

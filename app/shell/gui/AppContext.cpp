@@ -1,5 +1,6 @@
 #include "app/shell/gui/AppContext.h"
 
+#include "app/framework/gui/CentreOver.h"
 #include "app/framework/gui/ModalDialog.h"
 #include "app/shell/gui/HelpViewer.h"
 #include "app/shell/gui/SelectFolderDlg.h"
@@ -87,10 +88,15 @@ bool CQtDesktopServices::OpenHelpPage(const QString& file, const QString& anchor
     // The desktop's browser where the desktop has a way to start one; else our own window.
     if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() && QDesktopServices::openUrl(url))
         return true;
-    if (!m_viewer)
-        m_viewer = new help::CHelpViewer(QApplication::activeWindow());
-    m_viewer->ShowPage(file, anchor);
+    ShowInHelpWindow(file, anchor);
     return true;
+}
+
+void CQtDesktopServices::ShowInHelpWindow(const QString& file, const QString& anchor)
+{
+    if (!m_viewer)
+        m_viewer = new help::CHelpViewer;
+    m_viewer->ShowPage(file, anchor, fw::OpenerWindow(nullptr));
 }
 
 help::CHelpViewer* CQtDesktopServices::HelpViewer() const { return m_viewer.data(); }

@@ -65,7 +65,7 @@ public:
 
 // The desktop's own dialogs and viewer; `questions` tells when the folder picker cannot read or
 // make a folder. The guide opens in the desktop's browser, else in our help window (one, made
-// when first needed).
+// when first needed, owned by this object and shown above the window the user works in).
 class CQtDesktopServices final : public IDesktopServices {
 public:
     explicit CQtDesktopServices(ui::IQuestions& questions);
@@ -80,6 +80,8 @@ public:
     std::optional<uint32_t> ChooseColor(QWidget* parent, uint32_t initial) override;
     bool OpenUrl(const QUrl& url) override;
     bool OpenHelpPage(const QString& file, const QString& anchor) override;
+    // Shows the page in the program's own help window, above the window the user works in.
+    void ShowInHelpWindow(const QString& file, const QString& anchor);
     // The help window, once shown (null before).
     help::CHelpViewer* HelpViewer() const;
     bool ChoosePrint(QWidget* parent, QPrinter& printer, bool hasSelection) override;

@@ -8,10 +8,11 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace help {
 
-CHelpViewer::CHelpViewer(QWidget* parent) : QDialog(parent), m_browser(new QTextBrowser(this))
+CHelpViewer::CHelpViewer() : QDialog(nullptr), m_browser(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("HelpViewer"));
     setWindowTitle(QStringLiteral("VQX Help"));
@@ -42,15 +43,35 @@ CHelpViewer::CHelpViewer(QWidget* parent) : QDialog(parent), m_browser(new QText
     resize(640, 560);
 }
 
-void CHelpViewer::ShowPage(const QString& file, const QString& anchor)
+void CHelpViewer::ShowPage(const QString& file, const QString& anchor, QWidget* over)
 {
     QUrl url = QUrl::fromLocalFile(file);
     if (!anchor.isEmpty())
         url.setFragment(anchor);
     m_browser->setSource(url);
+    KeepAbove(over);
     show();
     raise();
     activateWindow();
+}
+
+void CHelpViewer::KeepAbove(QWidget* over)
+{
+    over = over ? over->window() : nullptr;
+    if (!over || over == this)
+        return;
+    // The owner is the window's transient parent, not its parent object: the window does not go
+    // with it. The window manager keeps a transient window above its owner, and the toolkit lets
+    // input reach a window whose owner is the modal box (an owner below that box would block it).
+    create();
+    QWindow* owner = over->windowHandle();
+    if (!owner || windowHandle()->transientParent() == owner)
+        return;
+    // The window manager reads the owner when the window is mapped: a shown window is mapped again.
+    const bool shown = isVisible();
+    if (shown)
+        hide();
+    windowHandle()->setTransientParent(owner);
 }
 
 } // namespace help

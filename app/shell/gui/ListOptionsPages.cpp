@@ -7,6 +7,7 @@
 #include "app/shell/gui/DialogWidgets.h"
 #include "app/shell/gui/Help.h"
 #include "core/ui/Questions.h"
+#include "scanner/Scanner.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -25,7 +26,7 @@ using namespace shell::options;
 // ---- Scanner -----------------------------------------------------------------------------------
 
 CScannerOptionsPage::CScannerOptionsPage(OptionsSurroundings& s)
-    : CPageDlgItem(170), m_s(s), m_files(s.registry, s.questions)
+    : CPageDlgItem(170), m_s(s), m_files(s.registry, s.questions, s.scanner.ProgramFolder())
 {
     auto field = [this](int id) {
         auto* f = new QLineEdit(this);

@@ -27,13 +27,21 @@ bool QtProgress::Open()
 
 void QtProgress::Closed()
 {
+    bool shown = false;
     if (CWaitDlg* dialog = m_dialog.data()) {
+        shown = dialog->isVisible();
         dialog->hide();
         // Deleted later: Close may run inside the dialog's own Cancel handler.
         dialog->deleteLater();
     }
     m_dialog = nullptr;
     fw::LongOperation::Leave();
+    // The window manager hands the keyboard to the box's owner, the main window, as the box goes:
+    // when the operation was started from another window (the tuner's run), it goes back there.
+    QWidget* opener = m_opener.data();
+    const QWidget* owner = m_parent ? m_parent->window() : nullptr;
+    if (shown && opener && opener != owner && opener->isVisible() && !opener->isMinimized())
+        opener->activateWindow();
 }
 
 void QtProgress::Changed(Change change)

@@ -68,7 +68,7 @@ TEST(SourceBuild, MessagesVersionsAndTheUndefinedSymbolsQuestion)
     EXPECT_NE(s.InfoText().find("Ignoring undefined symbols."), std::string::npos);
     const auto& asked = s.questions.AskedQuestions().back().message;
     EXPECT_EQ(asked.caption, "Undefined Symbols");
-    EXPECT_NE(asked.text.find("not defined in motor version '400'"), std::string::npos) << asked.text;
+    EXPECT_NE(asked.text.find("not defined in motor version '450'"), std::string::npos) << asked.text;
     EXPECT_FALSE(asked.checkText.empty());
 
     // OK with the box ticked: nothing written, and the next question has no check box.

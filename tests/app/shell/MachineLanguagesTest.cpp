@@ -3,13 +3,16 @@
 // the header version each gives is one the motor of that firmware accepts.
 #include <gtest/gtest.h>
 
+#include "app/shell/LanguageFiles.h"
 #include "app/shell/MachineLanguages.h"
+#include "tests/support/ui/HeadlessQuestions.h"
 #include "core/motor/Motor.h"
 #include "platform/paths/Paths.h"
 #include "platform/registry/Registry.h"
 #include "scanner/Language.h"
 #include "tests/common/TempFolder.h"
 
+#include <algorithm>
 #include <fstream>
 
 using shell::CMachineLanguages;
@@ -51,6 +54,11 @@ TEST(MachineLanguages, EveryFirmwareCompilesForItselfWithTheShippedFiles)
         const std::string source =
             folder + "/Include/PGPC0V" + (c.firmware[0] == '5' ? "5" : "4") + ".tqs";
         EXPECT_TRUE(s.CompileFile(source, dir / "poll.tqx", c.firmware, true)) << source;
+        // A firmware a motor is offered with has a file of its own: no "No Language File was
+        // found" warning on every compile; one without (410) gets the default file and the warning.
+        const bool warned = std::any_of(s.Errors().Items().begin(), s.Errors().Items().end(),
+                                        [](const CError& e) { return e.code == 1404; });
+        EXPECT_EQ(warned, std::string(c.firmware) == "410");
         std::ifstream compiled(dir / "poll.tqx");
         std::string head(4, '\0');
         compiled.read(head.data(), 4);
@@ -58,6 +66,40 @@ TEST(MachineLanguages, EveryFirmwareCompilesForItselfWithTheShippedFiles)
     }
     // Nothing was written to the machine's registry.
     EXPECT_FALSE(registry.KeyExists(platform::RegHive::LocalMachine, CScanner::kRegistryKey));
+
+    // The Scanner options page lists the shipped languages the compiler takes, 450 the default,
+    // writing nothing; its first action registers them as an installer would, then acts.
+    ui::CHeadlessQuestions questions;
+    shell::CLanguageFiles files(registry, questions, folder);
+    const shell::LanguageList list = files.Read(false);
+    EXPECT_TRUE(list.shipped);
+    EXPECT_EQ(list.rows, (std::vector<shell::LanguageRow>{{"450", true, false},
+                                                          {"461", false, false},
+                                                          {"461h", false, false},
+                                                          {"462", false, false},
+                                                          {"462ah", false, false},
+                                                          {"463", false, false},
+                                                          {"5xx", false, false}}));
+    EXPECT_FALSE(registry.KeyExists(platform::RegHive::LocalMachine, CScanner::kRegistryKey));
+    files.SetDefault("462");
+    auto value = [&](const char* name) {
+        return registry.GetString(platform::RegHive::LocalMachine, CScanner::kRegistryKey, name).value_or("");
+    };
+    EXPECT_EQ(value("Path"), folder);
+    EXPECT_EQ(value("Default"), "462");
+    EXPECT_EQ(value("450"), folder + "/Default.sld");
+    EXPECT_EQ(value("462ah"), folder + "/462.sld");
+    const shell::LanguageList registered = files.Read(false);
+    EXPECT_FALSE(registered.shipped);
+    EXPECT_FALSE(registered.folderMissing);
+    ASSERT_EQ(registered.rows.size(), 7u);
+    EXPECT_EQ(std::count_if(registered.rows.begin(), registered.rows.end(),
+                            [](const shell::LanguageRow& r) { return r.isDefault; }),
+              1);
+    // The compiler now reads the key, and still finds 450's own file.
+    std::string version = "450";
+    EXPECT_EQ(s.GetDefaultLanguageFile(version), folder + "/Default.sld");
+    EXPECT_TRUE(questions.ScriptErrors().empty());
 }
 
 TEST(MachineLanguages, TheScannerKeyWinsAndUnreadableFilesAnswerNothing)

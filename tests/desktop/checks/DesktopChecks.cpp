@@ -2,7 +2,9 @@
 // journeys) on the X11 platform under a real window manager, each test on its own display
 // (scripts/desktop-session). What the window manager does and what real clicks and keys reach is
 // read back from the X server: tool windows stay above the main window that owns them, questions
-// come one at a time, F1 opens each dialog's page, dialogs open centred over their opener.
+// come one at a time, F1 opens each dialog's page, dialogs open centred over their opener, help
+// comes above the window the user works in, minimising a tool window leaves the program on the
+// screen.
 
 #include "tests/desktop/checks/XServer.h"
 #include "tests/journeys/JourneyRig.h"
@@ -11,6 +13,7 @@
 #include "app/framework/LongOperation.h"
 #include "app/project/gui/DifferentSettingsDlg.h"
 #include "app/setup/gui/CommWizardDlg.h"
+#include "app/shell/gui/HelpViewer.h"
 #include "app/shell/gui/OptionMsgBox.h"
 #include "app/shell/gui/PageDlg.h"
 #include "app/shell/gui/WaitDlg.h"
@@ -27,12 +30,16 @@
 #include "app/tools/gui/PlaygroundDlg.h"
 #include "app/tools/gui/WatchItemDlg.h"
 #include "app/tuning/gui/LockupWizardDlg.h"
+#include "app/tuning/TuningPages.h"
 #include "app/tuning/gui/TunerDlg.h"
 
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <iostream>
@@ -620,6 +627,222 @@ TEST_F(DesktopChecks, DialogsAndProgressBoxesOpenCentredOverTheWindowThatOpenedT
     ClickOn(pg->findChild<QPushButton*>(QString::number(tools::pg::kDetect)));
     EXPECT_TRUE(WaitFor([&] { return *pgWait; }, 60000)) << "no detection box came";
     EXPECT_TRUE(WaitFor([] { return !fw::LongOperation::Active(); }, 60000));
+}
+
+// The help window comes up above the window the user works in and takes the keyboard: above the
+// main window from it, above a tool window's dialog and above Options while they wait (help had
+// been opened from the main window before), where it is used and closed, by its Close button and
+// by the window manager's close, while the dialog still waits.
+TEST_F(DesktopChecks, HelpComesAboveTheWindowTheUserWorksInAndIsClosedWhileADialogWaits)
+{
+    ASSERT_TRUE(StartOnDesktop());
+    desktop.helpWindow = true;
+    auto viewer = [&]() -> QWidget* { return desktop.HelpViewer(); };
+    // F1 in `w` (a real key, `w` given the keyboard first): the help window shown over it, active.
+    auto f1 = [&](QWidget* w, const std::string& what) {
+        EXPECT_TRUE(Focus(w)) << what << " did not get the keyboard";
+        desktop.helpPages.clear();
+        x.Key("F1");
+        if (!WaitFor([&] { return !desktop.helpPages.empty() && viewer() && viewer()->isVisible() && x.Viewable(Id(viewer())); },
+                     5000)) {
+            ADD_FAILURE() << "F1 in " << what << " showed no help window";
+            return false;
+        }
+        // Mapped again over its new owner, when it had another.
+        WaitFor([&] { return x.TransientFor(Id(viewer())) == Id(w) && x.Viewable(Id(viewer())); }, 3000);
+        EXPECT_EQ(x.TransientFor(Id(viewer())), Id(w)) << "the help window is not owned by " << what;
+        QTest::qWait(300); // the window manager restacks
+        EXPECT_GT(Level(viewer()), Level(w)) << "the help window is under " << what;
+        EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == viewer(); }, 5000))
+            << "the help window over " << what << " did not get the keyboard";
+        return true;
+    };
+    // Used while the dialog waits: a real click in its page reaches the page (the toolkit drops
+    // the input of a window a modal dialog blocks), and the window keeps the keyboard.
+    auto used = [&](const std::string& what) {
+        auto* browser = viewer()->findChild<QTextBrowser*>();
+        ASSERT_NE(browser, nullptr);
+        struct Presses : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                count += e->type() == QEvent::MouseButtonPress;
+                return false;
+            }
+        } presses;
+        browser->viewport()->installEventFilter(&presses);
+        ClickOn(browser->viewport(), {20, 20});
+        EXPECT_TRUE(WaitFor([&] { return presses.count > 0; }, 3000)) << "a click in the help window over " << what
+                                                                         << " did not reach it";
+        browser->viewport()->removeEventFilter(&presses);
+        EXPECT_EQ(QApplication::activeWindow(), viewer()) << what;
+    };
+
+    ASSERT_TRUE(f1(frame, "the main window"));
+
+    // A tool window's dialog: the monitor's new item, with help open from the main window.
+    ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
+    ASSERT_NE(Monitor(), nullptr);
+    ASSERT_TRUE(Shown(Monitor()));
+    bool itemSeen = false;
+    AnswerWindow<CWatchItemDlg>(
+        [&](CWatchItemDlg* d) {
+            itemSeen = true;
+            EXPECT_TRUE(Shown(d));
+            if (f1(d, "the monitor's item dialog")) {
+                used("the monitor's item dialog");
+                // Its Close button, a real click, while the dialog waits.
+                QPushButton* close = nullptr;
+                for (QPushButton* b : viewer()->findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("Close"))
+                        close = b;
+                ASSERT_NE(close, nullptr);
+                ClickOn(close);
+                EXPECT_TRUE(WaitFor([&] { return !viewer()->isVisible() && !x.Viewable(Id(viewer())); }, 5000))
+                    << "the help window's Close did not close it over the item dialog";
+                EXPECT_TRUE(d->isVisible()) << "the item dialog went with the help window";
+            }
+            Decline(d);
+        },
+        QStringLiteral("item"));
+    Monitor()->RunCommand(tools::monitor::ID_WATCH_ADD);
+    EXPECT_TRUE(itemSeen);
+
+    // Options, while the monitor is open: the window manager's close (Alt+F4) closes the help.
+    bool optionsSeen = false;
+    AnswerWindow<CPageDlg>(
+        [&](CPageDlg* d) {
+            optionsSeen = true;
+            bool declined = false;
+            if (f1(d, "Options")) {
+                EXPECT_GT(Level(viewer()), Level(Monitor())) << "the help window is under the monitor";
+                used("Options");
+                x.Key("F4", {"Alt_L"});
+                EXPECT_TRUE(WaitFor([&] { return !viewer()->isVisible() && !x.Viewable(Id(viewer())); }, 5000))
+                    << "the window manager's close did not close the help window over Options";
+                EXPECT_TRUE(d->isVisible()) << "Options went with the help window";
+                // Opened again and left open: it outlives the dialog, still usable.
+                if (f1(d, "Options, again")) {
+                    Decline(d);
+                    declined = true;
+                    EXPECT_TRUE(WaitFor([&] { return !d->isVisible(); }, 3000));
+                    QTest::qWait(300);
+                    EXPECT_TRUE(viewer()->isVisible() && x.Viewable(Id(viewer()))) << "the help window went with Options";
+                    used("nothing, after Options closed");
+                }
+            }
+            if (!declined)
+                Decline(d);
+        },
+        QStringLiteral("options"));
+    ASSERT_TRUE(Command(cmd::ID_OPTIONS));
+    EXPECT_TRUE(optionsSeen);
+
+    // From the main window again: above it, not left behind the dialogs' owners.
+    ASSERT_TRUE(f1(frame, "the main window, after the dialogs"));
+}
+
+// Minimising a tool window leaves the main window and the other tool windows on the screen,
+// whichever way it is asked for: the minimise button the window manager draws on its title bar (a
+// real click), a pager's request while it is the window the user works in, or the program's own
+// minimise. The window manager minimises the whole family; the main window comes back at once.
+// The main window's own minimise stands. A tuner run, started by a real click, leaves the keyboard
+// in the tuner.
+TEST_F(DesktopChecks, MinimisingAToolWindowLeavesTheMainWindowOnTheScreen)
+{
+    ASSERT_TRUE(StartOnDesktop());
+    const std::vector<QWidget*> tools = OpenEveryToolWindow();
+    ASSERT_EQ(tools.size(), 5u);
+    // Cascaded over the main window: each title bar clear of the others.
+    const QRect main = x.Frame(Id(frame));
+    for (size_t i = 0; i < tools.size(); ++i)
+        tools[i]->move(main.left() + 200 + int(i) * 40, main.top() + 80 + int(i) * 40);
+    QTest::qWait(300);
+    for (QWidget* w : tools)
+        EXPECT_FALSE(w->windowFlags() & Qt::WindowMinimizeButtonHint) << w->windowTitle().toStdString();
+    // Every minimise the main window went through (the check sees that the request did minimise).
+    int minimised = 0;
+    QObject watch;
+    struct Counter : QObject {
+        int& count;
+        Counter(int& c, QObject* parent) : QObject(parent), count(c) {}
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::WindowStateChange && static_cast<QWidget*>(o)->isMinimized() &&
+                !(static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized))
+                ++count;
+            return false;
+        }
+    };
+    frame->installEventFilter(new Counter(minimised, &watch));
+
+    for (size_t i = 0; i < tools.size(); ++i) {
+        QWidget* w = tools[i];
+        const std::string what = w->windowTitle().toStdString();
+        const char* how = i % 3 == 0 ? "its title bar" : i % 3 == 1 ? "a pager" : "the program";
+        minimised = 0;
+        if (i % 3 == 2) {
+            ASSERT_TRUE(Focus(frame));
+            w->showMinimized();
+        } else {
+            // Raised to the top first: an earlier tool window may lie over its title bar.
+            w->raise();
+            w->activateWindow();
+            ASSERT_TRUE(Focus(w)) << what;
+            if (i % 3 == 0) {
+                // The window manager's minimise button: the first of the three at the title bar's
+                // right end (minimise, maximise, close).
+                const QRect f = x.Frame(Id(w)), client = x.Geometry(Id(w));
+                x.Click({f.right() - 42, (f.top() + client.top()) / 2});
+            } else {
+                x.Minimise(Id(w));
+            }
+        }
+        EXPECT_TRUE(WaitFor([&] { return minimised > 0; }, 3000)) << what << " by " << how << " minimised nothing";
+        // On the screen again, and staying there once the window manager has settled.
+        EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(frame)) && !frame->isMinimized(); }, 3000))
+            << "minimising " << what << " by " << how << " took the main window off the screen";
+        QTest::qWait(300);
+        EXPECT_TRUE(x.Viewable(Id(frame))) << what << " by " << how;
+        for (QWidget* other : tools) {
+            EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(other)); }, 3000))
+                << "minimising " << what << " by " << how << " left " << other->windowTitle().toStdString()
+                << " off the screen";
+        }
+    }
+    // The main window's own minimise stands, and takes its tool windows along.
+    ASSERT_TRUE(Focus(frame));
+    minimised = 0;
+    frame->showMinimized();
+    EXPECT_TRUE(WaitFor([&] { return !x.Viewable(Id(frame)); }, 3000));
+    QTest::qWait(300);
+    EXPECT_TRUE(frame->isMinimized()) << "the main window's own minimise was undone";
+    frame->showNormal();
+    ASSERT_TRUE(WaitFor([&] { return x.Viewable(Id(frame)) && !frame->isMinimized(); }, 3000));
+    for (QWidget* w : tools)
+        EXPECT_TRUE(Shown(w, 3000)) << w->windowTitle().toStdString();
+
+    // A tuner run: the keyboard stays in the tuner once the run's boxes are gone.
+    auto* tuner = Tuner();
+    ASSERT_NE(tuner, nullptr);
+    QWidget* settings = tuner->findChild<QTabWidget*>(QString::number(tuning::tuner::kTab))->widget(1);
+    for (const auto& [id, text] : {std::pair{tuning::CTuningSettingsForm::kSpeed, "100000"},
+                                   std::pair{tuning::CTuningSettingsForm::kAcceleration, "1000"}}) {
+        auto* edit = settings->findChild<QLineEdit*>(QString::number(id));
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setText(QString::fromLatin1(text));
+    }
+    ASSERT_TRUE(Focus(tuner));
+    ClickOn(tuner->findChild<QPushButton*>(QString::number(tuning::tuner::kRun)));
+    // (The run pumps events from inside the click.)
+    EXPECT_TRUE(WaitFor([&] { return tuner->Form().lastRun.ran && !tuner->Form().Busy() && !fw::LongOperation::Active(); },
+                        60000))
+        << "the click ran nothing";
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == tuner; }, 3000))
+        << "the keyboard is in " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "no window");
+    // And stays there once the window manager has settled.
+    QTest::qWait(500);
+    EXPECT_EQ(QApplication::activeWindow(), tuner);
 }
 
 // Values typed for real into the playground and the chart's properties: a bad Destination is

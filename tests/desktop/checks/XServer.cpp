@@ -71,6 +71,32 @@ bool XServer::Modal(XId window) const
     return false;
 }
 
+std::vector<std::string> XServer::AllowedActions(XId window) const
+{
+    Display* d = D(m_display);
+    XSync(d, False);
+    std::vector<std::string> out;
+    for (unsigned long atom : Longs(d, window, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM))
+        if (char* name = XGetAtomName(d, atom)) {
+            out.emplace_back(name);
+            XFree(name);
+        }
+    return out;
+}
+
+void XServer::Minimise(XId window) const
+{
+    Display* d = D(m_display);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_CHANGE_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = IconicState;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d);
+}
+
 QRect XServer::Geometry(XId window) const
 {
     Display* d = D(m_display);

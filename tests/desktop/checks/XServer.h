@@ -29,6 +29,12 @@ public:
     bool Viewable(XId window) const;
     // The window manager's modal state of the window (_NET_WM_STATE_MODAL).
     bool Modal(XId window) const;
+    // The actions the window manager offers on the window (_NET_WM_ALLOWED_ACTIONS), by name
+    // ("_NET_WM_ACTION_MINIMIZE", ...).
+    std::vector<std::string> AllowedActions(XId window) const;
+    // Asks the window manager to minimise the window, as a pager or a key binding does
+    // (WM_CHANGE_STATE to IconicState).
+    void Minimise(XId window) const;
     // The window's client area in screen coordinates.
     QRect Geometry(XId window) const;
     // The window manager's frame around the window (title bar and borders).
