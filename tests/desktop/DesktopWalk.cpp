@@ -13,12 +13,12 @@
 // starts its download (F5), and the walk begins while it is under way. The clients run on
 // simulated motors through the engine library.
 //
-// The world around VQX acts too, by dice of its own (the user's steps stay those of the seed):
-// now and then VQX is started a second time, as from a shell or a file manager, with a file of
-// the walk's folder (a project kept there from another folder, a source, a monitor, a chart, or a
-// file the walk saved) or with none, and the running VQX is handed it while it does whatever it
-// does; and the motors' line is pulled (the simulated motors end) and put back a few steps later
-// (started again on the same link).
+// The world around the program acts too, by dice of its own (the user's steps stay those of the
+// seed): the motors' line is pulled (the simulated motors end) and put back a few steps later
+// (started again on the same link); and VQX is now and then started a second time, as from a
+// shell or a file manager, with a file of the walk's folder (a project kept there from another
+// folder, a source, a monitor, a chart, or a file the walk saved) or with none, and the running
+// VQX is handed it while it does whatever it does.
 //
 // The walk fails on a sanitizer report, an abort or unexpected exit, or a window that does not
 // answer for 60 s; it then prints the seed, the way to walk it again and its last steps. A program
@@ -130,8 +130,7 @@ public:
             else if (m_program.begin == Begin::Download)
                 StartDownload();
             for (m_step = 1; m_step <= m_steps; ++m_step) {
-                if (m_program.vqx)
-                    WorldStep();
+                WorldStep();
                 OneStep();
                 Settle();
             }
@@ -506,7 +505,7 @@ private:
             m_desk.Chord({}, XK_Return);
     }
 
-    // ---- the world around VQX ------------------------------------------------------------------
+    // ---- the world around the program ----------------------------------------------------------
 
     // Before each step: the line put back when its time is up; now and then a second start or
     // the line pulled.
@@ -517,7 +516,7 @@ private:
             StartMotors();
         }
         const int roll = m_world.Below(1000);
-        if (roll < 25)
+        if (roll < 25 && m_program.vqx)
             SecondStart(PickFile());
         else if (roll < 45 && m_lineOut == 0)
             PullLine();
