@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace bench {
 namespace {
@@ -61,6 +62,19 @@ std::string Image()
     return transfer::BuildImage("400", labels, body);
 }
 
+// One round of the rate sweep from the rate the line is at: "WAKE", "WAKE" and the next rate to
+// all at each rate, untracked and without echo; the line ends at the sweep's last rate.
+void SweepFloor(LineFloor& f, int& rate)
+{
+    for (int r : kSweep) {
+        f.SetBaud(rate);
+        for (const std::string& text : {std::string("WAKE"), std::string("WAKE"), "BAUD" + std::to_string(r)})
+            f.Write(text, 0, false);
+        rate = r;
+    }
+    f.SetBaud(rate);
+}
+
 // "To all" is address 0: its byte 0x80 goes out with every untracked command, and with a tracked
 // one only when the wire's selection is stale.
 //
@@ -77,14 +91,7 @@ double DetectFloor(LineFloor& f, const COptions& options, int portBaud)
     f.SetEcho(false);
     int rate = portBaud;
     auto toAll = [&](const std::string& text) { f.Write(text, 0, false); };
-    for (int r : kSweep) {
-        f.SetBaud(rate);
-        toAll("WAKE");
-        toAll("WAKE");
-        toAll("BAUD" + std::to_string(r));
-        rate = r;
-    }
-    f.SetBaud(rate);
+    SweepFloor(f, rate);
     const double tokenBack = f.Seconds() + (frameOf("WAKE") + n) * f.CharSeconds();
     toAll("WAKE");
     toAll("WAKE");
@@ -126,6 +133,32 @@ double DetectFloor(LineFloor& f, const COptions& options, int portBaud)
         throw std::runtime_error("the floor's motors do not sleep");
     toAll("WAKE");
     f.Select(0);
+    return f.Seconds();
+}
+
+// Giving up on a port where nothing answers, looking for the chain's token once per attempt:
+// MaxMotors attempts of one round of the rate sweep and the WAKE, WAKE, ECHO at its last rate (the
+// next attempt's sweep starts at that rate), then the port's rate and channel, the 50 ms pause, and
+// the final ECHO, whose echo never comes: the whole echo timeout.
+double EmptyPortFloor(LineFloor& f, int maxMotors, int portBaud, int echoTimeoutMs)
+{
+    f.SetEcho(false);
+    int rate = portBaud;
+    auto toAll = [&](const std::string& text) { f.Write(text, 0, false); };
+    for (int attempt = 1; attempt <= maxMotors; ++attempt) {
+        SweepFloor(f, rate);
+        toAll("WAKE");
+        toAll("WAKE");
+        toAll("ECHO");
+    }
+    toAll("BAUD" + std::to_string(portBaud));
+    f.SetBaud(portBaud);
+    toAll("OCHN(RS2,0,N," + std::to_string(portBaud) + ",1,8,C)");
+    f.SleepMs(50);
+    f.SetEcho(true);
+    const double sent = f.Seconds();
+    toAll("ECHO");
+    f.SleepMs(std::max(0.0, echoTimeoutMs - (f.Seconds() - sent) * 1000.0));
     return f.Seconds();
 }
 
@@ -180,6 +213,26 @@ Result MeasureDownload(int baud, bool chain, size_t motors)
     return r;
 }
 
+// Chain detection through a port of its own on `device` at portBaud, timed into r; returns the
+// result and how many motors were found.
+std::pair<int, int> TimeDetection(const std::string& device, BenchContext& bench, int portBaud, int maxMotors, Result& r)
+{
+    CCommPort port;
+    port.SetContext(&bench.context);
+    port.PortName = device;
+    port.Name = "Bench";
+    port.CommType = COMM_RS232;
+    port.BitPerSec = port.savedBitPerSec = portBaud;
+    port.SetMaxMotors(maxMotors);
+
+    const double cpu = ThreadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const int result = DetectRS232Chain(port, 0);
+    r.measured = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.cpuShare = (ThreadCpuSeconds() - cpu) / r.measured;
+    return {result, port.motors.GetCount()};
+}
+
 Result MeasureDetection(size_t motors, int portBaud, int motorBaud)
 {
     vqxsim::MotorProfile profile;
@@ -189,33 +242,39 @@ Result MeasureDetection(size_t motors, int portBaud, int motorBaud)
     auto rig = vqxsim::SerialRig::Chain(profiles, Paced());
 
     BenchContext bench;
-    CCommPort port;
-    port.SetContext(&bench.context);
-    port.PortName = rig->DevicePath();
-    port.Name = "Bench";
-    port.CommType = COMM_RS232;
-    port.BitPerSec = port.savedBitPerSec = portBaud;
-    port.SetMaxMotors(static_cast<int>(motors));
-
     Result r;
-    const double cpu = ThreadCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    const int result = DetectRS232Chain(port, 0);
-    r.measured = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.cpuShare = (ThreadCpuSeconds() - cpu) / r.measured;
-    if (result != DETECT_FOUND || port.motors.GetCount() != static_cast<int>(motors)) {
+    const auto [result, found] = TimeDetection(rig->DevicePath(), bench, portBaud, static_cast<int>(motors), r);
+    if (result != DETECT_FOUND || found != static_cast<int>(motors)) {
         std::string rates;
         for (size_t i = 0; i < motors; ++i)
             rates += ' ' + std::to_string(rig->WithMotor(i, [](vqxsim::SimMotor& m) {
                 return m.Channel(0).baud * (m.Echo(0) ? 1 : -1);
             }));
-        throw std::runtime_error("result " + std::to_string(result) + ", " + std::to_string(port.motors.GetCount()) +
-                                 " of " + std::to_string(motors) + " motors found; the motors' rates (negative: no echo):" +
-                                 rates);
+        throw std::runtime_error("result " + std::to_string(result) + ", " + std::to_string(found) + " of " +
+                                 std::to_string(motors) + " motors found; the motors' rates (negative: no echo):" + rates);
     }
 
     LineFloor f({portBaud, false, true, kDownloadDelayUs}, profiles);
     r.floor = DetectFloor(f, bench.context.Options(), portBaud);
+    r.target = 1.05;
+    r.note = BytesNote(bench.counter.sent, f.BytesSent());
+    return r;
+}
+
+// Chain detection on a line with nothing on it, at a port rate of 9600, to its end: no link.
+Result MeasureEmptyPort(int maxMotors)
+{
+    auto rig = vqxsim::SerialRig::Chain({});
+    BenchContext bench;
+    Result r;
+    const auto [result, found] = TimeDetection(rig->DevicePath(), bench, 9600, maxMotors, r);
+    if (result != DETECT_FAILED || found != 0)
+        throw std::runtime_error("result " + std::to_string(result) + " on a line with nothing on it");
+
+    const COptions& o = bench.context.Options();
+    const int echoMs = o.CalTimeouts ? (maxMotors * 10000 + 10000) / 9600 + 100 : o.EchoTimeout;
+    LineFloor f({9600, false, true, kDownloadDelayUs}, std::vector<vqxsim::MotorProfile>{});
+    r.floor = EmptyPortFloor(f, maxMotors, 9600, echoMs);
     r.target = 1.05;
     r.note = BytesNote(bench.counter.sent, f.BytesSent());
     return r;
@@ -237,6 +296,9 @@ std::vector<Case> LineCases()
     for (size_t motors : {1u, 10u, 30u})
         cases.push_back({"detect chain of " + std::to_string(motors) + " at 9600 (motors at 38400)",
                          [=] { return MeasureDetection(motors, 9600, 38400); }});
+    for (int maxMotors : {10, 120})
+        cases.push_back({"give up on an empty port, Max. Motor Address " + std::to_string(maxMotors) + " at 9600",
+                         [=] { return MeasureEmptyPort(maxMotors); }});
     return cases;
 }
 

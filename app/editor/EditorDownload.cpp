@@ -49,9 +49,16 @@ bool CEditorDownload::Transmit(CMotor& motor, const std::string& file, uint32_t&
         return true;
     } catch (const CVQXException& e) {
         Info().AddException(e);
-        if (IsRecoverableCode(e.GetCode()) && m_env.commError)
+        if (IsRecoverableCode(e.GetCode()) && m_env.commError) {
             m_env.commError->OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(e.GetCode()),
                                          commerror::Target::Motor(&motor));
+        } else {
+            // No question follows (a line that went, a refused download): the user is told in a
+            // box, as the option for errors asks, with what the motor was left holding.
+            const std::string text = "The program was not downloaded to " + DownloadTargetName(motor) + ":\n" + e.GetMessage();
+            ui::OptionMessageBox(m_build.Context().Questions(), text, ui::MB_OK | ui::MB_ICONERROR | ui::kRememberAnswer, {},
+                                 ui::kCheckToDisable, ui::kProblemsKey);
+        }
         return false;
     }
 }

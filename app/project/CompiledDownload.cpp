@@ -4,6 +4,7 @@
 #include "core/VQXException.h"
 #include "core/motor/Motor.h"
 #include "core/transfer/DownloadFlags.h"
+#include "core/transfer/EndProgram.h"
 #include "core/ui/InfoView.h"
 #include "core/ui/OperationContext.h"
 #include "core/ui/Progress.h"
@@ -43,5 +44,17 @@ uint32_t DownloadCompiledFile(CMotor& motor, const std::string& file, uint32_t f
         ui::IProgress& progress;
         ~CloseProgress() { progress.Close(); }
     } closer{context.Progress()};
-    return motor.DownloadProgram(file, true, flags, recordInfo);
+    const std::string program = motor.ProgName;
+    try {
+        return motor.DownloadProgram(file, true, flags, recordInfo);
+    } catch (const CVQXException& e) {
+        // A transfer that failed once the motor had begun to take the program puts the END
+        // program in its place where it can: the motor's own program is gone, which the error says.
+        if (motor.ProgName == program || motor.ProgName != transfer::kEndProgramName)
+            throw;
+        throw CVQXException(e.GetCode(),
+                            e.GetMessage() + "\nThe program in " + DownloadTargetName(motor) +
+                                " was erased: it holds an empty program (END).",
+                            e.GetData());
+    }
 }

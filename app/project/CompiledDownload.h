@@ -18,5 +18,6 @@ std::string DownloadTargetName(const CMotor& motor);
 
 // Downloads `file` with the flag word `flags`; returns the flags the download answers (0x40:
 // cancelled or skipped). Throws CVQXException: 1034 when the file cannot be opened (nothing is
-// sent), or the motor's own error (the dialog is closed and the tag removed first).
+// sent), or the motor's own error (the dialog is closed and the tag removed first), which says
+// when the motor's program was erased on the way (the END program put in its place).
 uint32_t DownloadCompiledFile(CMotor& motor, const std::string& file, uint32_t flags, bool recordInfo = true);

@@ -44,19 +44,29 @@ int64_t SettleMs(const CCommPort& port, int sweptRate)
 // Looks for the chain's token until the first WAKE sent at the sweep's last rate can be back: its
 // frame, then one character time per motor that passes it on, and a little for the system. Looked
 // for only once, right after the writes, a chain longer than those writes take would never show it,
-// and every attempt would send the whole sweep again.
-bool ChainTokenBack(CCommPort& port, platform::TimePoint firstWake)
+// and every attempt would send the whole sweep again. A line where nothing answers shows no byte in
+// all that time: once an attempt has waited its whole time without a single byte, wait is cleared
+// and the attempts after it look once, right after their writes, so that a port with nothing on it
+// gives up in the time its sweeps take.
+bool ChainTokenBack(CCommPort& port, platform::TimePoint firstWake, bool& wait)
 {
     const int64_t frame = 6; // address byte, "WAKE", blank
     const auto deadline =
         firstWake + std::chrono::milliseconds(CharsMs(port, frame + std::max(port.MaxMotors, 1) + 1, port.BitPerSec) + 10);
+    bool heard = false;
     for (;;) {
+        size_t got = 0;
         // Only the token itself counts: behind an empty one lies what earlier reads left.
-        if (ReadChainToken(port) && port.lineBuffer[0] != 0 &&
+        if (ReadChainToken(port, &got) && port.lineBuffer[0] != 0 &&
             std::strstr(reinterpret_cast<const char*>(port.lineBuffer) + 1, "WAKE"))
             return true;
-        if (platform::Now() >= deadline)
+        heard = heard || got > 0;
+        if (!wait)
             return false;
+        if (platform::Now() >= deadline) {
+            wait = heard;
+            return false;
+        }
         platform::SleepMs(2);
     }
 }
@@ -75,12 +85,14 @@ bool IsEchoFailure(const CVQXException& e)
 
 } // namespace
 
-bool ReadChainToken(CCommPort& port)
+bool ReadChainToken(CCommPort& port, size_t* taken)
 {
     const int start = port.lineCount;
     const size_t room = sizeof port.lineBuffer - static_cast<size_t>(start);
     size_t got = 0;
     port.ReadBytes(port.lineBuffer + start, room, got, 0);
+    if (taken)
+        *taken = got;
     if (got > 0)
         if (ITrafficLog* log = port.Context().TrafficLog())
             log->LogData(port.id, SDA_LOG_RECEIVED, port.lineBuffer + start, got);
@@ -109,6 +121,7 @@ int EstablishChain(CCommPort& port, int flags)
     if (!port.isOpen)
         port.OpenPort();
 
+    bool waitForToken = true;
     for (int attempt = 1; attempt <= port.MaxMotors; ++attempt) {
         for (int rate : kSweep) {
             port.WriteCommand("WAKE", 0, false);
@@ -133,7 +146,7 @@ int EstablishChain(CCommPort& port, int flags)
             port.Echo = 1;
             return DETECT_CANCELLED;
         }
-        if (ChainTokenBack(port, firstWake))
+        if (ChainTokenBack(port, firstWake, waitForToken))
             break;
     }
 

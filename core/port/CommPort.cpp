@@ -154,6 +154,28 @@ bool CCommPort::ClosePort()
     return was;
 }
 
+void CCommPort::LineFailed()
+{
+    if (m_policy->ClosesLostLine())
+        ClosePort();
+}
+
+void CCommPort::ReviveLostLine()
+{
+    if (!m_device || !m_policy->ClosesLostLine() || !m_device->LineLost())
+        return;
+    const int echo = echoTimeout;
+    const int total = totalTimeout;
+    const int current = currentTimeout;
+    const CPortPolicy::TimeoutKind kind = m_timeoutKind;
+    ClosePort();
+    OpenPort();
+    // What the caller put in force for this command still holds on the new line.
+    echoTimeout = echo;
+    totalTimeout = total;
+    ApplyTimeout(kind, current);
+}
+
 void CCommPort::PurgeSerial(bool raiseErrors)
 {
     if (!m_device)

@@ -193,6 +193,12 @@ private:
     void ApplyTimeoutMs(int ms) { ApplyTimeout(CPortPolicy::TimeoutKind::Explicit, ms); }
     void ApplyTimeout(CPortPolicy::TimeoutKind kind, int ms);
     void PurgeSerial(bool raiseErrors);
+    // The device failed: the line is closed (as the policy says), so that the next open finds
+    // the device that is there then.
+    void LineFailed();
+    // A port marked open whose line was lost meanwhile (the device went and may be back) is
+    // opened anew, keeping the timeouts in force; an open that fails leaves it closed and throws.
+    void ReviveLostLine();
     void RaiseLineErrors();
     void Report(uint32_t flags, const uint8_t* bytes, size_t n) const;
     void MarkLineContinues(bool set) const;

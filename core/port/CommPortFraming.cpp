@@ -62,6 +62,8 @@ int CCommPort::CheckAddress(int address) const
 
 void CCommPort::SendCommand(std::string_view text, int address, bool track, char* reply, int replySize)
 {
+    // Before the address is chosen: a line opened anew has no motor selected.
+    ReviveLostLine();
     std::string command(text.substr(0, MAX_COMMAND_TEXT));
     int sendAddress = -1;
     if (address != -2) {
@@ -114,6 +116,7 @@ int CCommPort::Transact(int address, const uint8_t* data, size_t length, bool te
 {
     if (reply && replySize <= 0)
         throw CVQXException(CVQXException::InvalidData);
+    ReviveLostLine();
     if (!isOpen)
         throw CVQXException(CVQXException::PortNotOpen);
     std::vector<uint8_t> frame;
@@ -298,8 +301,11 @@ void CCommPort::WriteSerial(const uint8_t* bytes, size_t n)
         // A short write without an error is no system error: data 0.
         if (ok)
             throw CVQXException(CVQXException::WriteError);
-        if (!m_policy->RetryWrite(*this, done, n, attempt))
-            throw CVQXException(CVQXException::WriteError, m_policy->WriteErrorData(m_device->LastError()));
+        if (!m_policy->RetryWrite(*this, done, n, attempt)) {
+            const uint32_t data = m_policy->WriteErrorData(m_device ? m_device->LastError() : 0);
+            LineFailed();
+            throw CVQXException(CVQXException::WriteError, data);
+        }
     }
 }
 

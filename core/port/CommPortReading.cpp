@@ -66,8 +66,16 @@ void CCommPort::ReadBytes(uint8_t* buffer, size_t count, size_t& got, int t)
     if (t == 0) {
         RaiseLineErrors();
         const size_t want = std::min(count, m_device->Queued());
-        if (want > 0 && !m_device->Read(buffer, want, got))
+        // Nothing queued is also how a line that hung up looks: the idle reads (the terminal's
+        // poll) find it gone and close it, before a command meets it.
+        if (want == 0 && m_policy->ClosesLostLine() && m_device->LineLost()) {
+            LineFailed();
             throw CVQXException(CVQXException::ReadError);
+        }
+        if (want > 0 && !m_device->Read(buffer, want, got)) {
+            LineFailed();
+            throw CVQXException(CVQXException::ReadError);
+        }
         RaiseLineErrors();
         if (got > 0)
             PlayReceiveSound();
@@ -76,8 +84,10 @@ void CCommPort::ReadBytes(uint8_t* buffer, size_t count, size_t& got, int t)
     TimeoutRestorer restore(t > 0 ? this : nullptr, m_timeoutKind, currentTimeout, &CCommPort::ApplyTimeout);
     if (t > 0)
         ApplyTimeoutMs(t);
-    if (!m_device->Read(buffer, count, got))
+    if (!m_device->Read(buffer, count, got)) {
+        LineFailed();
         throw CVQXException(CVQXException::ReadError);
+    }
     RaiseLineErrors();
     if (got < count)
         throw CVQXException(CVQXException::NoResponse);

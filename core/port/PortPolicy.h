@@ -23,6 +23,11 @@ public:
     // Called after a write failed (written of asked bytes went out) on attempt 1, 2, ...; return
     // true after preparing the line again to have the rest written once more.
     virtual bool RetryWrite(CCommPort& port, size_t written, size_t asked, int attempt);
+    // Whether a serial line that failed (hang-up, device gone, a read or write the device refused)
+    // is closed, and a port still marked open on a line found lost is opened anew before its next
+    // command (the program's): the next command, poll or detection then finds the device that is
+    // there now. The engine leaves its port as it is and lets its client decide.
+    virtual bool ClosesLostLine() const { return true; }
     // The data of the write error raised when the retries are spent: the system's error number
     // in the engine, none in the program (its data names a motor).
     virtual uint32_t WriteErrorData(int /*systemError*/) const { return 0; }

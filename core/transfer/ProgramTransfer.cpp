@@ -145,7 +145,8 @@ std::string StrandedMotorsNote(const CCommPort& port, const CMotor& motor, bool 
     std::string note;
     const std::string others = motor.Address > 0 ? MotorNames(port, motor) : std::string();
     if (asleep && !others.empty())
-        note += "\nThe chain does not pass commands on: motors that may be left asleep: " + others + ".";
+        note += std::string(port.isOpen ? "\nThe chain does not pass commands on" : "\nThe line was lost") +
+                ": motors that may be left asleep: " + others + ".";
     if (withoutProgram) {
         const std::string target =
             motor.Address > 0 ? "\"" + (motor.Name.empty() ? "Motor " + std::to_string(motor.Address) : motor.Name) + "\""
@@ -165,7 +166,9 @@ std::string RecoverAfterFailure(CMotor& motor, const TransferState& state, bool 
         return {};
     CCommPort& port = *motor.port;
     EndLoadMode(motor, port, state.loading);
-    const bool chainEchoes = WakeAndReestablishEcho(port);
+    // A line closed on its failure carries nothing more: the motors the transfer isolated stay
+    // asleep and its program stays broken.
+    const bool chainEchoes = WakeAndReestablishEcho(port) && (port.isOpen || !state.begun);
     if (download) {
         try {
             motor.LimitDownloadBaud(true);

@@ -23,6 +23,7 @@ public:
     platform::SerialTimeouts DriverTimeouts(const CCommPort& port, TimeoutKind kind, int timeoutMs) const override;
     uint32_t WriteErrorData(int systemError) const override { return uint32_t(systemError); }
     bool StopAtEchoError() const override { return true; }
+    bool ClosesLostLine() const override { return false; }
     const char* BusScanProbe() const override { return "RCLK"; }
     bool EndBeforeBusScan() const override { return true; }
     bool RebuildsFactoryData() const override { return false; }

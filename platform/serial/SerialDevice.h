@@ -78,6 +78,9 @@ public:
     virtual int LastError() const = 0;
     // A number identifying the open device (the descriptor of a terminal), never -1.
     virtual int Handle() const { return 0; }
+    // Whether the line is gone for good (hang-up, device unplugged): looked at without waiting. A
+    // device once lost never comes back; the line must be opened anew.
+    virtual bool LineLost() { return false; }
 };
 
 // Devices that are not terminals, by name: the in-process lines a test installs. The program

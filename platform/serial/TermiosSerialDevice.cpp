@@ -273,6 +273,14 @@ bool TermiosSerialDevice::Write(const uint8_t* bytes, size_t n, size_t& written)
     return true;
 }
 
+bool TermiosSerialDevice::LineLost()
+{
+    pollfd p{m_fd, POLLIN, 0};
+    const int r = ::poll(&p, 1, 0);
+    // A hung-up terminal stays hung up: the descriptor of a device that came back is another one.
+    return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 size_t TermiosSerialDevice::Queued()
 {
     int n = 0;

@@ -32,6 +32,7 @@ public:
     uint32_t TakeLineErrors() override;
     int LastError() const override { return m_error; }
     int Handle() const override { return m_fd; }
+    bool LineLost() override;
 
     // Whether the terminal took what was asked: speed, stop bits and the kind of parity. A driver
     // may drop what it cannot do (mark and space parity, a rate) and still report success. The

@@ -4,6 +4,7 @@
 #include "JourneyRig.h"
 
 #include "app/editor/EditorCommands.h"
+#include "app/frame/gui/ProjectSession.h"
 #include "app/shell/gui/AppContext.h"
 #include "scanner/Scanner.h"
 
@@ -206,4 +207,68 @@ TEST_F(EditorJourney, FormatKeywordsWaitsSetsTheMeasuredTabsAndKeepsUndo)
     EXPECT_FALSE(editorView()->toPlainText().endsWith(QStringLiteral("c=3")));
     EXPECT_TRUE(editorView()->toPlainText().endsWith(QStringLiteral("END\n")));
     Snapshot(frame, "editor-formatted");
+}
+
+// A download that the line's end cuts short (the motors' line goes in the middle of the transfer):
+// with "Always show a message box when errors/warnings are detected" on, a box says that the
+// program did not go to the motor and what the motors were left with; with it off, the
+// information view alone says so.
+TEST_F(EditorJourney, ADownloadCutByTheLineSaysSoInABox)
+{
+    const std::string source = dir / "Long.tqs";
+    {
+        std::ofstream out(source);
+        for (int i = 0; i < 1500; ++i)
+            out << "a=a+" << i << "\n";
+        out << "END\n";
+    }
+    JourneyStart start;
+    start.behindLink = true;
+    start.projectMotors = 3;
+    ASSERT_TRUE(Start(start));
+    ASSERT_TRUE(OpenFile(source));
+    ASSERT_TRUE(WaitFor([&] { return ActiveDocument() != nullptr; }));
+    AutoAnswer("The operation finished successfully.", "OK");
+
+    for (const bool boxes : {true, false}) {
+        SCOPED_TRACE(boxes ? "boxes on" : "boxes off");
+        platform::AppProfile().WriteInt("OptionBoxes", "ErrorsDetected", boxes ? 0 : 1);
+        // The line goes once motor 1 has begun to load (the please-wait dialog lets timers run
+        // between the program's chunks).
+        ListenToMotors();
+        bool pulled = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (const Heard& h : TakeHeard())
+                if (!pulled && h.address == 1 && h.command == "LOAD") {
+                    PullLine();
+                    pulled = true;
+                }
+        });
+        watch.start(1);
+        QString told;
+        if (boxes)
+            Answer([&](QWidget* box) {
+                auto* label = box->findChild<QLabel*>(QStringLiteral("1069"));
+                told = label ? label->text() : QStringLiteral("(no text)");
+                Decline(box);
+            });
+        AnswerSelectMotor(1);
+        ASSERT_TRUE(Command(editor::ID_COMPILE_TRANSMIT_TQX_TO));
+        // The information view says what the motors were left with, in any case.
+        const std::string left = "Motors that may be left without a valid program: \"Motor1-Chain\".";
+        EXPECT_TRUE(WaitFor([&] { return pulled && !QApplication::activeModalWidget() && InfoHas(left); }, 30000))
+            << pulled << " " << frame->InfoBar()->CopyText();
+        watch.stop();
+        if (boxes) {
+            EXPECT_TRUE(WaitFor([&] { return !told.isEmpty(); }));
+            EXPECT_TRUE(told.startsWith(QStringLiteral("The program was not downloaded to \"Motor1-Chain\":\nError "))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("\nThe line was lost: motors that may be left asleep: \"Motor2-Chain\", \"Motor3-Chain\".")))
+                << told.toStdString();
+            EXPECT_TRUE(told.endsWith(QStringLiteral("\nMotors that may be left without a valid program: \"Motor1-Chain\".")))
+                << told.toStdString();
+        }
+        EXPECT_FALSE(app->Session()->Project().Port(0)->isOpen);
+        PutLineBack();
+    }
 }

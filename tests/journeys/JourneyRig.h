@@ -133,6 +133,10 @@ struct JourneyStart {
     QStringList arguments;
     // The first screen shows nothing that waits for the user (no welcome, question or tip).
     bool quietStart = true;
+    // VQX opens the chain's line through a link to its device, as `vqx-motorsim --link` makes it,
+    // so that the motors can be ended and started again behind the same name (PullLine,
+    // PutLineBack).
+    bool behindLink = false;
 };
 
 class Journey : public GuiTest {
@@ -193,10 +197,32 @@ protected:
     void StartMotors(const JourneyStart& options = {})
     {
         if (!rig) {
-            rig = vqxsim::SerialRig::Chain(vqxsim::MakeProfiles(options.motors, options.motor, true));
+            m_profiles = vqxsim::MakeProfiles(options.motors, options.motor, true);
+            rig = vqxsim::SerialRig::Chain(m_profiles);
             m_motorCount = options.motors;
-            setenv("VQX_PORT", rig->DevicePath().c_str(), 1);
+            if (options.behindLink) {
+                m_link = dir / "chain-line";
+                Relink();
+            }
+            setenv("VQX_PORT", LinePath().c_str(), 1);
         }
+    }
+    // The name VQX opens the chain's line by: its link, or its device.
+    std::string LinePath() const { return m_link.empty() ? rig->DevicePath() : m_link; }
+    // The motors end as the simulator's process does (behind a link: the link goes too); what VQX
+    // holds open of their line is hung up.
+    void PullLine()
+    {
+        rig.reset();
+        if (!m_link.empty())
+            std::filesystem::remove(m_link);
+    }
+    // The motors start again, as they were first made, on a new device behind the same link.
+    void PutLineBack()
+    {
+        rig = vqxsim::SerialRig::Chain(m_profiles);
+        if (!m_link.empty())
+            Relink();
     }
     // ---- what the motors heard ----
     // From now on every command a motor of the chain takes in is kept, in the order they come,
@@ -626,7 +652,14 @@ protected:
     std::function<bool(QWidget*)> answersDialog;
 
 private:
+    void Relink()
+    {
+        std::filesystem::remove(m_link);
+        std::filesystem::create_symlink(rig->DevicePath(), m_link);
+    }
     std::string m_projectFile;
+    std::string m_link;
+    std::vector<vqxsim::MotorProfile> m_profiles;
     int m_motorCount = 0;
     std::mutex m_heardLock;
     std::vector<Heard> m_heard;
@@ -651,7 +684,7 @@ protected:
         project.FileName = folder + "/" + name + ".spj";
         auto port = std::make_unique<CCommPort>();
         port->Name = portName;
-        port->PortName = rig->DevicePath();
+        port->PortName = LinePath();
         port->CommType = COMM_RS232;
         port->BitPerSec = port->savedBitPerSec = 9600;
         port->Echo = 1;

@@ -76,6 +76,19 @@ protected:
         });
     }
     CMonitorDlg* Monitor() const { return dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(0)); }
+    // Tools > New Monitor View with one item: the position of the terminal's motor 1.
+    CMonitorDlg* MonitorOfMotor1()
+    {
+        if (!Command(cmd::ID_NEW_MONITOR) || !Monitor())
+            return nullptr;
+        CMonitorDlg* mon = Monitor();
+        QString title;
+        AddInDialog({{CWatchItem::kStandard, 0, nullptr}}, &title);
+        mon->RunCommand(ID_WATCH_ADD);
+        EXPECT_EQ(mon->List()->topLevelItemCount(), 1);
+        EXPECT_EQ(mon->List()->topLevelItem(0)->text(0), QStringLiteral("Motor1-Chain Position"));
+        return mon->List()->topLevelItemCount() == 1 ? mon : nullptr;
+    }
 };
 
 } // namespace
@@ -410,14 +423,8 @@ TEST_F(MonitorJourney, PollAfterANewProjectAndOnAPortThatCannotOpen)
     ASSERT_TRUE(Command(cmd::ID_FIND_MOTORS));
     ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000));
     EXPECT_TRUE(TypeAndWait("1RP", "0"));
-    ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
-    CMonitorDlg* mon = Monitor();
+    CMonitorDlg* mon = MonitorOfMotor1();
     ASSERT_NE(mon, nullptr);
-    QString title;
-    AddInDialog({{CWatchItem::kStandard, 0, nullptr}}, &title);
-    mon->RunCommand(ID_WATCH_ADD);
-    ASSERT_EQ(mon->List()->topLevelItemCount(), 1);
-    EXPECT_EQ(mon->List()->topLevelItem(0)->text(0), QStringLiteral("Motor1-Chain Position"));
 
     // File > New Project, Yes to detection, then Find Motors as well.
     AutoAnswer("Do you want VQX to automatically detect the motors?", "Yes");
@@ -470,5 +477,73 @@ TEST_F(MonitorJourney, PollAfterANewProjectAndOnAPortThatCannotOpen)
     QTest::mouseClick(mon->RefreshButton(), Qt::LeftButton);
     EXPECT_TRUE(project.Port(0)->isOpen);
     EXPECT_EQ(mon->ValueShown(0), at);
+    mon->Form().List().Modified = false;
+}
+
+// The motors' line goes while a monitor polls and comes back behind the same name (the simulated
+// motors end as their process does and start again on the same link): VQX closes the line that
+// failed, and the first Poll, the first command typed, Refresh and Find Motors once the motors are
+// back each open it again and work the first time.
+TEST_F(MonitorJourney, TheLineGoesAndComesBack)
+{
+    JourneyStart start;
+    start.behindLink = true;
+    ASSERT_TRUE(Start(start));
+    CCommPort& port = *app->Session()->Project().Port(0);
+    ASSERT_EQ(port.PortName, LinePath());
+    AutoAnswer("The operation finished successfully.", "OK");
+    ASSERT_TRUE(Command(cmd::ID_FIND_MOTORS));
+    ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000));
+    ShowBar(frame->TerminalBar(), cmd::ID_VIEW_TERMINAL);
+    EXPECT_TRUE(TypeAndWait("1RP", "0")); // motor 1 becomes the terminal's target
+    CMonitorDlg* mon = MonitorOfMotor1();
+    ASSERT_NE(mon, nullptr);
+    QTest::mouseClick(mon->PollButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return mon->Form().Indicator() == tools::kLinkWorks && mon->ValueShown(0) == QStringLiteral("0"); }));
+
+    // The motors end while the monitor polls: the line is closed, polling stops and the row says why.
+    PullLine();
+    EXPECT_TRUE(WaitFor([&] { return !port.isOpen && !mon->Form().Polling(); }));
+    EXPECT_TRUE(mon->ValueShown(0).startsWith(QStringLiteral("N/A ("))) << mon->ValueShown(0).toStdString();
+    EXPECT_TRUE(mon->PollButton()->isEnabled());
+
+    // Back on the same link at a new device: the first Poll reads the motor.
+    const auto setPosition = [&](int32_t p) {
+        Motor(0, [p](vqxsim::SimMotor& m) {
+            m.SetPosition(p);
+            return 0;
+        });
+    };
+    const auto back = [&] {
+        PutLineBack();
+        setPosition(4321);
+    };
+    back();
+    QTest::mouseClick(mon->PollButton(), Qt::LeftButton);
+    EXPECT_TRUE(mon->Form().Polling());
+    EXPECT_TRUE(WaitFor([&] { return mon->ValueShown(0) == QStringLiteral("4321"); })) << mon->ValueShown(0).toStdString();
+    EXPECT_EQ(mon->Form().Indicator(), tools::kLinkWorks);
+    QTest::mouseClick(mon->StopButton(), Qt::LeftButton);
+    EXPECT_TRUE(port.isOpen);
+
+    // Gone and back with nothing using the line in between: the first command typed goes through,
+    // then Refresh, then Find Motors.
+    PullLine();
+    back();
+    EXPECT_TRUE(TypeAndWait("1RP", "4321"));
+    EXPECT_TRUE(port.isOpen);
+    PullLine();
+    back();
+    setPosition(-77);
+    QTest::mouseClick(mon->RefreshButton(), Qt::LeftButton);
+    EXPECT_EQ(mon->ValueShown(0), QStringLiteral("-77"));
+    PullLine();
+    back();
+    // The information view may hold what the terminal met when it found the line gone.
+    AutoAnswer("One or more Errors/Warnings were detected", "OK");
+    ASSERT_TRUE(Command(cmd::ID_FIND_MOTORS));
+    EXPECT_TRUE(WaitFor([&] { return InfoHas("3 motors were detected."); }, 60000));
+    EXPECT_TRUE(port.isOpen);
+    EXPECT_TRUE(TypeAndWait("1RP", "4321"));
     mon->Form().List().Modified = false;
 }

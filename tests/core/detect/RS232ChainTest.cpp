@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -242,37 +243,57 @@ namespace {
 // What the chain gives back after the sweep's last ECHO decides how many sweeps are sent: an
 // empty token (the terminator came first) holds no "WAKE", whatever an earlier run left behind it
 // in the line buffer; the token of a long chain counts as long as its echo can take to come back
-// through every motor, after the writes have ended.
+// through every motor, after the writes have ended. A line that gives nothing back at all is
+// waited for that long once: the attempts after it look once, right after their writes.
 TEST_F(RS232ChainTest, TheChainsTokenDecidesTheSweeps)
 {
     struct Row {
         const char* name;
-        const char* back;
+        const char* back; // null: nothing comes back
         int delayMs;
         int maxMotors;
         int sweeps;
+        bool laterAttemptsShorter;
     } rows[] = {
-        {"an empty token", "\r", 0, 4, 4},
-        {"the token at once", "\x80WAKE ", 0, 4, 1},
+        {"an empty token", "\r", 0, 4, 4, false},
+        {"the token at once", "\x80WAKE ", 0, 4, 1, false},
         // 30 motors at 2400 bps: about 150 ms behind the first WAKE, well after the three writes.
-        {"a long chain's late token", "\x80WAKE ", 100, 30, 1},
-        {"a token later than any chain of 4", "\x80WAKE ", 100, 4, 4},
+        {"a long chain's late token", "\x80WAKE ", 100, 30, 1, false},
+        {"a token later than any chain of 4", "\x80WAKE ", 100, 4, 4, false},
+        {"an empty token on a long chain", "\r", 0, 30, 30, false},
+        {"nothing on a long chain's line", nullptr, 0, 30, 30, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Chain(0, 9600, 9600, false);
         port->SetMaxMotors(row.maxMotors);
         std::memcpy(port->lineBuffer, "\x80WAKE", 6); // what a successful earlier run leaves
-        int sweeps = 0;
+        // When each sweep starts, and when each attempt's last ECHO went out.
+        std::vector<platform::TimePoint> sweepStarts, echoes;
         line->SetHostWriteHook([&](platform::FakeSerialLine& l, const std::vector<uint8_t>& bytes) {
             const std::string text(bytes.begin(), bytes.end());
-            sweeps += text.find("BAUD384") != std::string::npos;
-            if (text.find("ECHO") != std::string::npos && l.HostLine().baud == 2400)
-                l.PeerWriteAfter(std::chrono::milliseconds(row.delayMs), row.back);
+            if (text.find("BAUD384") != std::string::npos)
+                sweepStarts.push_back(platform::Now());
+            if (text.find("ECHO") != std::string::npos && l.HostLine().baud == 2400) {
+                echoes.push_back(platform::Now());
+                if (row.back)
+                    l.PeerWriteAfter(std::chrono::milliseconds(row.delayMs), row.back);
+            }
             return true;
         });
         EXPECT_EQ(CodeOf([&] { EstablishChain(*port, 0); }), CVQXException::NoLink) << "nothing echoes the last ECHO";
-        EXPECT_EQ(sweeps, row.sweeps);
+        EXPECT_EQ(static_cast<int>(sweepStarts.size()), row.sweeps);
+        // How long an attempt looked for the token after its writes: the first always as long as
+        // the chain's echo can take, the others as long only while the line gives something back.
+        if (sweepStarts.size() >= 3) {
+            const auto first = sweepStarts[1] - echoes[0];
+            const auto later = sweepStarts[2] - echoes[1];
+            if (row.laterAttemptsShorter)
+                EXPECT_LT(later + std::chrono::milliseconds(50), first);
+            else
+                EXPECT_EQ(later, first);
+            EXPECT_EQ(sweepStarts.back() - echoes[echoes.size() - 2], later);
+        }
     }
 }
 

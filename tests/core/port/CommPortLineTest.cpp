@@ -3,6 +3,8 @@
 #include "tests/core/port/FakePort.h"
 #include "tests/common/CodeOf.h"
 
+#include <functional>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -156,11 +158,14 @@ TEST_F(FakePortTest, ReadBytesRestoresTheTimeoutOnEveryPath)
     EXPECT_EQ(CodeOf([&] { port->ReadBytes(buf, 4, got, 50); }), CVQXException::Parity);
     EXPECT_EQ(line->HostTimeouts().ReadTotalTimeoutConstant, before);
 
-    // Device failure.
+    // Device failure: the line is closed (and opened anew for what follows).
     line->Unplug();
     EXPECT_EQ(CodeOf([&] { port->ReadBytes(buf, 4, got, 50); }), CVQXException::ReadError);
-    EXPECT_EQ(line->HostTimeouts().ReadTotalTimeoutConstant, before);
+    EXPECT_EQ(port->currentTimeout, int(before));
+    EXPECT_EQ(port->isOpen, 0);
     line->Replug();
+    Open();
+    EXPECT_EQ(line->HostTimeouts().ReadTotalTimeoutConstant, before);
 
     // Success, with the receive sound when it is asked for.
     RecordingEvents events;
@@ -208,17 +213,52 @@ TEST_F(FakePortTest, LineErrorsBecomeTheirCodes)
     EXPECT_NO_THROW(port->ClearBuffer());
 }
 
-TEST_F(FakePortTest, UnpluggedLineFailsAtOnce)
+// A line that fails is closed, so that whoever uses the port next opens the device that is there
+// then; a port still marked open on a lost line opens anew before its next command.
+TEST_F(FakePortTest, UnpluggedLineFailsAtOnceAndIsClosed)
 {
-    Open();
-    line->Unplug();
-    const auto start = platform::Now();
-    EXPECT_EQ(CodeOf([&] { port->WriteCommand("RP", 1, true); }), CVQXException::WriteError);
     char reply[REPLY_BUFFER_SIZE];
-    EXPECT_EQ(CodeOf([&] { port->ReadResponse(reply, sizeof reply, true); }), CVQXException::ReadError);
-    EXPECT_EQ(platform::MillisSince(start), 0);
-    // The port stays open; the caller decides.
+    uint8_t bytes[4];
+    size_t got = 0;
+    struct Case {
+        const char* what;
+        std::function<void()> use;
+        int code;
+    };
+    const Case cases[] = {
+        {"a write", [&] { port->WriteBytes(reinterpret_cast<const uint8_t*>("RP "), 3); }, CVQXException::WriteError},
+        {"a read", [&] { port->ReadResponse(reply, sizeof reply, true); }, CVQXException::ReadError},
+        {"an idle read", [&] { port->ReadBytes(bytes, sizeof bytes, got, 0); }, CVQXException::ReadError},
+        // Found lost before the command: opened anew, which fails while the device is away.
+        {"a command", [&] { port->WriteCommand("RP", 1, true); }, CVQXException::CannotOpenPort},
+    };
+    for (const Case& c : cases) {
+        Open();
+        line->Unplug();
+        const auto start = platform::Now();
+        EXPECT_EQ(CodeOf(c.use), c.code) << c.what;
+        EXPECT_EQ(platform::MillisSince(start), 0) << c.what;
+        EXPECT_EQ(port->isOpen, 0) << c.what;
+        EXPECT_FALSE(line->HostIsOpen()) << c.what;
+        EXPECT_EQ(CodeOf([&] { port->WriteCommand("RP", 1, true); }), CVQXException::PortNotOpen) << c.what;
+        line->Replug();
+    }
+    // The device is back while the port still holds the lost line: the first command opens the
+    // line anew and goes out whole, with its address byte, under the timeouts the caller set.
+    Open();
+    port->WriteCommand("RP", 1, true);
+    ClearWire();
+    port->echoTimeout = 7;
+    port->SetTimeout(1);
+    const std::shared_ptr<platform::FakeSerialLine> lost = line;
+    line = platform::FakeSerialLine::Create(lost->Name());
+    motors.Attach(*line, false);
+    lost->Unplug();
+    port->WriteCommand("RP", 1, true);
+    EXPECT_FALSE(lost->HostIsOpen());
+    EXPECT_EQ(Wire(), "\x81RP ");
     EXPECT_EQ(port->isOpen, 1);
+    EXPECT_EQ(port->echoTimeout, 7);
 }
 
 TEST_F(FakePortTest, ReopenChangesTheLine)

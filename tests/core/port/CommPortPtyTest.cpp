@@ -92,5 +92,31 @@ TEST_F(PtyPortTest, UnpluggedTerminalRaisesReadAndWriteErrorsPromptly)
     EXPECT_EQ(CodeOf([&] { port.ReadResponse(reply, sizeof reply, true); }), CVQXException::ReadError);
     unplug.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms); // not after the 5 s timeout
-    EXPECT_EQ(CodeOf([&] { port.WriteCommand("RP", 1, true); }), CVQXException::WriteError);
+    // The line that failed is closed: what comes next opens the device that is there then.
+    EXPECT_EQ(port.isOpen, 0);
+    EXPECT_EQ(CodeOf([&] { port.WriteCommand("RP", 1, true); }), CVQXException::PortNotOpen);
+}
+
+// A port still marked open on a terminal that hung up meanwhile: the idle read finds it lost and
+// closes it; a command opens the device by its name anew first (here a name that names nothing
+// now: it cannot open).
+TEST_F(PtyPortTest, HungUpTerminalIsFoundLostBeforeItsNextUse)
+{
+    for (const bool idle : {true, false}) {
+        PtyPair pair;
+        ASSERT_TRUE(pair.Ok());
+        CCommPort lost;
+        lost.SetContext(&context);
+        lost.PortName = pair.slavePath;
+        lost.OpenPort();
+        pair.CloseMaster();
+        lost.PortName = pair.slavePath + "-gone";
+        uint8_t buffer[8];
+        size_t got = 0;
+        if (idle)
+            EXPECT_EQ(CodeOf([&] { lost.ReadBytes(buffer, sizeof buffer, got, 0); }), CVQXException::ReadError);
+        else
+            EXPECT_EQ(CodeOf([&] { lost.WriteCommand("RP", 1, true); }), CVQXException::CannotOpenPort);
+        EXPECT_EQ(lost.isOpen, 0) << idle;
+    }
 }

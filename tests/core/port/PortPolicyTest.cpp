@@ -15,6 +15,7 @@ struct EngineLikePolicy : CPortPolicy {
     std::vector<int> retries;
     bool heals = true;
     char Terminator() const override { return '\r'; }
+    bool ClosesLostLine() const override { return false; }
     int64_t PaceMs(const CCommPort& port, size_t n) const override
     {
         return static_cast<int64_t>(n) * ((10 * 1500 + port.EffectiveBaud() - 1) / port.EffectiveBaud());
@@ -70,6 +71,8 @@ TEST_F(PolicyTest, FailedWritesAreRetriedAsThePolicySays)
     line->Unplug();
     EXPECT_EQ(CodeOf([&] { port->WriteCommand("RP", 3, true); }), CVQXException::WriteError);
     EXPECT_EQ(engine.retries, (std::vector<int>{1, 2}));
+    // The engine leaves a failed line open: its client decides.
+    EXPECT_EQ(port->isOpen, 1);
 }
 
 TEST_F(PolicyTest, TimeoutKindsReachThePolicyAndAreRestored)

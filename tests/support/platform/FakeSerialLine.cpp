@@ -122,6 +122,7 @@ public:
     }
     uint32_t TakeLineErrors() override { return m_line->HostTakeErrors(); }
     int LastError() const override { return m_error; }
+    bool LineLost() override { return Orphaned() || m_line->IsUnplugged(); }
 
 private:
     bool Orphaned() const { return m_line.use_count() == 1; }
@@ -191,6 +192,12 @@ bool FakeSerialLine::PeerGone() const
 {
     // The host end holds one reference; with no other holder the peer side has dropped the line.
     return weak_from_this().use_count() <= 1;
+}
+
+bool FakeSerialLine::IsUnplugged() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_unplugged;
 }
 
 bool FakeSerialLine::HostIsOpen() const

@@ -94,6 +94,7 @@ public:
     // The cable is pulled: host reads and writes fail at once until Replug.
     void Unplug();
     void Replug();
+    bool IsUnplugged() const;
 
 private:
     friend class FakeHostEnd;
