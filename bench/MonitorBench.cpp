@@ -129,7 +129,7 @@ int Run(int baud)
     monitors[0] = &monitor;
     shell::PollCycle cycle;
     shell::PollCycle::Sources sources;
-    sources.monitors = &monitors;
+    sources.monitors = shell::ReadSlots(monitors);
 
     // One warm-up round, then the measured ones; the timer starts the next tick after the delay the
     // tick returned, as the frame's single-shot timer does.

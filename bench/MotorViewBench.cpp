@@ -102,7 +102,7 @@ int Run(const char* firmware, int baud)
     views[0] = &view;
     shell::PollCycle cycle;
     shell::PollCycle::Sources sources;
-    sources.views = &views;
+    sources.views = shell::ReadSlots(views);
 
     bench::LineShape shape;
     shape.baud = baud;

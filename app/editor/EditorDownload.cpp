@@ -35,27 +35,68 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 } // namespace
 
-ui::CInfoView& CEditorDownload::Info() { return m_build.Context().Info(); }
+ui::CInfoView& CEditorDownload::Info() { return m_context.Info(); }
 
 void CEditorDownload::Summary(bool problemsOnly)
 {
-    m_build.Context().Info().ShowSummary(false, problemsOnly, m_build.Context().Questions());
+    m_context.Info().ShowSummary(false, problemsOnly, m_context.Questions());
 }
 
-bool CEditorDownload::Transmit(CMotor& motor, const std::string& file, uint32_t& flags, bool recordInfo)
+CEditorDownload::MotorKey CEditorDownload::KeyOf(CMotor& motor, bool own) const
 {
+    MotorKey key;
+    key.port = motor.port;
+    key.address = motor.Address;
+    // A motor the project does not hold at its address (the caller's own record) is kept as given.
+    if (own || (key.port && HoldsPort(key.port) && key.port->GetMotor(key.address) != &motor))
+        key.own = &motor;
+    if (!m_project)
+        key.given = &motor;
+    return key;
+}
+
+bool CEditorDownload::HoldsPort(const CCommPort* port) const
+{
+    if (!m_project)
+        return true;
+    for (int i = 0; i < m_project->PortCount(); ++i)
+        if (m_project->Port(i) == port)
+            return true;
+    return false;
+}
+
+CMotor* CEditorDownload::Find(const MotorKey& key) const
+{
+    if (!SourceOpen())
+        return nullptr;
+    if (key.given)
+        return key.given;
+    if (!key.port || !HoldsPort(key.port))
+        return nullptr;
+    return key.own ? key.own : key.port->GetMotor(key.address);
+}
+
+bool CEditorDownload::Transmit(const MotorKey& key, const std::string& file, uint32_t& flags, bool recordInfo)
+{
+    CMotor* motor = Find(key);
+    if (!motor)
+        return false;
     try {
-        flags = DownloadCompiledFile(motor, file, flags, recordInfo);
+        flags = DownloadCompiledFile(*motor, file, flags, recordInfo);
         return true;
     } catch (const CVQXException& e) {
         Info().AddException(e);
+        // The wait let events through: the query gets the motor as it is now, if it is still there.
+        motor = Find(key);
+        if (!motor)
+            return false;
         if (IsRecoverableCode(e.GetCode()) && m_env.commError) {
             m_env.commError->OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(e.GetCode()),
-                                         commerror::Target::Motor(&motor));
+                                         commerror::Target::Motor(motor));
         } else {
             // No question follows (a line that went, a refused download): the user is told in a
             // box, as the option for errors asks, with what the motor was left holding.
-            const std::string text = "The program was not downloaded to " + DownloadTargetName(motor) + ":\n" + e.GetMessage();
+            const std::string text = "The program was not downloaded to " + DownloadTargetName(*motor) + ":\n" + e.GetMessage();
             ui::OptionMessageBox(m_build.Context().Questions(), text, ui::MB_OK | ui::MB_ICONERROR | ui::kRememberAnswer, {},
                                  ui::kCheckToDisable, ui::kProblemsKey);
         }
@@ -63,45 +104,51 @@ bool CEditorDownload::Transmit(CMotor& motor, const std::string& file, uint32_t&
     }
 }
 
-CEditorDownload::Outcome CEditorDownload::OneDownload(ISourceDocument& doc, CMotor& motor, uint32_t& flags, bool single,
-                                                      bool buildSummary)
+CEditorDownload::Outcome CEditorDownload::OneDownload(ISourceDocument& doc, const MotorKey& key, uint32_t& flags,
+                                                      bool single, bool buildSummary)
 {
-    if (!m_build.BuildActiveView(doc, &motor, true, buildSummary))
+    // Every box and wait below may close the source's window or replace the motor: both are
+    // found again after each, and the download stops quietly when one is gone.
+    CMotor* motor = Find(key);
+    if (!motor || !m_build.BuildActiveView(doc, motor, true, buildSummary) || !SourceOpen())
         return Outcome::Stop;
     const std::string file = CScanner::GetCompiledFileName(doc.PathName());
     if (!FileLength(file)) {
         Info().AddError(kCannotOpenText);
         Summary(true);
-        return Outcome::Skipped;
+        return SourceOpen() ? Outcome::Skipped : Outcome::Stop;
     }
-    if (!Transmit(motor, file, flags, true))
+    if (!Transmit(key, file, flags, true) || !SourceOpen())
         return Outcome::Stop;
     if (flags & transfer::DL_CANCELLED) {
         Summary(true);
         return Outcome::Stop;
     }
     if (single) {
+        const bool calibration = doc.IsCalibration();
         Summary(false);
-        if (!doc.IsCalibration()) {
-            try {
-                switch (ui::DownloadDoneBox(m_build.Context().Questions())) {
-                case ui::kDownloadDoneRun: motor.SendCommand("RUN"); break;
-                case ui::kDownloadDoneReset: motor.SendCommand("Z"); break;
-                default: break;
-                }
-            } catch (const CVQXException& e) {
-                Info().AddException(e);
+        const int answer = calibration || !Find(key) ? ui::IDOK : ui::DownloadDoneBox(m_context.Questions());
+        motor = Find(key);
+        if (!motor)
+            return Outcome::Stop;
+        try {
+            switch (answer) {
+            case ui::kDownloadDoneRun: motor->SendCommand("RUN"); break;
+            case ui::kDownloadDoneReset: motor->SendCommand("Z"); break;
+            default: break;
             }
+        } catch (const CVQXException& e) {
+            Info().AddException(e);
         }
         if (m_env.showTerminal)
-            m_env.showTerminal(motor.port);
+            m_env.showTerminal(motor->port);
     }
     return Outcome::Done;
 }
 
 bool CEditorDownload::Broadcast(ISourceDocument& doc, CCommPort& port, bool blind)
 {
-    if (!m_build.BuildActiveView(doc, nullptr, false, true))
+    if (!m_build.BuildActiveView(doc, nullptr, false, true) || !SourceOpen() || !HoldsPort(&port))
         return false;
     const std::string file = CScanner::GetCompiledFileName(doc.PathName());
     if (!FileLength(file)) {
@@ -126,7 +173,7 @@ bool CEditorDownload::Broadcast(ISourceDocument& doc, CCommPort& port, bool blin
     all.port = &port;
     all.Name = "All Motors in port " + Quoted(port.Name);
     uint32_t flags = blind ? kBlindFlags : 0;
-    if (!Transmit(all, file, flags, false))
+    if (!Transmit(KeyOf(all, true), file, flags, false) || !SourceOpen() || !HoldsPort(&port))
         return false;
     if (flags & transfer::DL_CANCELLED) {
         Summary(true);
@@ -140,27 +187,33 @@ bool CEditorDownload::Broadcast(ISourceDocument& doc, CCommPort& port, bool blin
 
 bool CEditorDownload::EachMotor(ISourceDocument& doc, int portIndex, bool blind)
 {
-    std::vector<CCommPort*> ports;
-    for (int p = 0; p < m_project->PortCount(); ++p)
-        if (portIndex < 0 || p == portIndex)
-            ports.push_back(m_project->Port(p));
+    // The ports and motors are read afresh for each motor: a download's boxes and waits let
+    // events through.
     uint32_t flags = kChosenTargetFlags | (blind ? kBlindFlags : 0);
-    for (CCommPort* port : ports) {
+    const int first = portIndex < 0 ? 0 : portIndex;
+    const int last = portIndex < 0 ? m_project->PortCount() - 1 : portIndex;
+    CCommPort* shown = nullptr;
+    for (int p = first; p <= last; ++p) {
+        CCommPort* port = m_project->Port(p);
+        if (!port)
+            continue;
+        if (!shown)
+            shown = port;
         // Several motors in a row: the motors' questions offer their "all" answers.
         if (port->motors.GetCount() > 1 || (portIndex < 0 && m_project->PortCount() > 1))
             flags |= kSeveralMotors;
-        for (int i = 0; i < port->motors.GetCount(); ++i) {
+        for (int i = 0; m_project->Port(p) == port && i < port->motors.GetCount(); ++i) {
             CMotor* motor = port->motors.GetAt(i);
             if (!motor)
                 continue;
             // A compiled file that does not open, a cancel or a failure ends the run (only the
             // run over the associated motors goes past a file that does not open).
-            if (OneDownload(doc, *motor, flags, false, false) != Outcome::Done)
+            if (OneDownload(doc, KeyOf(*motor), flags, false, false) != Outcome::Done)
                 return false;
         }
     }
-    if (m_env.showTerminal && !ports.empty())
-        m_env.showTerminal(ports.front());
+    if (m_env.showTerminal && shown && HoldsPort(shown))
+        m_env.showTerminal(shown);
     return true;
 }
 
@@ -168,14 +221,15 @@ bool CEditorDownload::DownloadProgram(ISourceDocument& doc, CMotor* motor)
 {
     if (motor) {
         uint32_t flags = kChosenTargetFlags;
-        OneDownload(doc, *motor, flags, true, true);
+        OneDownload(doc, KeyOf(*motor), flags, true, true);
         return false;
     }
     if (!m_project || !m_env.selectTarget)
         return false;
     uint32_t selection = m_env.currentTarget ? m_env.currentTarget() : 0;
     bool blind = false;
-    if (!m_env.selectTarget(selection, blind))
+    // The box lets events through: the source's window may have closed meanwhile.
+    if (!m_env.selectTarget(selection, blind) || !SourceOpen())
         return false;
     if (selection == selectmotor::kAllDefinedMotors)
         return EachMotor(doc, -1, blind);
@@ -215,13 +269,13 @@ bool CEditorDownload::DownloadProgram(ISourceDocument& doc, CMotor* motor)
         target = temporary.get();
     }
     uint32_t flags = kChosenTargetFlags | (blind ? kBlindFlags : 0);
-    OneDownload(doc, *target, flags, true, true);
+    OneDownload(doc, KeyOf(*target, temporary != nullptr), flags, true, true);
     return false;
 }
 
 void CEditorDownload::CompileAndTransmit(ISourceDocument& doc)
 {
-    ui::COperationContext& context = m_build.Context();
+    ui::COperationContext& context = m_context;
     Info().Show(true);
     if (!doc.EnsureSaved()) {
         Info().AddError(kMustSaveText);
@@ -229,7 +283,10 @@ void CEditorDownload::CompileAndTransmit(ISourceDocument& doc)
         return;
     }
     const std::string path = doc.PathName();
-    const std::vector<CMotor*> motors = AssociatedMotors(m_project, path);
+    // Keys, not pointers: the questions below let events through.
+    std::vector<MotorKey> motors;
+    for (CMotor* motor : AssociatedMotors(m_project, path))
+        motors.push_back(KeyOf(*motor));
     if (motors.empty()) {
         if (DownloadProgram(doc, nullptr))
             Summary(true);
@@ -237,24 +294,35 @@ void CEditorDownload::CompileAndTransmit(ISourceDocument& doc)
     }
     const uint32_t style = ui::MB_YESNO | ui::MB_ICONQUESTION | ui::kRememberAnswer | ui::kNeverRememberNo;
     if (motors.size() == 1) {
+        const CMotor* motor = Find(motors.front());
+        if (!motor)
+            return;
         const std::string text = "Do you want to Compile and Download the file " + Quoted(path) + " to the motor " +
-                                 Quoted(motors.front()->Name) + "?";
+                                 Quoted(motor->Name) + "?";
         if (ui::OptionMessageBox(context.Questions(), text, style, {}, ui::kCheckToDisable, "Download") == ui::IDYES)
-            DownloadProgram(doc, motors.front());
+            if (CMotor* motor = Find(motors.front()))
+                DownloadProgram(doc, motor);
         return;
     }
     const std::string text = "Do you want to Compile and Download the file " + Quoted(path) + " to ALL associated motors?";
-    if (ui::OptionMessageBox(context.Questions(), text, style, {}, ui::kCheckToDisable, "DownloadAll") != ui::IDYES) {
+    const bool all = ui::OptionMessageBox(context.Questions(), text, style, {}, ui::kCheckToDisable, "DownloadAll") == ui::IDYES;
+    if (!SourceOpen())
+        return;
+    if (!all) {
         if (DownloadProgram(doc, nullptr))
             Summary(true);
         return;
     }
     uint32_t flags = kAssociatedRunFlags;
-    for (CMotor* motor : motors)
-        if (OneDownload(doc, *motor, flags, false, false) == Outcome::Stop)
+    for (const MotorKey& key : motors) {
+        // A motor gone meanwhile is passed over; a closed window ends the run.
+        if (!SourceOpen())
             return;
-    if (m_env.showTerminal)
-        m_env.showTerminal(motors.front()->port);
+        if (Find(key) && OneDownload(doc, key, flags, false, false) == Outcome::Stop)
+            return;
+    }
+    if (m_env.showTerminal && HoldsPort(motors.front().port))
+        m_env.showTerminal(motors.front().port);
     Summary(true);
 }
 

@@ -39,12 +39,15 @@ struct DownloadSurroundings {
     std::function<void(CCommPort*)> showTerminal;
     // The main frame's communication-error query (none: errors are only reported).
     commerror::ICommErrorHandler* commError = nullptr;
+    // Whether the source's window (its document and build) is still open: asked after every box
+    // and wait, since the window may close meanwhile (none: it stays).
+    std::function<bool()> sourceOpen;
 };
 
 class CEditorDownload {
 public:
     CEditorDownload(CSourceBuild& build, CProject* project, DownloadSurroundings surroundings)
-        : m_build(build), m_project(project), m_env(std::move(surroundings)) {}
+        : m_build(build), m_context(build.Context()), m_project(project), m_env(std::move(surroundings)) {}
 
     // With a motor: build and download to it. Without one: ask for the target first. True when a
     // run over several motors finished (its caller shows the summary); the other paths show
@@ -55,17 +58,32 @@ public:
 
 private:
     enum class Outcome { Done, Skipped, Stop };
+    // The motor a download works on, found again after each box or wait, since detection or
+    // another project may have replaced it meanwhile: a motor of the project by its port and
+    // address, or a record the download made itself (`own`) while its port is the project's.
+    struct MotorKey {
+        CCommPort* port = nullptr; // compared with the project's ports, read only when one of them
+        int address = 0;
+        CMotor* own = nullptr;
+        CMotor* given = nullptr; // without a project: the motor as given
+    };
+    MotorKey KeyOf(CMotor& motor, bool own = false) const;
+    // The motor now; null when it (or its port, or the source's window) is gone.
+    CMotor* Find(const MotorKey& key) const;
+    bool HoldsPort(const CCommPort* port) const;
+    bool SourceOpen() const { return !m_env.sourceOpen || m_env.sourceOpen(); }
     // Builds for the motor and transmits; flags in and out.
-    Outcome OneDownload(ISourceDocument& doc, CMotor& motor, uint32_t& flags, bool single, bool buildSummary);
+    Outcome OneDownload(ISourceDocument& doc, const MotorKey& key, uint32_t& flags, bool single, bool buildSummary);
     bool Broadcast(ISourceDocument& doc, CCommPort& port, bool blind);
     bool EachMotor(ISourceDocument& doc, int portIndex, bool blind);
     // Transmits a compiled file with the dialog and the analyzer tag; reports an exception (and
     // routes a communication error). False after an exception.
-    bool Transmit(CMotor& motor, const std::string& file, uint32_t& flags, bool recordInfo);
+    bool Transmit(const MotorKey& key, const std::string& file, uint32_t& flags, bool recordInfo);
     void Summary(bool problemsOnly);
     ui::CInfoView& Info();
 
-    CSourceBuild& m_build;
+    CSourceBuild& m_build; // the source window's: used only while SourceOpen()
+    ui::COperationContext& m_context; // the program's: outlives the window
     CProject* m_project;
     DownloadSurroundings m_env;
 };

@@ -295,6 +295,14 @@ void CProjectRecoveryActions::RunRecoveryCommandFor(int choice, CCommPort& port)
     runCommandFor(choice, index);
 }
 
+bool CProjectRecoveryActions::HoldsPort(const CCommPort* port) const
+{
+    for (int i = 0; i < m_project.PortCount(); ++i)
+        if (m_project.Port(i) == port)
+            return true;
+    return false;
+}
+
 void CProjectRecoveryActions::AddInfoWarning(const std::string& text) { m_project.Context().Info().AddWarning(text); }
 
 void CProjectRecoveryActions::ShowInfoSummary()

@@ -89,6 +89,7 @@ public:
     std::function<void(int choice, int portIndex)> runCommandFor;
     void AddInfoWarning(const std::string& text) override;
     void ShowInfoSummary() override;
+    bool HoldsPort(const CCommPort* port) const override;
 
 private:
     CProject& m_project;

@@ -48,11 +48,17 @@ bool IsCommErrorCode(int32_t code)
            code == CVQXException::Framing || code == CVQXException::Break;
 }
 
-// The port's analyzer page carries a source tag while the scope lasts.
+// The port's analyzer page carries a source tag while the scope lasts. The pane's port is read
+// again at the end: an error query's box in between may have let the project's ports go, and a
+// port that is no longer the pane's is not touched.
 class TagScope {
 public:
-    TagScope(CCommPort* port, uint32_t tag) : m_port(port), m_tag(tag) { Set(true); }
-    ~TagScope() { Set(false); }
+    TagScope(CCommPort* const& panePort, uint32_t tag) : m_panePort(panePort), m_port(panePort), m_tag(tag) { Set(true); }
+    ~TagScope()
+    {
+        if (m_panePort == m_port)
+            Set(false);
+    }
     TagScope(const TagScope&) = delete;
     TagScope& operator=(const TagScope&) = delete;
 
@@ -63,6 +69,7 @@ private:
             if (ITrafficLog* log = m_port->Context().TrafficLog())
                 log->SetPageFlags(m_port->id, m_tag, on);
     }
+    CCommPort* const& m_panePort;
     CCommPort* m_port;
     uint32_t m_tag;
 };
@@ -271,7 +278,12 @@ bool CTerminalPane::SendCommands(std::string_view text, bool noReply)
         return result;
     }
     const std::vector<std::string> commands = SplitCommands(trimmed);
+    CCommPort* const typedFor = port;
     for (size_t i = 0; i < commands.size(); ++i) {
+        // The rest of the line was typed for a port that went meanwhile (an error query's box let
+        // another project in): it is not sent to whatever port the pane shows now.
+        if (port != typedFor)
+            break;
         const std::string& command = commands[i];
         const bool restEmpty = i + 1 == commands.size();
         if (command.size() > static_cast<size_t>(MAX_COMMAND_TEXT)) {

@@ -69,6 +69,9 @@ public:
     {
         for (;;) {
             const int choice = Choose(r);
+            // The port may have gone while the question waited: nothing is left to recover.
+            if (!PortThere())
+                return kGaveUp;
             r = Act(choice);
             if (r & kGaveUp)
                 RestoreAll();
@@ -76,6 +79,8 @@ public:
                 return r;
         }
     }
+
+    bool PortThere() const { return m_actions.HoldsPort(&m_port); }
 
     void RestoreAll()
     {
@@ -279,6 +284,8 @@ private:
                                  "If there are version 4.xx motors other than Quintalocs, please power cycle the motors "
                                  "and press OK to continue.",
                                  ui::MB_OK | ui::MB_ICONWARNING);
+            if (!PortThere())
+                return kGaveUp;
             m_port.CommType = COMM_RS485;
             m_port.MotorChannel = m_startChannel;
             RestoreMax();
@@ -400,7 +407,7 @@ uint32_t CCommErrorQuery::OnCommError(uint32_t request, Target target)
             style |= ui::MB_DEFBUTTON2;
         const int answer = ui::OptionMessageBox(m_questions, QueryText(code, forMotor, forMotor ? motor->Name : port->Name),
                                                 style, QueryTitle(code), ui::kCheckToDisable, "OnCommError");
-        if (answer != ui::IDYES)
+        if (answer != ui::IDYES || !m_actions.HoldsPort(port))
             return kGaveUp;
     }
 

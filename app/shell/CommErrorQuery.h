@@ -44,6 +44,13 @@ public:
     }
     virtual void AddInfoWarning(const std::string& text) = 0;
     virtual void ShowInfoSummary() = 0;
+    // Whether `port` is still one of the project's ports. Asked after each box: the port may have
+    // gone while the box waited, and it is then compared, never read.
+    virtual bool HoldsPort(const CCommPort* port) const
+    {
+        (void)port;
+        return true;
+    }
 };
 
 class CCommErrorQuery final : public ICommErrorHandler {

@@ -14,7 +14,7 @@ int PollCycle::NextOccupied(const PollSlots& slots, int cursor)
     return -1;
 }
 
-bool PollCycle::PollNext(const PollSlots& slots, int& cursor)
+bool PollCycle::PollNext(const SlotReader& slots, int& cursor)
 {
     // A window with nothing to ask sent nothing: the turn goes on to the next window of its kind,
     // so that an idle window does not hand its kind's turn to the other kinds. Each slot once, read
@@ -22,10 +22,11 @@ bool PollCycle::PollNext(const PollSlots& slots, int& cursor)
     const int start = cursor;
     for (int i = 0; i < kToolSlots; ++i) {
         const int slot = (start + i) % kToolSlots;
-        if (!slots[slot])
+        IPollingWindow* window = slots(slot);
+        if (!window)
             continue;
         cursor = (slot + 1) % kToolSlots;
-        if (slots[slot]->PollStep())
+        if (window->PollStep())
             return true;
     }
     return false;
@@ -63,18 +64,18 @@ int PollCycle::Step(const Sources& s)
         [[fallthrough]];
     case 1:
         m_state = 2;
-        if (s.monitors && PollNext(*s.monitors, m_monitorCursor))
+        if (s.monitors && PollNext(s.monitors, m_monitorCursor))
             return kTerminalOrMonitorDelayMs;
         [[fallthrough]];
     case 2:
-        m_state = s.playground ? 3 : 0;
-        if (s.views && PollNext(*s.views, m_viewCursor))
+        m_state = s.playground && s.playground() ? 3 : 0;
+        if (s.views && PollNext(s.views, m_viewCursor))
             return kViewOrPlaygroundDelayMs;
         [[fallthrough]];
     case 3:
         // Reached from state 2 without a playground too; then there is nothing to poll here.
         m_state = 0;
-        if (s.playground && s.playground->PollStep())
+        if (IPollingWindow* playground = s.playground ? s.playground() : nullptr; playground && playground->PollStep())
             return kViewOrPlaygroundDelayMs;
         break;
     default:

@@ -28,6 +28,13 @@ public:
 
 inline constexpr int kToolSlots = 10;
 using PollSlots = std::array<IPollingWindow*, kToolSlots>;
+// The window in a slot (0..kToolSlots-1) as it is at the moment of the call; null: empty.
+using SlotReader = std::function<IPollingWindow*(int slot)>;
+// A reader over plain slots (they are read at each call, not copied).
+inline SlotReader ReadSlots(const PollSlots& slots)
+{
+    return [&slots](int slot) { return slots[static_cast<size_t>(slot)]; };
+}
 
 inline constexpr int kFirstPollDelayMs = 10;
 inline constexpr int kTerminalOrMonitorDelayMs = 5;
@@ -38,13 +45,13 @@ inline constexpr int kRestingDelayMaxMs = 50;
 
 class PollCycle {
 public:
-    // What one tick may poll. The slots are read when their state comes up, so a window that a
-    // step before closed is not polled.
+    // What one tick may poll. The slots are read when their state comes up, each one when its
+    // turn comes, so a window that a step before closed (or put in its place) is seen as it is now.
     struct Sources {
         std::function<bool()> terminal; // CTerminalBar::PollIncoming; none: nothing read
-        const PollSlots* monitors = nullptr;
-        const PollSlots* views = nullptr;
-        IPollingWindow* playground = nullptr;
+        SlotReader monitors;            // none: no monitor windows
+        SlotReader views;
+        std::function<IPollingWindow*()> playground;
     };
 
     // Runs one tick and returns the delay to the next one in milliseconds.
@@ -65,7 +72,7 @@ public:
 private:
     // One turn of a kind: from the cursor, each occupied slot once, until a window reports work;
     // the cursor ends after the last window asked.
-    static bool PollNext(const PollSlots& slots, int& cursor);
+    static bool PollNext(const SlotReader& slots, int& cursor);
     int Step(const Sources& sources);
     int IdleDelay();
 

@@ -124,3 +124,38 @@ INSTANTIATE_TEST_SUITE_P(Choices, CommErrorJourney,
                                            RecoveryRound{"LockupWizard", "Run Communication Lockup Wizard",
                                                          cmd::ID_LOCKUP_WIZARD, "Communication Lock-up Recovery Wizard"}),
                          [](const ::testing::TestParamInfo<RecoveryRound>& info) { return std::string(info.param.name); });
+
+// A second start hands a project over while the recovery's choice waits: the project waits for
+// the query, the port given up on is put back as it was, and then the other project opens.
+class CommErrorHandOverJourney : public CommErrorJourney {};
+
+TEST_F(CommErrorHandOverJourney, AProjectHandedOverWaitsForTheRecoveryQuestion)
+{
+    StartMotors();
+    const std::string other = WriteProject("Other", "Other");
+    ASSERT_TRUE(Start());
+    ShowBar(frame->TerminalBar(), cmd::ID_VIEW_TERMINAL);
+    ASSERT_TRUE(TypeAndWait("a=1", "a=1"));
+    for (int m = 0; m < 3; ++m)
+        Motor(m, [](vqxsim::SimMotor& s) { s.knobs.mute = true; });
+    AutoAnswer("One or more Errors/Warnings were detected", "OK");
+    bool asked = false;
+    Answer([&](QWidget* box) {
+        Answer([&](QWidget* choices) {
+            EXPECT_EQ(choices->windowTitle(), QStringLiteral("Detecting motors on \"Chain\""));
+            EXPECT_TRUE(SecondStart({QString::fromStdString(other)}));
+            Settle();
+            EXPECT_EQ(app->Session()->Project().FileName, ProjectFile()) << "the project changed under the question";
+            asked = true;
+            Decline(choices);
+        });
+        QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("1002")), Qt::LeftButton);
+    });
+    Type(QStringLiteral("RP"));
+    ASSERT_TRUE(WaitFor([&] { return asked; }, 90000));
+    EXPECT_TRUE(WaitFor([&] { return app->Session()->Project().FileName == other; }, 20000))
+        << app->Session()->Project().FileName;
+    EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Other"))) << frame->windowTitle().toStdString();
+    ASSERT_EQ(app->Session()->Project().PortCount(), 1);
+    EXPECT_EQ(app->Session()->Project().Port(0)->Name, "Other");
+}

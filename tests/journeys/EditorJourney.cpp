@@ -4,6 +4,7 @@
 #include "JourneyRig.h"
 
 #include "app/editor/EditorCommands.h"
+#include "app/editor/SourceBuild.h"
 #include "app/frame/gui/ProjectSession.h"
 #include "app/shell/gui/AppContext.h"
 #include "scanner/Scanner.h"
@@ -272,3 +273,130 @@ TEST_F(EditorJourney, ADownloadCutByTheLineSaysSoInABox)
         PutLineBack();
     }
 }
+
+// A second start of VQX hands a project over while F5's download waits for the user: in the
+// Select Motor box, at "Do you want to Compile and Download ... to the motor ...?" or at "The
+// program was downloaded.". The project waits: the download goes on with the motor and the
+// source the user chose (Run reaches the motor), and once the command is over the other project
+// opens, its window in front.
+struct HandOverRound {
+    const char* name;
+    enum Box { SelectMotor, CompileQuestion, DownloadDone } box;
+};
+
+class HandOverJourney : public Journey, public ::testing::WithParamInterface<HandOverRound> {
+protected:
+    // The other project, handed over by a second start; while the box waits it is not opened.
+    void HandOver(const std::string& other)
+    {
+        EXPECT_TRUE(SecondStart({QString::fromStdString(other)}));
+        Settle();
+        EXPECT_EQ(app->Session()->Project().FileName, ProjectFile()) << "the project changed under the box";
+        EXPECT_NE(ActiveDocument(), nullptr) << "the source window went under the box";
+    }
+    // "The program was downloaded." (its Run button), handed to `act` once it is open; the boxes
+    // before it go to AutoAnswer.
+    void AnswerDownloadDone(std::function<void(QWidget*)> act)
+    {
+        auto isDone = [](QWidget* w) { return w && w->findChild<QPushButton*>(QStringLiteral("1076")) != nullptr; };
+        answersDialog = isDone;
+        auto poll = std::make_shared<std::function<void()>>();
+        std::weak_ptr<std::function<void()>> self = poll;
+        auto deadline = std::make_shared<QDeadlineTimer>(60000);
+        *poll = [this, act, isDone, self, deadline, generation = Generation()] {
+            if (generation != Generation())
+                return; // the journey that asked is over
+            if (QWidget* w = QApplication::activeModalWidget(); isDone(w)) {
+                answersDialog = {};
+                Snapshot(w, QStringLiteral("download-done"));
+                act(w);
+                return;
+            }
+            if (deadline->hasExpired()) {
+                ADD_FAILURE() << "\"The program was downloaded.\" did not come";
+                return;
+            }
+            if (auto again = self.lock())
+                QTimer::singleShot(10, [again] { (*again)(); });
+        };
+        QTimer::singleShot(0, [poll] { (*poll)(); });
+    }
+};
+
+TEST_P(HandOverJourney, TheProjectWaitsForTheDownloadAndItsBoxes)
+{
+    const HandOverRound round = GetParam();
+    JourneyStart start;
+    start.projectMotors = 3;
+    StartMotors(start);
+    const std::string other = WriteProject("Other", "Other");
+    const std::string source = dir / "Move.tqs";
+    std::ofstream(source) << "a=1\nEND\n";
+    ASSERT_TRUE(Start(start));
+    ASSERT_TRUE(OpenFile(source));
+    ASSERT_TRUE(WaitFor([&] { return ActiveDocument() != nullptr; }));
+    AutoAnswer("The operation finished successfully.", "OK");
+    AutoAnswer("One or more Errors/Warnings were detected", "OK");
+    if (round.box != HandOverRound::SelectMotor) {
+        // The source belongs to motor 1: F5 asks first.
+        AnswerSelectMotor(1);
+        ASSERT_TRUE(Command(editor::ID_ASSOCIATE_MOTOR));
+        ASSERT_TRUE(WaitFor([&] { return !editor::AssociatedMotors(&app->Session()->Project(), source).empty(); }));
+    }
+    ListenToMotors();
+
+    bool runPressed = false;
+    switch (round.box) {
+    case HandOverRound::SelectMotor:
+        AnswerWindow<CSelectMotorDlg>(
+            [&](CSelectMotorDlg* d) {
+                HandOver(other);
+                AnswerDownloadDone([](QWidget* w) { Press(w, QStringLiteral("Close")); });
+                d->AddressEdit()->setValue(1);
+                d->accept();
+            },
+            QStringLiteral("select-motor"));
+        break;
+    case HandOverRound::CompileQuestion:
+        Answer([&](QWidget* box) {
+            EXPECT_TRUE(box->findChild<QLabel*>(QStringLiteral("1069"))->text().startsWith(
+                QStringLiteral("Do you want to Compile and Download the file")));
+            HandOver(other);
+            AnswerDownloadDone([](QWidget* w) { Press(w, QStringLiteral("Close")); });
+            Press(box, QStringLiteral("Yes"));
+        });
+        break;
+    case HandOverRound::DownloadDone:
+        AutoAnswer("Do you want to Compile and Download the file", "Yes");
+        AnswerDownloadDone([&](QWidget* w) {
+            HandOver(other);
+            runPressed = true;
+            Click(w, 1076);
+        });
+        break;
+    }
+    ASSERT_TRUE(Command(editor::ID_COMPILE_TRANSMIT_TQX));
+
+    // The download reached motor 1 as chosen; Run too, after its box.
+    EXPECT_TRUE(WaitFor([&] { return Motor(0, [](vqxsim::SimMotor& m) { return m.Program().Valid(); }); }, 30000));
+    if (round.box == HandOverRound::DownloadDone) {
+        EXPECT_TRUE(runPressed);
+        bool ran = false;
+        for (const Heard& h : TakeHeard())
+            ran = ran || (h.address == 1 && h.command == "RUN");
+        EXPECT_TRUE(ran) << "Run did not reach motor 1";
+    }
+    // Then the other project, shown.
+    EXPECT_TRUE(WaitFor([&] { return app->Session()->Project().FileName == other; }, 20000))
+        << app->Session()->Project().FileName;
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return frame->MdiArea()->subWindowList().isEmpty(); })) << "the old project's source stays";
+    EXPECT_TRUE(WaitFor([&] { return frame->windowTitle().startsWith(QStringLiteral("Other")); }))
+        << frame->windowTitle().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, HandOverJourney,
+                         ::testing::Values(HandOverRound{"SelectMotor", HandOverRound::SelectMotor},
+                                           HandOverRound{"CompileQuestion", HandOverRound::CompileQuestion},
+                                           HandOverRound{"DownloadDone", HandOverRound::DownloadDone}),
+                         [](const ::testing::TestParamInfo<HandOverRound>& info) { return std::string(info.param.name); });

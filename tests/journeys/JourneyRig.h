@@ -30,6 +30,7 @@
 #include "app/shell/CommandIds.h"
 #include "app/shell/gui/AppContext.h"
 #include "app/shell/gui/InfoBar.h"
+#include "app/shell/gui/SingleInstance.h"
 #include "app/tools/PlaygroundForm.h"
 #include "app/tools/gui/WatchItemDlg.h"
 #include "app/frame/gui/MainFrame.h"
@@ -58,6 +59,7 @@
 #include <QTreeWidgetItem>
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -65,6 +67,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -137,6 +140,8 @@ struct JourneyStart {
     // so that the motors can be ended and started again behind the same name (PullLine,
     // PutLineBack).
     bool behindLink = false;
+    // With quietStart: the start playground comes first, the main window hidden behind it.
+    bool startPlayground = false;
 };
 
 class Journey : public GuiTest {
@@ -173,7 +178,7 @@ protected:
             p.WriteInt("OptionBoxes", "NoStartupTips", 1);
             p.WriteInt("OptionBoxes", "StartQuestion", 0);
             p.WriteInt("Workspace", "FirstRun", 0);
-            p.WriteInt("OptionBoxes", "ShowPlayground", 0);
+            p.WriteInt("OptionBoxes", "ShowPlayground", options.startPlayground ? 1 : 0);
         }
         QStringList arguments = options.arguments;
         if (options.chainProject && m_projectFile.empty())
@@ -268,6 +273,21 @@ protected:
         std::error_code ec;
         std::filesystem::current_path(m_startFolder, ec);
         return Start(options);
+    }
+
+    // VQX started a second time with `arguments` (files to open), as from a shell or a file
+    // manager: the start hands them over and ends, and the running VQX takes them in whatever loop
+    // runs now (a box's, a download's). True when the running VQX took them.
+    bool SecondStart(const QStringList& arguments)
+    {
+        std::atomic<int> taken{-1};
+        std::thread second([&] {
+            SingleInstance other(QString::fromStdString(dir / "run"));
+            taken = other.SendToRunning(arguments) ? 1 : 0;
+        });
+        WaitFor([&] { return taken >= 0; }, 20000);
+        second.join();
+        return taken == 1;
     }
 
     // The project file of the chain (written before the first start).

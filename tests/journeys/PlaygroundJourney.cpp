@@ -7,6 +7,7 @@
 
 #include "JourneyRig.h"
 
+#include "app/frame/gui/ProjectSession.h"
 #include "app/shell/MachineLanguages.h"
 #include "app/tools/ProgramBackupStore.h"
 #include "app/tools/gui/IconButton.h"
@@ -340,6 +341,54 @@ TEST_F(PlaygroundJourney, PlayModeDetectsTheChainConnectsAndClosingEndsTheProgra
     EXPECT_FALSE(Motor(0, [](vqxsim::SimMotor& m) { return m.Moving(); }));
     EXPECT_EQ(sent("END"), ends);
     EXPECT_EQ(sent("S"), stopsBefore + 1);
+}
+
+// The start playground is the only window; Detect Motors changed the named project and the
+// workspace is not saved by itself. Closing the playground asks to save the project: Cancel
+// keeps VQX, and its main window comes up, so that the user can reach it (and a later start has
+// a window to hand its files to). The close asked again with No ends the program.
+TEST_F(PlaygroundJourney, ACloseRefusedBehindTheStartPlaygroundBringsTheMainWindowUp)
+{
+    StartMotors();
+    // The named project of the last session comes back; its workspace is not saved by itself.
+    const std::string project = WriteProject("Chain", "Chain");
+    platform::AppProfile().WriteString("Workspace", "LastWSP", project);
+    platform::AppProfile().WriteInt("Workspace", "SaveWorkspace", 0);
+    JourneyStart start;
+    start.chainProject = false;
+    start.startPlayground = true;
+    ASSERT_TRUE(Start(start));
+    ASSERT_EQ(app->Session()->Project().FileName, project);
+    gui::CPlaygroundDlg* pg = Playground();
+    ASSERT_NE(pg, nullptr);
+    ASSERT_TRUE(pg->isVisible());
+    ASSERT_FALSE(frame->isVisible());
+    ASSERT_TRUE(ChooseChainPort(pg));
+    AutoAnswer("The operation finished successfully.", "OK");
+    QTest::mouseClick(In<QPushButton>(pg, pg::kDetect), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return In<QComboBox>(pg, pg::kMotorList)->count() == 3; }, 60000));
+    ASSERT_TRUE(app->Session()->Project().modified);
+
+    QString asked;
+    Answer([&](QWidget* box) {
+        asked = box->findChild<QLabel*>(QStringLiteral("1069"))->text();
+        Press(box, QStringLiteral("Cancel"));
+    });
+    pg->close(); // its title bar's close
+    EXPECT_TRUE(WaitFor([&] { return !asked.isEmpty(); }, 10000));
+    EXPECT_EQ(asked, QStringLiteral("Do you want to save changes to the current project?"));
+    EXPECT_TRUE(WaitFor([&] { return frame->isVisible() || (Playground() && Playground()->isVisible()); }))
+        << "no window is left";
+    EXPECT_TRUE(app->Session()->Project().modified);
+    EXPECT_EQ(app->Session()->Project().FileName, project);
+
+    // The user can leave now: No to the same question closes.
+    bool closed = false;
+    QObject::connect(frame, &CMainFrame::closing, [&] { closed = true; });
+    AutoAnswer("Do you want to save changes to the current project?", "No");
+    ASSERT_TRUE(frame->isVisible());
+    frame->close();
+    EXPECT_TRUE(WaitFor([&] { return closed; }));
 }
 
 TEST_F(PlaygroundJourney, CalibrationFaultLampOfA462MotorWithThePollingProgram)

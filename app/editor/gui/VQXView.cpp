@@ -442,9 +442,10 @@ bool CVQXView::BuildActiveView(CMotor* motor, bool useAssociatedMotor, bool show
 
 namespace {
 
-editor::DownloadSurroundings Surroundings(editor::EditorEnvironment& env, QWidget* parent)
+editor::DownloadSurroundings Surroundings(editor::EditorEnvironment& env, QWidget* parent, QWidget* view)
 {
     editor::DownloadSurroundings s;
+    s.sourceOpen = [view = QPointer<QWidget>(view)] { return !view.isNull(); };
     s.currentTarget = env.currentTarget;
     s.showTerminal = env.showTerminal;
     s.commError = env.commError;
@@ -465,7 +466,7 @@ editor::DownloadSurroundings Surroundings(editor::EditorEnvironment& env, QWidge
 
 bool CVQXView::DownloadProgram(CMotor* motor)
 {
-    editor::CEditorDownload download(Build(), m_env.project, Surroundings(m_env, window()));
+    editor::CEditorDownload download(Build(), m_env.project, Surroundings(m_env, window(), this));
     return download.DownloadProgram(*this, motor);
 }
 
@@ -582,7 +583,7 @@ bool CVQXView::OnCommand(int id)
         return true;
     case editor::ID_COMPILE_TRANSMIT_TQX:
     case editor::ID_COMPILE_TRANSMIT_SCX: {
-        editor::CEditorDownload download(Build(), m_env.project, Surroundings(m_env, window()));
+        editor::CEditorDownload download(Build(), m_env.project, Surroundings(m_env, window(), this));
         download.CompileAndTransmit(*this);
         return true;
     }

@@ -4,6 +4,7 @@
 #include "app/framework/DeferredQuestions.h"
 #include "app/framework/LongOperation.h"
 #include "app/framework/WindowPlacement.h"
+#include "app/framework/gui/AskWhenFree.h"
 #include "app/framework/gui/CommandTable.h"
 #include "app/framework/gui/DockDlg.h"
 #include "app/framework/gui/DocTemplates.h"
@@ -437,16 +438,18 @@ int CMainFrame::PollTick()
 {
     if (m_active)
         m_savedFocus = QApplication::focusWidget();
-    shell::PollSlots monitors{}, views{};
-    for (int i = 0; i < shell::kToolSlots; ++i) {
-        monitors[i] = m_monitors[i].get();
-        views[i] = m_views[i].get();
-    }
+    // A window's poll step may raise the communication-error query, whose Yes runs detection and
+    // replaces the port's motors. Under a box, a menu or a command the code that opened it may
+    // hold those motors: the windows wait until the user is free (long operations stop the timer).
+    if (!fw::UserFree())
+        return shell::kIdleDelayMs;
+    // Each slot is read when its turn comes: a step before may have closed a window or put
+    // another in its place.
     shell::PollCycle::Sources sources;
     sources.terminal = m_terminalPoll;
-    sources.monitors = &monitors;
-    sources.views = &views;
-    sources.playground = m_playground.get();
+    sources.monitors = [this](int slot) -> shell::IPollingWindow* { return m_monitors[size_t(slot)].get(); };
+    sources.views = [this](int slot) -> shell::IPollingWindow* { return m_views[size_t(slot)].get(); };
+    sources.playground = [this]() -> shell::IPollingWindow* { return m_playground.get(); };
     return m_poll.Tick(sources);
 }
 
@@ -571,10 +574,20 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     const bool closed = shell::RunCloseSequence(*this);
     m_closing = false;
     if (closed) {
+        m_closed = true;
         Q_EMIT closing();
         event->accept();
-    } else {
-        event->ignore();
+        return;
+    }
+    event->ignore();
+    // Refused while hidden (the start playground, which is gone now, asked the frame to close):
+    // the frame comes up, so that the user can reach VQX and a later start is not sent to a
+    // program without a window.
+    if (!isVisible()) {
+        if (showAfterRefusedClose)
+            showAfterRefusedClose();
+        else
+            show();
     }
 }
 

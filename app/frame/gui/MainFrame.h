@@ -172,6 +172,11 @@ public:
     void WhereAreMyWindows();
     // The close hook of the framework (none: allows).
     std::function<bool()> closeHook;
+    // A close refused (or failed) while the frame is hidden (the start playground closed): the
+    // program must not be left without a window, so this brings the frame up (none: shown as it is).
+    std::function<void()> showAfterRefusedClose;
+    // The close sequence runs or has run to its end: the program is ending.
+    bool Closed() const { return m_closing || m_closed; }
 
 private:
     shell::CAppContext& m_context;
@@ -200,6 +205,7 @@ private:
     QPointer<QWidget> m_savedFocus;
     bool m_active = false;
     bool m_closing = false;
+    bool m_closed = false;
     std::vector<std::function<bool(int)>> m_handlers;
     std::function<bool(int)> m_gate;
     std::function<shell::FrameState()> m_stateProvider;

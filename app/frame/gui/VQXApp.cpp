@@ -2,6 +2,7 @@
 
 #include "app/frame/gui/ShellServices.h"
 #include "app/editor/gui/EditorEnvironment.h"
+#include "app/framework/gui/AskWhenFree.h"
 #include "app/framework/gui/CentreOver.h"
 #include "app/framework/gui/CommandTable.h"
 #include "app/framework/gui/TextPrinting.h"
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -144,6 +146,14 @@ bool CVQXApp::InitInstance(const QStringList& arguments)
     // The main window's close ends the program, also when it closes hidden (the start playground
     // closed by its close box): no window is left for Qt to end it on its own.
     QObject::connect(m_frame.get(), &CMainFrame::closing, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // A close the user refused (or a save that failed) while the frame was hidden leaves the
+    // main window up, with the project's start-up as "Show VQX" would have run it.
+    m_frame->showAfterRefusedClose = [this, frame = QPointer<CMainFrame>(m_frame.get())] {
+        QTimer::singleShot(0, frame, [this, frame] {
+            if (frame && !frame->isVisible() && !frame->Closed())
+                ShowMainWindow(shell::FirstScreen::Playground);
+        });
+    };
     m_services->SetFrame(m_frame.get());
     editor::RegisterEditor(m_templates, *m_frame, m_editor);
     m_frame->setAcceptDrops(true);
@@ -363,11 +373,25 @@ void CVQXApp::OpenForwardedFiles(const QStringList& files)
 {
     if (!m_frame)
         return;
+    // The later start comes in whatever loop runs now: under a box, a menu, a download or a
+    // command that holds the project's ports and motors. Opening another project there would free
+    // them under that code, so the files wait until VQX is free, as the windows' questions do.
+    fw::AskWhenFree(m_frame.get(), [this, files] { OpenForwardedFilesNow(files); });
+}
+
+void CVQXApp::OpenForwardedFilesNow(const QStringList& files)
+{
+    // A program that is closing opens nothing more.
+    if (!m_frame || m_frame->Closed())
+        return;
     m_frame->show();
     m_frame->setWindowState((m_frame->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     m_frame->raise();
     m_frame->activateWindow();
+    const QPointer<CMainFrame> frame = m_frame.get();
     for (const QString& f : files) {
+        if (!frame || frame->Closed())
+            return;
         const auto choice = shell::ClassifyCommandLine(f.toStdString(), {});
         if (choice.extension == "spj") {
             m_session->OpenOrNew(choice.projectPath, false);

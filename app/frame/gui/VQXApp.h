@@ -64,7 +64,8 @@ public:
     // The first-run welcome and the start question (main-frame operations).
     void RunWelcomeDialog();
     void RunStartQuestion();
-    // Opens the files handed over by a later start (and raises the window).
+    // Opens the files handed over by a later start (and raises the window) once VQX is free: no
+    // box, menu, long operation or command of the frame under way.
     void OpenForwardedFiles(const QStringList& files);
     // Opens a document by its template; an error goes to the information view. False on failure.
     bool OpenDocumentFile(const QString& path);
@@ -77,6 +78,7 @@ public:
 
 private:
     void RegisterTemplates();
+    void OpenForwardedFilesNow(const QStringList& files);
     void ShowFirstScreen();
     shell::FirstScreenInputs FirstScreenInputsNow() const;
     // The playground as the first window; false when it could not be opened.

@@ -12,14 +12,23 @@ namespace {
 // Whether a box can be asked is seen only by looking: a modal box that closes says nothing.
 constexpr int kLookMs = 50;
 
+void LookAtBoxes()
+{
+    static bool set = false;
+    if (set)
+        return;
+    set = true;
+    DeferredQuestions::SetBusy(
+        [] { return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr; });
+}
+
 QTimer* Runner()
 {
     static QPointer<QTimer> timer;
     if (!timer) {
         timer = new QTimer(QCoreApplication::instance());
         timer->setInterval(kLookMs);
-        DeferredQuestions::SetBusy(
-            [] { return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr; });
+        LookAtBoxes();
         QObject::connect(timer, &QTimer::timeout, timer, [] {
             DeferredQuestions::AskReady();
             if (DeferredQuestions::Pending() == 0 && timer)
@@ -30,6 +39,12 @@ QTimer* Runner()
 }
 
 } // namespace
+
+bool UserFree()
+{
+    LookAtBoxes();
+    return DeferredQuestions::Free();
+}
 
 void AskWhenFree(QObject* owner, std::function<void()> ask)
 {

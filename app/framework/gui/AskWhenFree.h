@@ -11,4 +11,9 @@ namespace fw {
 
 void AskWhenFree(QObject* owner, std::function<void()> ask);
 
+// Whether the user is free now (fw::DeferredQuestions::Free, with the open boxes and menus
+// looked at): what a timer checks before it starts anything that may end in a question or in a
+// change of the project's ports and motors.
+bool UserFree();
+
 } // namespace fw

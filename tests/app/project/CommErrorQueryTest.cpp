@@ -44,6 +44,12 @@ struct FakeDetector final : ICommErrorActions {
     void RunRecoveryCommand(int choice) override { commands.push_back(choice); }
     void AddInfoWarning(const std::string& text) override { warnings.push_back(text); }
     void ShowInfoSummary() override { ++summaries; }
+    // The port goes (another project) once this many detections were made; -1: never.
+    int portGoesAfter = -1;
+    bool HoldsPort(const CCommPort*) const override
+    {
+        return portGoesAfter < 0 || static_cast<int>(calls.size()) < portGoesAfter;
+    }
 };
 
 struct Answer {
@@ -223,4 +229,36 @@ TEST(CommErrorQuery, QueryTextsRememberedAnswersTargetsAndTheAnswerContract)
     EXPECT_TRUE(RepeatNow(kPortUnchanged) && !KeepPolling(kPortUnchanged));
     for (uint32_t stop : {kGaveUp, kAnswerWorks, 0x2u, 0x40u, 0x100u})
         EXPECT_TRUE(ShouldStop(stop)) << stop;
+}
+
+// The project's port went while a question waited (another project opened): the query asks
+// nothing more, detects nothing more and writes nothing into the port it held.
+TEST(CommErrorQuery, APortGoneUnderAQuestionEndsTheRecoveryWithoutTouchingIt)
+{
+    TestProfile profile;
+    ui::CHeadlessQuestions questions;
+    FakeDetector detector;
+    CCommErrorQuery query(detector, questions);
+    CCommPort port;
+    port.Name = "Line";
+    port.CommType = COMM_RS232;
+    port.SetMaxMotors(12);
+
+    // Gone under the first question: Yes detects nothing.
+    detector.portGoesAfter = 0;
+    questions.AnswerMessageBox(ui::IDYES);
+    EXPECT_EQ(query.OnCommError(kAsk, Target::Port(&port)), kGaveUp);
+    EXPECT_TRUE(detector.calls.empty());
+
+    // Gone under the recovery's questions (after the first detection): no second detection, and
+    // the port is not put back (detection left its 77 there).
+    detector.portGoesAfter = 1;
+    detector.results = {kResultUnaddressed};
+    questions.AnswerMessageBox(ui::IDYES);
+    questions.AnswerMessageBox(ui::IDYES);
+    EXPECT_EQ(query.OnCommError(kDetectPort, Target::Port(&port)), kGaveUp);
+    EXPECT_EQ(detector.calls.size(), 1u);
+    EXPECT_EQ(port.MaxMotors, 77);
+    EXPECT_EQ(questions.PendingAnswers(), 0u);
+    EXPECT_TRUE(questions.ScriptErrors().empty());
 }

@@ -33,7 +33,7 @@ TEST(PollCycle, WithoutToolWindowsEveryTickReadsTheTerminalAndAnIdleCycleRests)
     shell::PollSlots monitors{}, views{};
     int terminalReads = 0;
     bool data = false;
-    shell::PollCycle::Sources s{[&] { ++terminalReads; return data; }, &monitors, &views, nullptr};
+    shell::PollCycle::Sources s{[&] { ++terminalReads; return data; }, shell::ReadSlots(monitors), shell::ReadSlots(views), {}};
     std::vector<int> delays;
     for (int i = 0; i < 26; ++i) {
         delays.push_back(cycle.Tick(s));
@@ -67,7 +67,7 @@ TEST(PollCycle, AWindowThatStartsToAskEndsTheRest)
     shell::PollSlots monitors{}, views{};
     monitors[2] = &monitor;
     shell::PollCycle cycle;
-    shell::PollCycle::Sources s{[] { return false; }, &monitors, &views, nullptr};
+    shell::PollCycle::Sources s{[] { return false; }, shell::ReadSlots(monitors), shell::ReadSlots(views), {}};
     int rested = 0;
     for (int i = 0; i < 30; ++i)
         rested = std::max(rested, cycle.Tick(s));
@@ -88,7 +88,7 @@ TEST(PollCycle, MonitorsInSlots3And7AlonePollAlternatelyEachOnEveryOtherTick)
     monitors[7] = &m7;
     shell::PollCycle cycle;
     int terminalReads = 0;
-    shell::PollCycle::Sources s{[&] { ++terminalReads; return false; }, &monitors, &views, nullptr};
+    shell::PollCycle::Sources s{[&] { ++terminalReads; return false; }, shell::ReadSlots(monitors), shell::ReadSlots(views), {}};
     std::vector<int> delays;
     for (int i = 0; i < 6; ++i)
         delays.push_back(cycle.Tick(s));
@@ -108,7 +108,7 @@ TEST(PollCycle, StepsFallThroughUntilOneWorksAndSetTheirDelay)
     views[2] = &view;
     shell::PollCycle cycle;
     bool terminalWorks = true;
-    shell::PollCycle::Sources s{[&] { log.push_back("term"); return terminalWorks; }, &monitors, &views, &playground};
+    shell::PollCycle::Sources s{[&] { log.push_back("term"); return terminalWorks; }, shell::ReadSlots(monitors), shell::ReadSlots(views), [&]() -> shell::IPollingWindow* { return &playground; }};
 
     struct Expect {
         int delay;
@@ -147,7 +147,7 @@ TEST(PollCycle, AWindowWithNothingToAskPassesTheTurnToTheNextOfItsKind)
     views[3] = &v3;
     views[5] = &v5;
     shell::PollCycle cycle;
-    shell::PollCycle::Sources s{[&] { log.push_back("term"); return false; }, &monitors, &views, &pg};
+    shell::PollCycle::Sources s{[&] { log.push_back("term"); return false; }, shell::ReadSlots(monitors), shell::ReadSlots(views), [&]() -> shell::IPollingWindow* { return &pg; }};
     struct Expect {
         int delay;
         std::vector<std::string> asked;
@@ -180,9 +180,31 @@ TEST(PollCycle, AWindowClosedByAnEarlierStepIsNotPolled)
     views[5] = &view;
     shell::PollCycle cycle;
     // The terminal step closes the view (a query replaced the motors).
-    shell::PollCycle::Sources s{[&] { views[5] = nullptr; return false; }, &monitors, &views, nullptr};
+    shell::PollCycle::Sources s{[&] { views[5] = nullptr; return false; }, shell::ReadSlots(monitors), shell::ReadSlots(views), {}};
     EXPECT_EQ(cycle.Tick(s), 5);
     EXPECT_TRUE(log.empty());
+
+    // Within one kind: a monitor with nothing to ask closes the next one (its query replaced the
+    // motors) and puts a window in a slot after it; the closed one is passed over, the new one polled.
+    struct Closer : shell::IPollingWindow {
+        std::function<void()> act;
+        bool PollStep() override
+        {
+            act();
+            return false;
+        }
+    } closer;
+    Tool goes("m3", log, false), comes("m6", log, false);
+    monitors[2] = &closer;
+    monitors[3] = &goes;
+    closer.act = [&] {
+        monitors[3] = nullptr;
+        monitors[6] = &comes;
+    };
+    shell::PollCycle again;
+    shell::PollCycle::Sources t{{}, shell::ReadSlots(monitors), shell::ReadSlots(views), {}};
+    again.Tick(t);
+    EXPECT_EQ(log, (std::vector<std::string>{"m6"}));
 }
 
 TEST(PollCycle, NextOccupiedWrapsAfterSlot9)
