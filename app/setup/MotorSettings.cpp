@@ -93,16 +93,35 @@ MotorSettingsOutcome ApplyMotorSettings(CMotor& motor, bool isNew, const MotorSe
             return out;
         }
     }
+    double samplePeriod = motor.SamplePeriod;
+    if (newer) {
+        if (const auto refused = fw::ReadFields({{kSamplePeriodRule, e.samplePeriod, samplePeriod}})) {
+            out.error = refused->message;
+            return out;
+        }
+    }
     std::array<uint8_t, 4> ip{};
     if (motor.Socket && !ParseIPAddress(e.ipAddress, &ip)) {
         out.error = "Invalid IP Address";
         return out;
     }
+    // A greyed factor is kept as shown when it reads as a number, else as it was.
+    double factor = fw::ReadNumber(e.factor).value_or(motor.ConversionFactor);
+    if (e.useScaling) {
+        if (const auto refused = fw::ReadFields({{kScaleFactorRule, e.factor, factor}})) {
+            out.error = refused->message;
+            return out;
+        }
+        if (e.unit.empty() || e.timeUnit.empty()) {
+            out.error = e.unit.empty() ? kNoScaleUnit : kNoScaleTimeUnit;
+            return out;
+        }
+    }
 
     // Every check passed: store.
     if (newer) {
         motor.Version = e.version;
-        motor.SamplePeriod = ParseDouble(e.samplePeriod);
+        motor.SamplePeriod = samplePeriod;
         if (serial != motor.SerialNumber) {
             motor.SerialNumber = serial;
             out.identityChanged = true;
@@ -119,7 +138,7 @@ MotorSettingsOutcome ApplyMotorSettings(CMotor& motor, bool isNew, const MotorSe
         motor.Address = *address;
     motor.Name = e.name;
     motor.UseConversionFactor = e.useScaling;
-    motor.ConversionFactor = ParseDouble(e.factor);
+    motor.ConversionFactor = factor;
     motor.Unit = e.unit;
     motor.TimeUnit = e.timeUnit;
     if (motor.ConversionFactor == 0 || motor.Unit.empty() || motor.TimeUnit.empty())

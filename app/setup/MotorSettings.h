@@ -4,6 +4,8 @@
 // motor, writing a changed serial number and model into its factory block, and the factory
 // settings image (".adb": one factory block as it lies in the motor's data EEPROM).
 
+#include "app/framework/FieldCheck.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +38,15 @@ struct MotorSettingsEntries {
     std::string unit;
     std::string timeUnit;
 };
+// The number fields: a sample period of 0 is a motor whose period is not known yet; with "Use
+// Scaling" checked the factor must be above 0 and both units given, so that scaling is never
+// switched off behind the user's back.
+inline constexpr fw::FieldRule kSamplePeriodRule{"Sample Period", false, 0, 1000, "mSec.", nullptr, nullptr, 6};
+inline constexpr fw::FieldRule kScaleFactorRule{"Each revolution of the shaft equals to", false, 0.001, 1e9, "",
+                                                nullptr, nullptr, 3};
+inline constexpr const char* kNoScaleUnit = "Please enter the unit for scaling.";
+inline constexpr const char* kNoScaleTimeUnit = "Please enter the time unit for scaling.";
+
 struct MotorSettingsOutcome {
     std::optional<std::string> error; // the first failed check's message; nothing was stored
     bool identityChanged = false;     // serial number or model differ from the record's

@@ -183,11 +183,7 @@ PortOutcome DetectRS232Port(CCommPort& port, ui::IQuestions& questions, const Ch
 
 std::optional<std::string> BusMaxAddressProblem(const std::string& text)
 {
-    size_t i = 0;
-    int value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && value <= 100; ++i)
-        value = value * 10 + (text[i] - '0');
-    if (text.empty() || i != text.size() || value < 1 || value > 100)
+    if (!fw::CheckField(kBusMaxAddressRule, text).number)
         return std::string("Please enter a number between 1 and 100 for the highest address used in the RS485 bus.");
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 // answers, the comparison of the detected configuration with the project's, and the two ways the
 // project takes it over (replace, or add what is new).
 
+#include "app/framework/FieldCheck.h"
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -51,6 +52,7 @@ inline constexpr int kMaxSilentRepeats = 5;
 
 // ---- Page 3 --------------------------------------------------------------------------------------
 // The highest address of an RS-485 bus scan: 1..100 (unaddressed motors wait at 114).
+inline constexpr fw::FieldRule kBusMaxAddressRule{"Max. Motor Address", true, 1, 100};
 std::optional<std::string> BusMaxAddressProblem(const std::string& text);
 
 // ---- End of detection ----------------------------------------------------------------------------

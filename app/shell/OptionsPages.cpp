@@ -35,6 +35,15 @@ std::optional<std::string> ValidateScannerPage(const ScannerPage& page)
     return std::nullopt;
 }
 
+std::optional<std::string> ReadScannerNumbers(const std::string& errors, const std::string& warnings,
+                                              ScannerPage& page)
+{
+    if (const auto refused = fw::ReadFields({{kMaxErrorsRule, errors, page.maxErrors},
+                                             {kMaxWarningsRule, warnings, page.maxWarnings}}))
+        return refused->message;
+    return std::nullopt;
+}
+
 void ApplyScannerPage(const ScannerPage& page, CScanner& scanner, COptions& options)
 {
     scanner.Errors().MaxErrors = page.maxErrors;
@@ -95,6 +104,22 @@ std::optional<std::string> ValidateTerminalPage(const TerminalPage& p)
         return "Invalid \"Network Delay\" value.\nPlease enter a number more than 100 mSec.";
     if (p.downloadDelay < 100)
         return "Invalid \"Dwonload Delay\" value.\nPlease enter a number more than 100 uSec.";
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadTerminalNumbers(const TerminalNumbers& typed, TerminalPage& p)
+{
+    int32_t echo = p.echoTimeout;
+    if (p.calTimeouts) {
+        if (const auto w = fw::ReadWhole(typed.echoTimeout); w && *w >= 0 && *w <= kEchoTimeoutRule.max)
+            echo = static_cast<int32_t>(*w);
+    } else if (const auto refused = fw::ReadFields({{kEchoTimeoutRule, typed.echoTimeout, echo}}))
+        return refused->message;
+    if (const auto refused = fw::ReadFields({{kResponseTimeoutRule, typed.responseTimeout, p.responseTimeout},
+                                             {kNetworkDelayRule, typed.networkDelay, p.networkDelay},
+                                             {kDownloadDelayRule, typed.downloadDelay, p.downloadDelay}}))
+        return refused->message;
+    p.echoTimeout = echo;
     return std::nullopt;
 }
 

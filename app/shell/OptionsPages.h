@@ -5,6 +5,7 @@
 // analyzer), its Restore Defaults, and the Advanced page's tree of remembered answers and switches.
 // A page works on its own copy; nothing reaches the record before its apply step.
 
+#include "app/framework/FieldCheck.h"
 #include "core/settings/Options.h"
 
 #include <cstdint>
@@ -44,6 +45,13 @@ struct ScannerPage {
 ScannerPage ReadScannerPage(const CScanner& scanner, const COptions& options);
 // The first failing check's message; none when the page is valid.
 std::optional<std::string> ValidateScannerPage(const ScannerPage& page);
+inline constexpr fw::FieldRule kMaxErrorsRule{"Max Number of Errors", true, 1, 100000, "",
+                                              "Please enter a positive number for Max Number of Errors."};
+inline constexpr fw::FieldRule kMaxWarningsRule{"Max Number of Warnings", true, 1, 100000, "",
+                                                "Please enter a positive number for Max Number of Warnings."};
+// Reads the two typed numbers into the page; the first refusal's message (nothing is read then).
+std::optional<std::string> ReadScannerNumbers(const std::string& errors, const std::string& warnings,
+                                              ScannerPage& page);
 void ApplyScannerPage(const ScannerPage& page, CScanner& scanner, COptions& options);
 
 // ---- "Editor" ------------------------------------------------------------------------------
@@ -85,6 +93,24 @@ struct TerminalPage {
 };
 TerminalPage ReadTerminalPage(const COptions& options);
 std::optional<std::string> ValidateTerminalPage(const TerminalPage& page);
+// The four number fields as typed, and what they accept (the lower bounds with the page's own
+// texts). The echo timeout is read only without the automatic echo timeout; a greyed one that is
+// no number keeps the page's value.
+struct TerminalNumbers {
+    std::string echoTimeout, responseTimeout, networkDelay, downloadDelay;
+};
+inline constexpr fw::FieldRule kEchoTimeoutRule{"Echo Timeout", true, 10, 60000, "mSec.",
+                                                "Invalid \"Echo Timeout\" value.\nPlease enter a number more than 10 mSec."};
+inline constexpr fw::FieldRule kResponseTimeoutRule{
+    "Response Timeout", true, 100, 60000, "mSec.",
+    "Invalid \"Response Timeout\" value.\nPlease enter a number more than 100 mSec."};
+inline constexpr fw::FieldRule kNetworkDelayRule{
+    "Network Delay", true, 100, 60000, "mSec.",
+    "Invalid \"Network Delay\" value.\nPlease enter a number more than 100 mSec."};
+inline constexpr fw::FieldRule kDownloadDelayRule{
+    "Dwonload Delay", true, 100, 1000000, "uSec.",
+    "Invalid \"Dwonload Delay\" value.\nPlease enter a number more than 100 uSec."};
+std::optional<std::string> ReadTerminalNumbers(const TerminalNumbers& typed, TerminalPage& page);
 // Stores the switches and numbers, and the colours and font when one changed: true then (the
 // terminal panes are cleared to take them).
 bool ApplyTerminalPage(const TerminalPage& page, COptions& options);

@@ -1,5 +1,7 @@
 #include "app/shell/SmallForms.h"
 
+#include "app/framework/FieldCheck.h"
+
 #include "core/VQXException.h"
 #include "core/analyzer/TrafficLog.h"
 #include "core/detect/DetectionFrame.h"
@@ -111,25 +113,10 @@ std::optional<std::string> SetMotorAddress(CCommPort& port, CMotor& motor, int a
 
 std::optional<int> FieldInteger(const std::string& text)
 {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i])))
+    const std::optional<long long> v = fw::ReadWhole(text);
+    if (!v || *v > std::numeric_limits<int>::max() || *v < -std::numeric_limits<int>::max())
         return std::nullopt;
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > std::numeric_limits<int>::max())
-            return std::nullopt;
-    }
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    if (i != text.size())
-        return std::nullopt;
-    return static_cast<int>(negative ? -value : value);
+    return static_cast<int>(*v);
 }
 
 std::optional<std::string> CanonicalIPAddress(std::string_view text)

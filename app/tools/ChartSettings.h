@@ -2,6 +2,7 @@
 // The "Chart Properties" dialog without its widgets: its control ids, its texts and the checks its
 // OK button makes, in order, each refusal naming the field that gets the focus.
 
+#include "app/framework/FieldCheck.h"
 #include "app/tools/ChartView.h"
 
 #include <string>
@@ -21,6 +22,17 @@ inline constexpr const char* kBufferTooSmall = "The Buffer Size must not be less
 // Eight rings of this size are what the chart may take of the memory.
 inline constexpr const char* kBufferTooLarge = "The Buffer Size must not be more than 1000000.";
 
+// The longest sampling period: an hour between samples.
+inline constexpr int kMaxUpdateTime = 3600000;
+// The number fields, in the order OK reads them.
+inline constexpr fw::FieldRule kMinimumRule{"Minimum"};
+inline constexpr fw::FieldRule kMaximumRule{"Maximum"};
+inline constexpr fw::FieldRule kUpdateTimeRule{"Update every", true, ChartDocument::kMinUpdateTime, kMaxUpdateTime,
+                                               "mSec.", kUpdateTooShort};
+inline constexpr fw::FieldRule kBufferSizeRule{"Buffer Size", true, ChartDocument::kMinBufferSize,
+                                               ChartDocument::kMaxBufferSize, "Samples", kBufferTooSmall,
+                                               kBufferTooLarge};
+
 // The fields as typed.
 struct Fields {
     std::string chartTitle, verticalAxis, minimum, maximum, updateTime, bufferSize;
@@ -33,8 +45,7 @@ struct Check {
     int focus = 0;        // the field that gets the focus
     chartview::CChartViewForm::Settings settings;
 };
-// OK: the numbers are read as signed integers (a number beyond 32 bits counts as the nearest
-// one that fits); Minimum below Maximum, Update Time at least 100, Buffer Size 100 to 1000000.
+// OK: every number field holds a whole number within its rule; then Minimum below Maximum.
 Check CheckOk(const Fields& f);
 
 } // namespace chartsettings

@@ -78,6 +78,18 @@ double RpmOfVelocity(int32_t velocity, uint32_t enRes, double sp)
     return d == 0 ? 0 : double(velocity) * 60000.0 / d;
 }
 
+double MaxRpm(uint32_t enRes, double sp)
+{
+    const double d = double(enRes) * 65536.0 * sp;
+    return d > 0 ? double(INT32_MAX) * 60000.0 / d : 100000.0;
+}
+
+double MaxRps2(uint32_t enRes, double sp)
+{
+    const double d = double(enRes) * sp * sp * 65536.0 * 0.000001;
+    return d > 0 ? double(INT32_MAX) / d : 100000.0;
+}
+
 std::string FormatTrimmed(double value)
 {
     char buf[64];

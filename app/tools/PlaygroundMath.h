@@ -26,6 +26,11 @@ int32_t VelocityOfRpm(double rpm, uint32_t enRes, double samplePeriod, bool roun
 int32_t AccelerationOfRps2(double rps2, uint32_t enRes, double samplePeriod);
 // Speed in RPM of a motor velocity.
 double RpmOfVelocity(int32_t velocity, uint32_t enRes, double samplePeriod);
+// The largest speed (RPM) and acceleration (revolutions per second squared) whose motor values
+// fit the motor's 32-bit registers; a motor whose encoder or sample period is not known gets a
+// bound that still keeps the conversions finite.
+double MaxRpm(uint32_t enRes, double samplePeriod);
+double MaxRps2(uint32_t enRes, double samplePeriod);
 // "%.2f" without trailing zeros and point ("1000", "12.5", "-0.33").
 std::string FormatTrimmed(double value);
 

@@ -10,28 +10,28 @@
 #include "core/ui/OperationContext.h"
 #include "core/ui/Questions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace tools {
 namespace {
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
-// The number a user typed; false when there is none.
-bool ParseDouble(const std::string& text, double& out)
+// A speed or acceleration edit of the velocity page, read as it changes: within what the motor's
+// register holds, else `refused` keeps the message and the caller keeps its last good value.
+bool ReadSpeedField(fw::FieldRule rule, const std::string& text, const CMotor* motor, bool acceleration, double& out,
+                    std::string& refused)
 {
-    const char* s = text.c_str();
-    char* end = nullptr;
-    out = std::strtod(s, &end);
-    return end != s;
-}
-
-// The leading integer of a typed text (0 when none), clamped to 32 bits.
-int32_t ParseInt(const std::string& text)
-{
-    const int64_t v = std::strtoll(text.c_str(), nullptr, 10);
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+    rule.max = acceleration ? MaxRps2(motor ? motor->EnRes : 0, motor ? motor->SamplePeriod : 0)
+                            : MaxRpm(motor ? motor->EnRes : 0, motor ? motor->SamplePeriod : 0);
+    fw::FieldValue v = fw::CheckField(rule, text);
+    refused = std::move(v.message);
+    if (v.number)
+        out = *v.number;
+    return v.number.has_value();
 }
 
 std::string Fixed2(double v)
@@ -137,29 +137,29 @@ void CJogPage::Apply()
     if (!Ready())
         return;
     double v = 0, fast = 0, acc = 0;
-    ParseDouble(velocityText, v);
-    ParseDouble(fastVelocityText, fast);
-    ParseDouble(accelerationText, acc);
-    // A refused value is put back to the last one accepted, in the edit's own unit.
-    const struct {
-        double value;
-        std::string& text;
-        std::string& last;
-        const char* message;
-    } checks[] = {
-        {v, velocityText, m_lastVelocity, "Please Enter a Positive Number for Velocity."},
-        {fast, fastVelocityText, m_lastFastVelocity, "Please Enter a Positive Number for Fast Velocity."},
-        {acc, accelerationText, m_lastAcceleration, "Please Enter a Positive Number for Acceleration."},
-    };
-    for (const auto& c : checks)
-        if (c.value < 0) {
-            Message(m_form, c.message);
-            c.text = c.last;
-            return;
-        }
-    const int32_t left = ParseInt(leftText), right = ParseInt(rightText);
-    if (left >= right) {
-        Message(m_form, "Left limit must be less than Right limit. Please correct the values for left and right limits.");
+    fw::FieldRule speed = pgfields::kVelocity, fastSpeed = pgfields::kFastVelocity, rate = pgfields::kAcceleration;
+    speed.max = fastSpeed.max = MaxRpm(motor->EnRes, motor->SamplePeriod);
+    rate.max = MaxRps2(motor->EnRes, motor->SamplePeriod);
+    if (const auto refused = fw::ReadFields({{speed, velocityText, v, kVelocity},
+                                             {fastSpeed, fastVelocityText, fast, kFastVelocity},
+                                             {rate, accelerationText, acc, kAcceleration}})) {
+        Message(m_form, refused->message);
+        // The refused edit goes back to the last value accepted, in the edit's own unit.
+        if (refused->id == kVelocity)
+            velocityText = m_lastVelocity;
+        else if (refused->id == kFastVelocity)
+            fastVelocityText = m_lastFastVelocity;
+        else
+            accelerationText = m_lastAcceleration;
+        return;
+    }
+    int32_t left = 0, right = 0;
+    const auto limits = fw::ReadFields(
+        {{pgfields::kLeftLimit, leftText, left, kLeftLimit}, {pgfields::kRightLimit, rightText, right, kRightLimit}});
+    if (limits || left >= right) {
+        Message(m_form, limits ? limits->message
+                               : "Left limit must be less than Right limit. Please correct the values for left and "
+                                 "right limits.");
         leftText = Num(LeftLimit);
         rightText = Num(RightLimit);
         return;
@@ -192,10 +192,23 @@ void CJogPage::Pending(int64_t destination)
     m_settling = false;
 }
 
+bool CJogPage::ReadDestination(int32_t& destination)
+{
+    fw::FieldRule rule = pgfields::kDestination;
+    rule.min = LeftLimit;
+    rule.max = RightLimit;
+    if (const auto refused = fw::ReadFields({{rule, destinationText, destination, kDestination}})) {
+        Message(m_form, refused->message);
+        return false;
+    }
+    return true;
+}
+
 void CJogPage::Go()
 {
-    if (MayMove())
-        Pending(ParseInt(destinationText));
+    int32_t destination = 0;
+    if (Ready() && ReadDestination(destination) && MayMove())
+        Pending(destination);
 }
 
 void CJogPage::GoTo(int id)
@@ -260,7 +273,10 @@ void CJogPage::JogButton(int id, int code)
             FollowSlider = false;
             m_settling = m_form.Send("X");
         } else if (code == 2) {
-            Pending(int64_t(ParseInt(destinationText)) + (left ? -1 : 1));
+            int32_t from = 0;
+            if (!ReadDestination(from))
+                return;
+            Pending(std::clamp<int64_t>(int64_t(from) + (left ? -1 : 1), LeftLimit, RightLimit));
         }
     } else if (code == 1 || code == 2) {
         Pending(left ? LeftLimit : RightLimit);
@@ -319,7 +335,8 @@ void CVelocityPage::MaximumChanged(const std::string& text)
     maximumText = text;
     CMotor* motor = m_form.Motor();
     double rpm = 0;
-    ParseDouble(text, rpm);
+    if (!ReadSpeedField(pgfields::kMaximumSpeed, text, motor, false, rpm, m_maximumRefused))
+        return;
     MaxVelocity = motor ? VelocityOfRpm(rpm, motor->EnRes, motor->SamplePeriod, true) : 0;
     if (MaxVelocity != 0)
         sliderPosition = SliderOfCommand(CommandedVelocity, MaxVelocity);
@@ -332,7 +349,8 @@ void CVelocityPage::AccelerationChanged(const std::string& text)
     accelerationText = text;
     CMotor* motor = m_form.Motor();
     double rps2 = 0;
-    ParseDouble(text, rps2);
+    if (!ReadSpeedField(pgfields::kAcceleration, text, motor, true, rps2, m_accelerationRefused))
+        return;
     Acceleration = motor ? AccelerationOfRps2(rps2, motor->EnRes, motor->SamplePeriod) : 0;
     AccelerationChangedFlag = true;
 }
@@ -364,6 +382,12 @@ void CVelocityPage::Slider(Scroll code, int position)
 {
     if (!MayCommand(code))
         return;
+    if (const std::string& refused = !m_maximumRefused.empty() ? m_maximumRefused : m_accelerationRefused;
+        !refused.empty()) {
+        Message(m_form, refused);
+        sliderPosition = SliderOfCommand(CommandedVelocity, MaxVelocity);
+        return;
+    }
     sliderPosition = position;
     CommandedVelocity = CommandOfSlider(position, MaxVelocity);
     if (AccelerationChangedFlag) {
@@ -393,8 +417,11 @@ void CTorquePage::ShowPage(bool show)
 void CTorquePage::MaximumChanged(const std::string& text)
 {
     maximumText = text;
-    const int32_t t = ParseInt(text);
-    MaxTorque = t >= 1024 ? 1023 : t < 10 ? 10 : t;
+    const std::optional<long long> t = fw::ReadWhole(text);
+    m_maximumRefused = t ? std::string() : fw::AcceptsMessage(pgfields::kMaximumTorque);
+    if (!t)
+        return;
+    MaxTorque = *t >= 1024 ? 1023 : *t < 10 ? 10 : int32_t(*t);
     sliderPosition = SliderOfCommand(CommandedTorque, MaxTorque);
     topLabel = Num(MaxTorque);
     bottomLabel = Num(-MaxTorque);
@@ -438,6 +465,11 @@ void CTorquePage::Slider(Scroll code, int position)
     EnterTorqueMode();
     if (!MayCommand(code))
         return;
+    if (!m_maximumRefused.empty()) {
+        Message(m_form, m_maximumRefused);
+        sliderPosition = SliderOfCommand(CommandedTorque, MaxTorque);
+        return;
+    }
     sliderPosition = position;
     CommandedTorque = CommandOfSlider(position, MaxTorque);
     if (m_form.Send("T=" + Num(CommandedTorque))) {

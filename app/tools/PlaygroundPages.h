@@ -1,6 +1,8 @@
 #pragma once
 // The playground's five pages without widgets: Position (jog, go to, limits, slider, knob),
 // Velocity and Torque (slider-driven modes), Terminal (one-line commands) and Motor Info.
+#include "app/framework/FieldCheck.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -9,6 +11,22 @@
 namespace tools {
 
 class CPlaygroundForm;
+
+// What the pages' number fields accept. Speeds and accelerations are further bounded by what the
+// motor's registers hold (MaxRpm, MaxRps2), the destination by the page's own limits.
+namespace pgfields {
+inline constexpr fw::FieldRule kVelocity{"Velocity", false, 0, 0, "RPM", "Please Enter a Positive Number for Velocity."};
+inline constexpr fw::FieldRule kFastVelocity{"Fast Velocity", false, 0, 0, "RPM",
+                                             "Please Enter a Positive Number for Fast Velocity."};
+inline constexpr fw::FieldRule kAcceleration{"Acceleration", false, 0, 0, "RPS/S",
+                                             "Please Enter a Positive Number for Acceleration."};
+inline constexpr fw::FieldRule kLeftLimit{"Left Limit"};
+inline constexpr fw::FieldRule kRightLimit{"Right Limit"};
+inline constexpr fw::FieldRule kDestination{"Destination"};
+inline constexpr fw::FieldRule kMaximumSpeed{"Maximum Speed", false, 0, 0, "RPM"};
+// Whole numbers outside 10..1023 are taken as the nearest end; only what is none is refused.
+inline constexpr fw::FieldRule kMaximumTorque{"Maximum Torque", true, 10, 1023};
+} // namespace pgfields
 
 // Scroll notifications of a slider, as the window reports them.
 enum class Scroll { LineLess, LineMore, PageLess, PageMore, ToLess, ToMore, ThumbTrack, ThumbPosition, EndScroll };
@@ -78,6 +96,8 @@ protected:
 private:
     bool MayMove();
     void Pending(int64_t destination);
+    // The destination field within the page's limits; false (reported) when it is not.
+    bool ReadDestination(int32_t& destination);
     std::string m_lastVelocity = "100", m_lastFastVelocity = "1000", m_lastAcceleration = "10";
     bool m_settling = false; // a jog was let go: the destination follows the motor until it stands
 };
@@ -127,6 +147,8 @@ protected:
 
 private:
     void Stop() override;
+    // A refused edit keeps its last good value; the slider reports it instead of sending.
+    std::string m_maximumRefused, m_accelerationRefused;
 };
 
 class CTorquePage : public CSpeedPage {
@@ -157,6 +179,7 @@ protected:
 private:
     void EnterTorqueMode();
     void Stop() override;
+    std::string m_maximumRefused;
 };
 
 // Terminal (template 263) and Motor Info (template 264).

@@ -1,5 +1,7 @@
 #include "app/tuning/CalibrationPower.h"
 
+#include "app/framework/FieldCheck.h"
+
 #include "app/tools/PollTraffic.h"
 #include "core/VQXException.h"
 #include "core/motor/Motor.h"
@@ -16,20 +18,6 @@ namespace {
 std::string ErrorMessage(const CVQXException& e)
 {
     return e.GetMessage().empty() ? CVQXException::TextOf(e.GetCode()) : e.GetMessage();
-}
-
-// A whole number typed into an edit (blanks around allowed); false for anything else.
-bool ReadWholeNumber(const std::string& text, long long& value)
-{
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoll(begin, &end, 10);
-    if (end == begin || errno == ERANGE)
-        return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    return *end == '\0';
 }
 
 } // namespace
@@ -104,10 +92,10 @@ std::string CCalibrationPower::CurrentText() const
 
 int CCalibrationPower::SliderPosition() const
 {
-    long long value = 0;
-    if (!ReadWholeNumber(m_newText, value))
+    const std::optional<long long> value = fw::ReadWhole(m_newText);
+    if (!value)
         return 0;
-    return static_cast<int>(value < 0 ? 0 : value > 100 ? 100 : value);
+    return static_cast<int>(*value < 0 ? 0 : *value > 100 ? 100 : *value);
 }
 
 void CCalibrationPower::SelectSize(int index)
@@ -139,9 +127,9 @@ void CCalibrationPower::OnApply()
         Error(calpower::kBadSizeText);
         return;
     }
-    long long percent = 0;
     // Only what the slider can show is written: a typed -5 or 1000 would wrap into another power.
-    if (!ReadWholeNumber(m_newText, percent) || !IsPowerPercent(percent)) {
+    const std::optional<double> percent = fw::CheckField(calpower::kPowerRule, m_newText).number;
+    if (!percent) {
         Error(calpower::kOutOfRangeText);
         return;
     }
@@ -155,11 +143,11 @@ void CCalibrationPower::OnApply()
             block[kBlockValue] = 0xFF;
             Error(calpower::kInvalidBlockText);
         }
-        SetBlockWord(block, kBlockPower, PowerValue(static_cast<int>(percent), m_size.ST11Max));
+        SetBlockWord(block, kBlockPower, PowerValue(static_cast<int>(*percent), m_size.ST11Max));
         Resum(block);
         m_motor.WriteEEPROM(kCalibrationBlockAddress, block.data(), kCalibrationBlockSize);
         m_current = BlockWord(block, kBlockPower);
-        m_shownPercent = static_cast<int>(percent);
+        m_shownPercent = static_cast<int>(*percent);
         if (ui::OptionMessageBox(m_questions, calpower::kResetQuestion, ui::MB_YESNO | ui::MB_ICONQUESTION,
                                  Caption()) != ui::IDYES)
             return;

@@ -3,6 +3,7 @@
 // calibration block in percent of its size's ST11 max and writes a new one. The window binds its
 // controls (ids below) to this and refreshes them after every call.
 
+#include "app/framework/FieldCheck.h"
 #include "app/tuning/CalibrationData.h"
 
 #include <string>
@@ -40,6 +41,7 @@ inline constexpr const char* kUnfinishedText =
     "Power is not too small.\n\nClick on the 'Set Default' button and apply the default value. If this problem "
     "persists, you may need to verify calibration index or re-calibrate the motor.";
 inline constexpr const char* kOutOfRangeText = "Please enter a calibration power from 0 to 100 %.";
+inline constexpr fw::FieldRule kPowerRule{"New Calibration Power", true, 0, 100, "%"};
 inline constexpr const char* kBadSizeText =
     "The calibration data of this motor size cannot be used. Please choose another motor size.";
 } // namespace calpower

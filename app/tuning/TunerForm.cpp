@@ -219,7 +219,10 @@ void CTunerForm::SetRulerTime(int64_t time)
 
 bool CTunerForm::SaveFile(const std::string& path)
 {
-    settingsPage.GetSettings(settings);
+    if (std::string why = settingsPage.GetSettings(settings); !why.empty()) {
+        Error(why);
+        return false;
+    }
     TuningFileContent c;
     c.channel = m_portIndex;
     c.address = m_address;

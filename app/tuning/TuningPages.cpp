@@ -18,30 +18,6 @@
 namespace tuning {
 namespace {
 
-// A signed 32-bit whole number, blanks around it allowed.
-bool ParseInt(const std::string& text, int& out)
-{
-    const char* s = text.c_str();
-    while (*s == ' ')
-        ++s;
-    if (!*s)
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(s, &end, 10);
-    while (*end == ' ')
-        ++end;
-    if (*end || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
-        return false;
-    out = int(v);
-    return true;
-}
-
-std::string NotANumber(const char* label, const std::string& text)
-{
-    return std::string(label) + " \"" + text + "\" is not a whole number.";
-}
-
 } // namespace
 
 // ---- Settings page ----
@@ -64,13 +40,26 @@ void CTuningSettingsForm::SetSettings(const TuningSettings& s)
 std::string CTuningSettingsForm::GetSettings(TuningSettings& s) const
 {
     TuningSettings r = s;
-    const std::pair<const char*, std::pair<const std::string*, int*>> fields[] = {
-        {"Tuning Time (mSec):", {&time, &r.tuningTime}}, {"Velocity:", {&speed, &r.speed}},
-        {"Acceleration:", {&acceleration, &r.acceleration}}, {"Position Offset:", {&offset, &r.positionOffset}},
-        {"mSec.", {&waitTime, &r.waitTime}}};
-    for (const auto& [label, field] : fields)
-        if (!ParseInt(*field.first, *field.second))
-            return NotANumber(label, *field.first);
+    namespace tf = tuningfields;
+    const struct {
+        const fw::FieldRule& rule;
+        const std::string& text;
+        int& out;
+        int id;
+    } fields[] = {{tf::kTime, time, r.tuningTime, kTime},
+                  {tf::kSpeed, speed, r.speed, kSpeed},
+                  {tf::kAcceleration, acceleration, r.acceleration, kAcceleration},
+                  {tf::kOffset, offset, r.positionOffset, kOffset},
+                  {tf::kWait, waitTime, r.waitTime, kWait}};
+    for (const auto& f : fields) {
+        int32_t v = 0;
+        const auto refused = fw::ReadFields({{f.rule, f.text, v, f.id}});
+        // A greyed field takes no part in the run: it is kept as it was when it holds no value.
+        if (refused && Enabled(f.id))
+            return refused->message;
+        if (!refused)
+            f.out = v;
+    }
     if (ccw)
         r.positionOffset = -r.positionOffset;
     r.returnToStart = returnChecked;
@@ -154,13 +143,11 @@ bool CTuningValuesForm::ReadValues(CMotor& motor, const GainsServices& services)
 bool CTuningValuesForm::NewValues(Gains& out, std::string* error) const
 {
     for (size_t i = 0; i < out.size(); ++i) {
-        int v = 0;
-        if (!ParseInt(newColumn[i], v)) {
+        if (const auto refused = fw::ReadFields({{tuningfields::kGains[i], newColumn[i], out[i]}})) {
             if (error)
-                *error = NotANumber(kGainNames[i], newColumn[i]);
+                *error = refused->message;
             return false;
         }
-        out[i] = v;
     }
     return true;
 }

@@ -112,6 +112,7 @@ TEST_F(OptionsGui, NewEditorColoursRehighlightTheOpenEditorAndTheRecordIsSaved)
     const uint32_t red = 0x0000FF;
     app.desktop.colors.push_back(red);
     questions.AnswerMessageBox(ui::IDOK);  // the refused response timeout
+    questions.AnswerMessageBox(ui::IDOK);  // the refused network delay
     questions.AnswerMessageBox(ui::IDYES); // "Do you want to format the keywords in open documents?"
 
     bool sawDialog = false;
@@ -148,6 +149,13 @@ TEST_F(OptionsGui, NewEditorColoursRehighlightTheOpenEditorAndTheRecordIsSaved)
         EXPECT_EQ(LastMessage(), "Invalid \"Response Timeout\" value.\nPlease enter a number more than 100 mSec.");
         EXPECT_EQ(app.context.Options().FlowColor, 0xB316C9u) << "nothing applied while a page is invalid";
         Id<QLineEdit>(terminalPage, 1002)->setText(QStringLiteral("600"));
+        // A delay too large for the field is named with what it takes, not as too small.
+        Id<QLineEdit>(terminalPage, 1003)->setText(QStringLiteral("99999999999"));
+        Click(dlg, 1);
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(LastMessage(), "Invalid \"Network Delay\" value.\nPlease enter a whole number from 100 to 60000 mSec.");
+        EXPECT_EQ(app.context.Options().NetworkDelay, 1000) << "nothing stored";
+        Id<QLineEdit>(terminalPage, 1003)->setText(QStringLiteral("1000"));
         // Advanced: a click on the logo item's image clears it; a click on its text does nothing.
         SelectPage(dlg, 5);
         auto* advanced = dlg->findChild<CAdvancedOptionsPage*>();

@@ -5,6 +5,7 @@
 
 #include "SetupGui.h"
 
+#include "app/setup/MotorSettings.h"
 #include "app/setup/gui/MotorSettingsDlg.h"
 #include "app/setup/gui/PortPages.h"
 #include "app/shell/gui/DialogWidgets.h"
@@ -211,11 +212,17 @@ TEST_F(MotorSettingsOnTheLine, GetMotorInfoSerialNumberAndFactoryImage)
         Id<QLineEdit>(&dlg, 1023)->setText("Lift");
         Snapshot(&dlg, "add-new-motor");
         Click(&dlg, 1);
+        // Scaling asked for with a factor of 0: refused, not switched off behind the user's back.
+        EXPECT_EQ(LastMessage(), fw::AcceptsMessage(setup::kScaleFactorRule));
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(motor.Name, "");
+        Id<QCheckBox>(&dlg, 1220)->click();
+        Click(&dlg, 1);
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }
     EXPECT_EQ(motor.Name, "Lift");
     EXPECT_EQ(motor.Version, "450");
-    EXPECT_FALSE(motor.UseConversionFactor) << "switched off: the factor is 0";
+    EXPECT_FALSE(motor.UseConversionFactor);
 
     // Motor Properties: a new serial number, sent when asked; the rest of the block stays.
     const std::vector<uint8_t> before = SimBlock();

@@ -471,6 +471,14 @@ protected:
             }
         ADD_FAILURE() << "no button " << text.toStdString() << " in " << dialog->windowTitle().toStdString();
     }
+    // A control of a window by its control id (a failure when it has none).
+    template <class W>
+    static W* In(QWidget* parent, int id)
+    {
+        W* w = parent ? parent->findChild<W*>(QString::number(id)) : nullptr;
+        EXPECT_NE(w, nullptr) << id;
+        return w;
+    }
     // A button of a dialog by its control id, clicked.
     static void Click(QWidget* dialog, int id)
     {

@@ -30,13 +30,6 @@ namespace {
 
 class PlaygroundJourney : public Journey {
 protected:
-    template <class W>
-    static W* In(QWidget* parent, int id)
-    {
-        W* w = parent ? parent->findChild<W*>(QString::number(id)) : nullptr;
-        EXPECT_NE(w, nullptr) << id;
-        return w;
-    }
     gui::CPlaygroundDlg* Playground() const { return dynamic_cast<gui::CPlaygroundDlg*>(frame->Playground()); }
     int32_t SimPosition() { return Motor(1, [](vqxsim::SimMotor& m) { return int32_t(m.Position()); }); }
     bool SimMoving() { return Motor(1, [](vqxsim::SimMotor& m) { return m.Moving(); }); }

@@ -48,8 +48,7 @@ QLineEdit* Number(int id, int value, QWidget* parent)
     return field;
 }
 
-// A field's signed number; text that is none reads as 0, which every check refuses.
-int NumberOf(const QLineEdit* field) { return field->text().trimmed().toInt(); }
+std::string TextOf(const QLineEdit* field) { return field->text().toStdString(); }
 
 void ErrorBox(ui::IQuestions& questions, const std::string& text)
 {
@@ -248,10 +247,11 @@ void CTerminalOptionsPage::Read()
     m_page.echoErrors = m_echoErrors->isChecked();
     m_page.showTyping = m_showTyping->isChecked();
     m_page.calTimeouts = m_auto->isChecked();
-    m_page.echoTimeout = NumberOf(m_echo);
-    m_page.responseTimeout = NumberOf(m_response);
-    m_page.networkDelay = NumberOf(m_network);
-    m_page.downloadDelay = NumberOf(m_byteDelay);
+}
+
+std::optional<std::string> CTerminalOptionsPage::ReadNumbers()
+{
+    return ReadTerminalNumbers({TextOf(m_echo), TextOf(m_response), TextOf(m_network), TextOf(m_byteDelay)}, m_page);
 }
 
 void CTerminalOptionsPage::DrawPreview()
@@ -267,7 +267,7 @@ void CTerminalOptionsPage::DrawPreview()
 bool CTerminalOptionsPage::Validate()
 {
     Read();
-    if (const auto problem = ValidateTerminalPage(m_page)) {
+    if (auto problem = ReadNumbers(); problem || (problem = ValidateTerminalPage(m_page))) {
         ErrorBox(m_s.questions, *problem);
         return false;
     }
@@ -277,6 +277,7 @@ bool CTerminalOptionsPage::Validate()
 void CTerminalOptionsPage::Apply()
 {
     Read();
+    ReadNumbers(); // checked by Validate before any page applies
     if (ApplyTerminalPage(m_page, m_s.options) && m_s.clearTerminals)
         m_s.clearTerminals();
 }

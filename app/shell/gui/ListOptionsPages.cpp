@@ -105,8 +105,7 @@ void CScannerOptionsPage::Show(const ScannerPage& page)
 ScannerPage CScannerOptionsPage::Values() const
 {
     ScannerPage p;
-    p.maxErrors = m_errors->text().trimmed().toInt();
-    p.maxWarnings = m_warnings->text().trimmed().toInt();
+    ReadScannerNumbers(m_errors->text().toStdString(), m_warnings->text().toStdString(), p);
     p.checkNumberRanges = m_numberRanges->isChecked();
     p.checkParameterRanges = m_parameterRanges->isChecked();
     p.keywordErrorsToWarnings = m_convert->isChecked();
@@ -150,7 +149,9 @@ void CScannerOptionsPage::OnDelete()
 
 bool CScannerOptionsPage::Validate()
 {
-    if (const auto problem = ValidateScannerPage(Values())) {
+    ScannerPage typed;
+    if (auto problem = ReadScannerNumbers(m_errors->text().toStdString(), m_warnings->text().toStdString(), typed);
+        problem || (problem = ValidateScannerPage(Values()))) {
         ui::OptionMessageBox(m_s.questions, *problem, ui::MB_OK | ui::MB_ICONERROR);
         return false;
     }

@@ -146,6 +146,7 @@ public:
 private:
     void DrawPreview() override;
     void Read();
+    std::optional<std::string> ReadNumbers();
     void Show();
     shell::options::TerminalPage m_page;
     QCheckBox* m_echoErrors;

@@ -71,6 +71,15 @@ TEST(MotorSettingsRules, OkChecksInOrderAndStoresOnlyWhenAllPass)
          "Invalid Serial Number.\n\nSerial number must include a character followed by a number between 1 and 16777215."},
         {"bad IP", [](auto& e) { e.ipAddress = "10.0.0.256"; }, true, true, "Invalid IP Address"},
         {"IP digits run", [](auto& e) { e.ipAddress = "1.2.3.99999999999"; }, true, true, "Invalid IP Address"},
+        {"sample period text", [](auto& e) { e.samplePeriod = "abc"; }, true, false,
+         "Invalid \"Sample Period\" value.\nPlease enter a number from 0 to 1000 mSec."},
+        {"scaling by text", [](auto& e) { e.factor = "abc"; }, false, false,
+         "Invalid \"Each revolution of the shaft equals to\" value.\nPlease enter a number from 0.001 to "
+         "1000000000."},
+        {"scaling by 0", [](auto& e) { e.factor = "0"; }, false, false, ""},
+        {"scaling by -1", [](auto& e) { e.factor = "-1"; }, false, false, ""},
+        {"scaling without unit", [](auto& e) { e.unit.clear(); }, false, false, setup::kNoScaleUnit},
+        {"scaling without time unit", [](auto& e) { e.timeUnit.clear(); }, false, false, setup::kNoScaleTimeUnit},
         {"serial 1", [](auto& e) { e.serial = "A1"; }, true, false, nullptr},
         {"serial max", [](auto& e) { e.serial = "A16777215"; }, true, false, nullptr},
         {"existing motor keeps its address", [](auto& e) { e.address = "3"; }, false, false, nullptr},
@@ -91,7 +100,7 @@ TEST(MotorSettingsRules, OkChecksInOrderAndStoresOnlyWhenAllPass)
         c.edit(e);
         const setup::MotorSettingsOutcome out = setup::ApplyMotorSettings(motor, c.isNew, e);
         if (c.error) {
-            EXPECT_EQ(out.error, c.error);
+            EXPECT_EQ(out.error, *c.error ? std::string(c.error) : fw::AcceptsMessage(setup::kScaleFactorRule));
             EXPECT_EQ(motor.Name, c.isNew ? "" : "Old") << "nothing stored";
             EXPECT_EQ(motor.Address, 2);
             EXPECT_FALSE(motor.UseConversionFactor);
@@ -113,15 +122,19 @@ TEST(MotorSettingsRules, OkChecksInOrderAndStoresOnlyWhenAllPass)
         }
     }
 
-    // Scaling is switched off without a factor, a unit or a time unit; a model change is an
-    // identity change; an older motor's identity fields are not taken.
+    // Without "Use Scaling" the greyed factor, units and time unit are kept as they are, and
+    // scaling is off; a model change is an identity change; an older motor's identity fields are
+    // not taken.
     for (auto edit : std::vector<std::function<void(setup::MotorSettingsEntries&)>>{
-             [](auto& e) { e.factor = "0"; }, [](auto& e) { e.unit.clear(); }, [](auto& e) { e.timeUnit.clear(); }}) {
+             [](auto& e) { e.factor = "0"; }, [](auto& e) { e.unit.clear(); }, [](auto& e) { e.factor = "x"; }}) {
         CMotor motor;
+        motor.ConversionFactor = 4;
         setup::MotorSettingsEntries e = good;
+        e.useScaling = false;
         edit(e);
         ASSERT_EQ(setup::ApplyMotorSettings(motor, true, e).error, std::nullopt);
         EXPECT_FALSE(motor.UseConversionFactor);
+        EXPECT_DOUBLE_EQ(motor.ConversionFactor, e.factor == "x" ? 4 : e.factor == "0" ? 0 : 2.5);
     }
     CMotor modelled;
     modelled.SerialNumber = Serial('A', 77);

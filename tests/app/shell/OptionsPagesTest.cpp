@@ -250,6 +250,36 @@ TEST(OptionsPages, ChecksFontSizesAndApplyStepsAsTables)
         const auto problem = ValidateTerminalPage(p);
         EXPECT_EQ(problem.value_or(""), c.message ? c.message : "") << c.echo << " " << c.response;
     }
+    // As typed: what is no number or too large is named with what the field takes, and nothing
+    // of the page is read then; a greyed echo timeout that is no number keeps the page's value.
+    struct TypedCase {
+        bool automatic;
+        TerminalNumbers typed;
+        std::string message;
+    };
+    const TypedCase typed[] = {
+        {true, {"x", "500", "2000", "260"}, ""},
+        {false, {"x", "500", "1000", "260"}, fw::AcceptsMessage(kEchoTimeoutRule)},
+        {true, {"100", "500", "99999999999", "260"},
+         "Invalid \"Network Delay\" value.\nPlease enter a whole number from 100 to 60000 mSec."},
+        {true, {"100", "abc", "1000", "260"}, fw::AcceptsMessage(kResponseTimeoutRule)},
+        {true, {"100", "500", "1000", "99"}, "Invalid \"Dwonload Delay\" value.\nPlease enter a number more than 100 uSec."},
+    };
+    for (const TypedCase& c : typed) {
+        TerminalPage p;
+        p.calTimeouts = c.automatic;
+        p.echoTimeout = 77;
+        EXPECT_EQ(ReadTerminalNumbers(c.typed, p).value_or(""), c.message) << c.typed.networkDelay;
+        EXPECT_EQ(p.echoTimeout, 77);
+        EXPECT_EQ(p.networkDelay, c.message.empty() ? 2000 : TerminalPage{}.networkDelay);
+    }
+    ScannerPage typedPage;
+    EXPECT_EQ(ReadScannerNumbers("99999999999", "5", typedPage).value_or(""), fw::AcceptsMessage(kMaxErrorsRule));
+    EXPECT_EQ(typedPage.maxErrors, 50);
+    EXPECT_EQ(ReadScannerNumbers("5", "0", typedPage).value_or(""),
+              "Please enter a positive number for Max Number of Warnings.");
+    EXPECT_EQ(ReadScannerNumbers("5", "6", typedPage), std::nullopt);
+    EXPECT_EQ(typedPage.maxWarnings, 6);
 
     // Editor page: nothing stored (not even the measured tab width) while nothing it compares changed.
     COptions o;

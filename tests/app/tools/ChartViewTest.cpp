@@ -556,24 +556,29 @@ TEST(ChartViewRules, ButtonsItemsSettingsAndClosing)
     using namespace chartsettings;
     struct Check {
         Fields f;
-        const char* message;
+        std::string message;
         int focus;
     };
+    const std::string notUpdate = fw::AcceptsMessage(kUpdateTimeRule);
     const Check checks[] = {
-        {{"t", "v", "0", "100", "100", "1000"}, nullptr, 0},
+        {{"t", "v", "0", "100", "100", "1000"}, "", 0},
         {{"t", "v", "5", "5", "100", "1000"}, kMinBelowMax, IDC_MINIMUM},
         {{"t", "v", "9", "-9", "50", "10"}, kMinBelowMax, IDC_MINIMUM},
         {{"t", "v", "0", "7", "99", "1000"}, kUpdateTooShort, IDC_UPDATE_TIME},
-        {{"t", "v", "0", "7", "abc", "1000"}, kUpdateTooShort, IDC_UPDATE_TIME},
+        {{"t", "v", "0", "7", "abc", "1000"}, notUpdate, IDC_UPDATE_TIME},
         {{"t", "v", "0", "7", "100", "0"}, kBufferTooSmall, IDC_BUFFER_SIZE},
         {{"t", "v", "0", "7", "100", "2147483648"}, kBufferTooLarge, IDC_BUFFER_SIZE},
         {{"t", "v", "0", "7", "100", "1000001"}, kBufferTooLarge, IDC_BUFFER_SIZE},
-        {{"t", "v", "-2147483649", "7", "100", "1000000"}, nullptr, 0},
+        {{"t", "v", "-2147483648", "7", "100", "1000000"}, "", 0},
+        {{"t", "v", "-2147483649", "7", "100", "1000000"}, fw::AcceptsMessage(kMinimumRule), IDC_MINIMUM},
+        {{"t", "v", "abc", "7", "100", "1000"}, fw::AcceptsMessage(kMinimumRule), IDC_MINIMUM},
+        {{"t", "v", "0", "7", "99999999999", "1000"}, notUpdate, IDC_UPDATE_TIME},
+        {{"t", "v", "0", "7", "3600001", "1000"}, notUpdate, IDC_UPDATE_TIME},
     };
     for (const Check& c : checks) {
         const chartsettings::Check got = CheckOk(c.f);
-        EXPECT_EQ(got.ok, c.message == nullptr) << c.f.maximum;
-        EXPECT_EQ(got.message, c.message ? c.message : "");
+        EXPECT_EQ(got.ok, c.message.empty()) << c.f.maximum;
+        EXPECT_EQ(got.message, c.message);
         EXPECT_EQ(got.focus, c.focus);
     }
     EXPECT_EQ(CheckOk(checks[8].f).settings.vMin, INT32_MIN);

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "app/tools/PlaygroundForm.h"
+#include "app/tools/PlaygroundMath.h"
 #include "core/VQXException.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
 #include "tests/common/HeadlessContext.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 
 using namespace tools;
@@ -469,4 +471,96 @@ TEST_F(PlaygroundFormTest, DetectMotorsAsksTheMainWindowAndConnectsTheMotorAtIts
     form->OnDetectMotors([&](CCommPort&, uint32_t) { return asked = true, 0u; }, false);
     EXPECT_FALSE(asked);
     EXPECT_FALSE(form->Enabled(pg::kDetect));
+}
+
+TEST_F(PlaygroundFormTest, TypedValuesOutsideTheirFieldsAreRefusedAndSendNothing)
+{
+    Make("510", false);
+    motor->EnRes = 2000;
+    motor->SamplePeriod = 0.24576;
+    Connect(0);
+    for (int i = 0; i < 4; ++i)
+        form->PollStep();
+    io.Take();
+    CJogPage& jog = form->Jog();
+    const std::string destination =
+        "Invalid \"Destination\" value.\nPlease enter a whole number from -100000 to 100000.";
+    // The most the motor's velocity register holds at this encoder and sample period.
+    fw::FieldRule speed = pgfields::kVelocity;
+    speed.max = MaxRpm(2000, 0.24576);
+    struct Case {
+        std::string* field;
+        const char* typed;
+        std::function<void()> act;
+        std::string message;
+        const char* shownAfter; // what the field shows after the refusal
+    };
+    const Case cases[] = {
+        {&jog.destinationText, "abc", [&] { jog.Go(); }, destination, "abc"},
+        {&jog.destinationText, "99999999999", [&] { jog.Go(); }, destination, "99999999999"},
+        {&jog.destinationText, "100001", [&] { jog.Go(); }, destination, "100001"},
+        {&jog.destinationText, "1e5", [&] { jog.JogButton(CJogPage::kR, 2); }, destination, "1e5"},
+        {&jog.velocityText, "-1", [&] { jog.Apply(); }, "Please Enter a Positive Number for Velocity.", "100"},
+        {&jog.velocityText, "99999999999", [&] { jog.Apply(); }, fw::AcceptsMessage(speed), "100"},
+        {&jog.fastVelocityText, "fast", [&] { jog.Apply(); }, "", "1000"},
+        {&jog.accelerationText, "", [&] { jog.Apply(); }, "", "10"},
+        {&jog.leftText, "abc", [&] { jog.Apply(); }, fw::AcceptsMessage(pgfields::kLeftLimit), "-100000"},
+        {&jog.rightText, "2147483648", [&] { jog.Apply(); }, fw::AcceptsMessage(pgfields::kRightLimit), "100000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        *c.field = c.typed;
+        questions.AnswerMessageBox(ui::IDOK);
+        const size_t shown = questions.MessageTexts().size();
+        c.act();
+        for (int i = 0; i < 4; ++i)
+            form->PollStep();
+        ASSERT_EQ(questions.MessageTexts().size(), shown + 1);
+        const std::string message = questions.MessageTexts().back();
+        if (c.message.empty())
+            EXPECT_EQ(message.rfind("Invalid \"", 0), 0u) << message;
+        else
+            EXPECT_EQ(message, c.message);
+        for (const std::string& s : io.Take())
+            EXPECT_EQ(s.front(), '?') << s; // only the poll's own questions: nothing set, nothing moved
+        EXPECT_EQ(*c.field, c.shownAfter);
+        EXPECT_FALSE(jog.MovePending);
+        *c.field = c.shownAfter == std::string(c.typed) ? "0" : c.shownAfter;
+    }
+    // The window's own limits take a destination right at them.
+    jog.destinationText = "100000";
+    jog.Go();
+    form->PollStep();
+    form->PollStep();
+    form->PollStep();
+    form->PollStep();
+    auto sent = io.Take();
+    EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()), (std::vector<std::string>{"P=100000", "G"}));
+
+    // Velocity and Torque: a maximum or acceleration that is no number is reported when the slider
+    // would send it, and nothing goes out.
+    form->OnTabChanged(1);
+    io.Take();
+    form->Velocity().MaximumChanged("fast");
+    questions.AnswerMessageBox(ui::IDOK);
+    form->Velocity().Slider(Scroll::ThumbTrack, 50);
+    EXPECT_TRUE(io.Take().empty());
+    EXPECT_EQ(questions.MessageTexts().back().rfind("Invalid \"Maximum Speed\" value.", 0), 0u);
+    form->Velocity().MaximumChanged("1000");
+    form->Velocity().AccelerationChanged("-2");
+    questions.AnswerMessageBox(ui::IDOK);
+    form->Velocity().Slider(Scroll::ThumbTrack, 50);
+    EXPECT_TRUE(io.Take().empty());
+    EXPECT_EQ(questions.MessageTexts().back(), "Please Enter a Positive Number for Acceleration.");
+    form->OnTabChanged(2);
+    io.Take();
+    form->Torque().MaximumChanged("5000"); // a number beyond the range is the nearest end
+    EXPECT_EQ(form->Torque().MaxTorque, 1023);
+    form->Torque().MaximumChanged("lots");
+    questions.AnswerMessageBox(ui::IDOK);
+    form->Torque().Slider(Scroll::ThumbTrack, 50);
+    for (const std::string& s : io.Take())
+        EXPECT_EQ(s.rfind("T=", 0) == 0 && s != "T=0", false) << s; // torque mode at zero at most
+    EXPECT_EQ(questions.MessageTexts().back(), fw::AcceptsMessage(pgfields::kMaximumTorque));
+    EXPECT_TRUE(questions.ScriptErrors().empty());
 }

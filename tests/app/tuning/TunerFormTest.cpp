@@ -62,14 +62,24 @@ TEST(TuningSettingsPage, OffsetDirectionAndNumbersAreReadWhenARunStarts)
     page.GetSettings(out);
     EXPECT_EQ(out.positionOffset, 300);
     // A field that is no number is named, and nothing is taken.
-    for (std::string bad : {"", "12a", "99999999999", "1.5"}) {
+    for (std::string bad : {"", "12a", "99999999999", "1.5", "-1", "0"}) {
         page.speed = bad;
         TuningSettings keep;
         keep.speed = 77;
-        EXPECT_NE(page.GetSettings(keep).find("Velocity:"), std::string::npos) << bad;
+        EXPECT_NE(page.GetSettings(keep).find("\"Velocity\""), std::string::npos) << bad;
         EXPECT_EQ(keep.speed, 77);
         EXPECT_EQ(keep.positionOffset, 500);
     }
+    // A greyed field (mode 2 moves by the user's program) that holds no value keeps its setting.
+    page.mode = 2;
+    TuningSettings keep;
+    EXPECT_EQ(page.GetSettings(keep), "");
+    EXPECT_EQ(keep.speed, TuningSettings{}.speed);
+    page.speed = "250";
+    EXPECT_EQ(page.GetSettings(keep), "");
+    EXPECT_EQ(keep.speed, 250);
+    page.time = "0";
+    EXPECT_EQ(page.GetSettings(keep), fw::AcceptsMessage(tuningfields::kTime));
 }
 
 struct FormFixture : testing::Test {

@@ -17,6 +17,10 @@
 #include "app/tools/ChartView.h"
 #include "app/tools/MonitorForm.h"
 #include "app/tools/PlaygroundForm.h"
+#include "app/framework/FieldCheck.h"
+#include "app/tools/ChartSettings.h"
+#include "app/tools/PlaygroundPages.h"
+#include "app/tools/gui/ChartSettingsDlg.h"
 #include "app/tools/gui/ChartViewDlg.h"
 #include "app/tools/gui/MonitorDlg.h"
 #include "app/tools/gui/MotorViewDlg.h"
@@ -187,6 +191,37 @@ public:
                 out.push_back(Name(w->second));
         }
         return out;
+    }
+
+    // A field's text replaced as the user does it: a click into it, Ctrl+A, the keys.
+    void TypeInto(const QWidget* field, const std::string& text)
+    {
+        ClickOn(field);
+        x.Key("a", {"Control_L"});
+        for (char c : text)
+            x.Key(c == '-' ? "minus" : c == '.' ? "period" : std::string(1, c));
+        QTest::qWait(150);
+    }
+    // The box a real click on `button` brings: its text, answered by a real click on its OK.
+    std::string BoxAfterClickOn(const QWidget* button)
+    {
+        std::string text;
+        AnswerWindow<COptionMsgBox>(
+            [&](COptionMsgBox* box) {
+                text = Name(box);
+                Shown(box);
+                for (QPushButton* b : box->findChildren<QPushButton*>())
+                    if (b->isVisible() && layoutcheck::Plain(b->text()).compare(QStringLiteral("OK"), Qt::CaseInsensitive) == 0) {
+                        ClickOn(b);
+                        return;
+                    }
+                ADD_FAILURE() << "no OK on \"" << text << "\"";
+                Decline(box);
+            },
+            QStringLiteral("refused-value"));
+        ClickOn(button);
+        WaitFor([&] { return !text.empty(); }, 20000);
+        return text;
     }
 
     desktop::XServer x;
@@ -585,4 +620,82 @@ TEST_F(DesktopChecks, DialogsAndProgressBoxesOpenCentredOverTheWindowThatOpenedT
     ClickOn(pg->findChild<QPushButton*>(QString::number(tools::pg::kDetect)));
     EXPECT_TRUE(WaitFor([&] { return *pgWait; }, 60000)) << "no detection box came";
     EXPECT_TRUE(WaitFor([] { return !fw::LongOperation::Active(); }, 60000));
+}
+
+// Values typed for real into the playground and the chart's properties: a bad Destination is
+// refused with a box that names the field and what it takes, and the motor does not move; the
+// other slips of the table are refused the same way and nothing is kept.
+TEST_F(DesktopChecks, ABadDestinationIsRefusedAndNothingMovesWithEverySlipTypedForReal)
+{
+    ASSERT_TRUE(StartOnDesktop()); // the project knows the chain's motors
+    EXPECT_TRUE(TypeAndWait("1RP", "0"));
+    ASSERT_TRUE(Command(cmd::ID_PLAYGROUND));
+    tools::gui::CPlaygroundDlg* pg = Playground();
+    ASSERT_NE(pg, nullptr);
+    ASSERT_TRUE(Shown(pg));
+    ASSERT_TRUE(Focus(pg));
+    ClickOn(pg->findChild<QPushButton*>(QString::number(tools::pg::kConnect)));
+    ASSERT_TRUE(WaitFor([&] { return pg->Form().Connected() && pg->Form().LinkState() == 1; }, 20000));
+    QWidget* jog = pg->findChild<QWidget*>(QStringLiteral("260"));
+    ASSERT_NE(jog, nullptr);
+    auto field = [&](int id) { return jog->findChild<QLineEdit*>(QString::number(id)); };
+    auto button = [&](int id) { return jog->findChild<QPushButton*>(QString::number(id)); };
+    auto position = [&] { return Motor(0, [](vqxsim::SimMotor& m) { return int64_t(m.Position()); }); };
+    ASSERT_TRUE(WaitFor([&] { return !pg->Form().Jog().MovePending; })); // the page's first update went
+    ListenToMotors();
+    const int64_t start = position();
+    using tools::CJogPage;
+    const std::string destination = "Invalid \"Destination\" value.\nPlease enter a whole number from -100000 to 100000.";
+    const struct {
+        int field;
+        std::string typed;
+        int button;
+        std::string message;
+    } slips[] = {
+        {CJogPage::kDestination, "abc", CJogPage::kGo, destination},
+        {CJogPage::kDestination, "99999999999", CJogPage::kGo, destination},
+        {CJogPage::kDestination, "100001", CJogPage::kGo, destination},
+        {CJogPage::kVelocity, "-1", CJogPage::kApply, "Please Enter a Positive Number for Velocity."},
+        {CJogPage::kRightLimit, "1e6", CJogPage::kApply, fw::AcceptsMessage(tools::pgfields::kRightLimit)},
+    };
+    for (const auto& s : slips) {
+        SCOPED_TRACE(s.typed);
+        TakeHeard();
+        TypeInto(field(s.field), s.typed);
+        EXPECT_EQ(BoxAfterClickOn(button(s.button)), s.message);
+        QTest::qWait(300); // poll ticks: a move left pending would go out now
+        for (const Heard& h : TakeHeard()) // reads of the poll only: reports, inputs into z
+            EXPECT_TRUE(h.command.starts_with('R') || h.command.starts_with("z=U")) << h.command;
+        EXPECT_EQ(position(), start);
+        if (s.field == CJogPage::kDestination)
+            TypeInto(field(s.field), "0");
+    }
+    // A destination the window takes moves the motor there.
+    TypeInto(field(CJogPage::kDestination), "1500");
+    ClickOn(button(CJogPage::kGo));
+    EXPECT_TRUE(WaitFor([&] { return position() == 1500; }, 30000)) << position();
+
+    // Chart Properties: Update every beyond its range, refused; the dialog stays; nothing kept.
+    ASSERT_TRUE(Command(cmd::ID_CHART_VIEW));
+    CChartViewDlg* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(Shown(chart));
+    std::string refused;
+    bool stayed = false;
+    AnswerWindow<CChartSettingsDlg>(
+        [&](CChartSettingsDlg* d) {
+            const QPointer<CChartSettingsDlg> dialog(d);
+            Shown(d);
+            TypeInto(d->Field(chartsettings::IDC_UPDATE_TIME), "99999999999");
+            refused = BoxAfterClickOn(d->findChild<QPushButton*>(QStringLiteral("1")));
+            stayed = dialog && dialog->isVisible();
+            if (dialog)
+                Decline(dialog);
+        },
+        QStringLiteral("chart-properties-refused"));
+    chart->Action(chartview::ID_PROPERTIES)->trigger();
+    EXPECT_TRUE(WaitFor([&] { return !refused.empty(); }, 30000));
+    EXPECT_EQ(refused, fw::AcceptsMessage(chartsettings::kUpdateTimeRule));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(chart->Form().UpdateTime(), 100);
 }

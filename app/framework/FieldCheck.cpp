@@ -1,0 +1,146 @@
+#include "app/framework/FieldCheck.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+bool Blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool Digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && Blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && Blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A decimal rule's bounds are those its message shows, so that a number the message offers is
+// taken.
+double Scale(const FieldRule& r) { return std::pow(10.0, r.decimals); }
+double Lowest(const FieldRule& r) { return r.whole ? r.min : std::ceil(r.min * Scale(r)) / Scale(r); }
+double Highest(const FieldRule& r) { return r.whole ? r.max : std::floor(r.max * Scale(r)) / Scale(r); }
+
+std::string Shown(double v, const FieldRule& r)
+{
+    char text[64];
+    if (r.whole) {
+        std::snprintf(text, sizeof text, "%.0f", v);
+        return text;
+    }
+    std::snprintf(text, sizeof text, "%.*f", r.decimals, v);
+    std::string s = text;
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+template <typename Field, typename Out>
+std::optional<Refusal> ReadAll(std::initializer_list<Field> fields, Out convert)
+{
+    std::vector<double> values;
+    values.reserve(fields.size());
+    for (const Field& f : fields) {
+        FieldValue v = CheckField(f.rule, f.text);
+        if (!v.number)
+            return Refusal{std::move(v.message), f.id};
+        values.push_back(*v.number);
+    }
+    size_t i = 0;
+    for (const Field& f : fields)
+        f.out = convert(values[i++]);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<long long> ReadWhole(std::string_view text)
+{
+    text = Trimmed(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return std::nullopt;
+    unsigned long long value = 0;
+    for (char c : text) {
+        if (!Digit(c))
+            return std::nullopt;
+        value = value * 10 + unsigned(c - '0');
+        if (value > (1ULL << 62))
+            return std::nullopt;
+    }
+    return negative ? -static_cast<long long>(value) : static_cast<long long>(value);
+}
+
+std::optional<double> ReadNumber(std::string_view text)
+{
+    text = Trimmed(text);
+    size_t i = 0, digits = 0, points = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    for (; i < text.size(); ++i) {
+        if (Digit(text[i]))
+            ++digits;
+        else if (text[i] == '.' && ++points == 1)
+            continue;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || digits > 30)
+        return std::nullopt;
+    return std::strtod(std::string(text).c_str(), nullptr);
+}
+
+std::string AcceptsMessage(const FieldRule& r)
+{
+    std::string text = std::string("Invalid \"") + r.name + "\" value.\nPlease enter a " +
+                       (r.whole ? "whole number" : "number") + " from " + Shown(Lowest(r), r) + " to " +
+                       Shown(Highest(r), r);
+    if (*r.unit)
+        text += std::string(" ") + r.unit;
+    if (text.back() != '.')
+        text += '.';
+    return text;
+}
+
+FieldValue CheckField(const FieldRule& r, std::string_view text)
+{
+    std::optional<double> v;
+    if (r.whole) {
+        if (const auto w = ReadWhole(text))
+            v = double(*w);
+    } else {
+        v = ReadNumber(text);
+    }
+    if (v && *v >= Lowest(r) && *v <= Highest(r))
+        return {v, {}};
+    if (v && *v < Lowest(r) && r.belowMessage)
+        return {std::nullopt, r.belowMessage};
+    if (v && *v > Highest(r) && r.aboveMessage)
+        return {std::nullopt, r.aboveMessage};
+    return {std::nullopt, AcceptsMessage(r)};
+}
+
+std::optional<Refusal> ReadFields(std::initializer_list<WholeField> fields)
+{
+    return ReadAll(fields, [](double v) { return ToInt32(v); });
+}
+
+std::optional<Refusal> ReadFields(std::initializer_list<NumberField> fields)
+{
+    return ReadAll(fields, [](double v) { return v; });
+}
+
+} // namespace fw
