@@ -492,6 +492,9 @@ TEST_F(MonitorJourney, TheLineGoesAndComesBack)
     CCommPort& port = *app->Session()->Project().Port(0);
     ASSERT_EQ(port.PortName, LinePath());
     AutoAnswer("The operation finished successfully.", "OK");
+    // The information view may hold what detection met on a loaded machine, and later what the
+    // terminal met when it found the line gone.
+    AutoAnswer("One or more Errors/Warnings were detected", "OK");
     ASSERT_TRUE(Command(cmd::ID_FIND_MOTORS));
     ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000));
     ShowBar(frame->TerminalBar(), cmd::ID_VIEW_TERMINAL);
@@ -539,8 +542,6 @@ TEST_F(MonitorJourney, TheLineGoesAndComesBack)
     EXPECT_EQ(mon->ValueShown(0), QStringLiteral("-77"));
     PullLine();
     back();
-    // The information view may hold what the terminal met when it found the line gone.
-    AutoAnswer("One or more Errors/Warnings were detected", "OK");
     ASSERT_TRUE(Command(cmd::ID_FIND_MOTORS));
     EXPECT_TRUE(WaitFor([&] { return InfoHas("3 motors were detected."); }, 60000));
     EXPECT_TRUE(port.isOpen);
