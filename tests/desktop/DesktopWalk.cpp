@@ -5,11 +5,20 @@
 // manager's close, each a real event through the X server. After each step the walk waits until
 // the program has taken it in (it answers a ping) before the next.
 //
-//   vqx-desktopwalk --program vqx|vqx-tools|synmove|iotester|jogger --seed N --steps N [--trace]
+//   vqx-desktopwalk --program vqx|vqx-tools|vqx-download|synmove|iotester|jogger --seed N --steps N [--trace]
 //
 // vqx starts as a new user meets it (the playground first); vqx-tools starts in the main window,
 // finds the motors and opens every tool window through the menus first, so that the walk changes
-// the project under them. The clients run on simulated motors through the engine library.
+// the project under them; vqx-download finds the motors, opens a source of the walk's folder and
+// starts its download (F5), and the walk begins while it is under way. The clients run on
+// simulated motors through the engine library.
+//
+// The world around the program acts too, by dice of its own (the user's steps stay those of the
+// seed): the motors' line is pulled (the simulated motors end) and put back a few steps later
+// (started again on the same link); and VQX is now and then started a second time, as from a
+// shell or a file manager, with a file of the walk's folder (a project kept there from another
+// folder, a source, a monitor, a chart, or a file the walk saved) or with none, and the running
+// VQX is handed it while it does whatever it does.
 //
 // The walk fails on a sanitizer report, an abort or unexpected exit, or a window that does not
 // answer for 60 s; it then prints the seed, the way to walk it again and its last steps. A program
@@ -22,6 +31,7 @@
 #include "tests/support/Dice.h"
 
 #include "tests/desktop/Sandbox.h"
+#include "tests/desktop/WalkFiles.h"
 #include "tests/desktop/XDesk.h"
 
 #include <X11/keysym.h>
@@ -51,21 +61,28 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kAnswerWithin = std::chrono::seconds(60);
 constexpr const char* kMainTitle = "Tessaraxon Interface";
 
+// Where the walk begins: as started, with the tool windows open, or in an editor download.
+enum class Begin { Started, Tools, Download };
+
 struct Program {
     const char* name;
     const char* exe;
     std::vector<std::string> sim; // vqx-motorsim's arguments
     bool vqx;
-    bool tools;
+    Begin begin;
 };
 
 const std::vector<Program> kPrograms = {
-    {"vqx", VQX_PROGRAM_VQX, {"chain", "3"}, true, false},
-    {"vqx-tools", VQX_PROGRAM_VQX, {"chain", "3"}, true, true},
-    {"synmove", VQX_PROGRAM_SYNMOVE, {"chain", "3", "--host-mode"}, false, false},
-    {"iotester", VQX_PROGRAM_IOTESTER, {"chain", "2"}, false, false},
-    {"jogger", VQX_PROGRAM_JOGGER, {"chain", "2", "--motion"}, false, false},
+    {"vqx", VQX_PROGRAM_VQX, {"chain", "3"}, true, Begin::Started},
+    {"vqx-tools", VQX_PROGRAM_VQX, {"chain", "3"}, true, Begin::Tools},
+    {"vqx-download", VQX_PROGRAM_VQX, {"chain", "3"}, true, Begin::Download},
+    {"synmove", VQX_PROGRAM_SYNMOVE, {"chain", "3", "--host-mode"}, false, Begin::Started},
+    {"iotester", VQX_PROGRAM_IOTESTER, {"chain", "2"}, false, Begin::Started},
+    {"jogger", VQX_PROGRAM_JOGGER, {"chain", "2", "--motion"}, false, Begin::Started},
 };
+
+// VQX's files by their extensions, which a second start may be handed.
+const std::vector<std::string> kVqxFiles = {".spj", ".tqs", ".tqc", ".trm", ".ssf", ".mon", ".sch", ".tqx", ".stf"};
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -81,7 +98,7 @@ std::string Hex(unsigned long v)
 class Walk {
 public:
     Walk(const Program& program, uint32_t seed, int steps, bool trace)
-        : m_program(program), m_seed(seed), m_steps(steps), m_trace(trace), m_dice(seed),
+        : m_program(program), m_seed(seed), m_steps(steps), m_trace(trace), m_dice(seed), m_world(seed ^ 0x5eedu),
           m_box(std::string(VQX_BUILD_DIR) + "/desktop-walks/" + program.name + "-" + std::to_string(seed) + "-" +
                 std::to_string(steps))
     {
@@ -91,15 +108,13 @@ public:
     // Ends the program and the motors (the walk's own processes, by their ids).
     void Stop()
     {
-        for (pid_t* pid : {&m_pid, &m_simPid})
-            if (*pid > 0) {
-                kill(*pid, SIGKILL);
-                waitpid(*pid, nullptr, 0);
-                *pid = -1;
-            }
-        if (m_errFd >= 0)
-            close(m_errFd);
-        m_errFd = -1;
+        Forget(m_main);
+        Forget(m_second);
+        if (m_simPid > 0) {
+            kill(m_simPid, SIGKILL);
+            waitpid(m_simPid, nullptr, 0);
+            m_simPid = -1;
+        }
     }
 
     int Run()
@@ -110,9 +125,12 @@ public:
         try {
             Prepare();
             StartProgram();
-            if (m_program.tools)
+            if (m_program.begin == Begin::Tools)
                 OpenToolWindows();
+            else if (m_program.begin == Begin::Download)
+                StartDownload();
             for (m_step = 1; m_step <= m_steps; ++m_step) {
+                WorldStep();
                 OneStep();
                 Settle();
             }
@@ -125,7 +143,8 @@ public:
             std::this_thread::sleep_for(std::chrono::seconds(std::atoi(hold)));
         const long seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
         std::cout << "desktop walk: " << m_program.name << " seed " << m_seed << ": " << m_steps << " steps clean, "
-                  << m_restarts << " restarts, " << seconds << " s" << std::endl;
+                  << m_restarts << " restarts, " << m_secondStarts << " second starts, " << m_linePulls
+                  << " line pulls, " << seconds << " s" << std::endl;
         m_log.close();
         Stop();
         if (!std::getenv("DESKTOP_WALK_KEEP"))
@@ -147,11 +166,13 @@ private:
         }
         // The walk that opens the tool windows starts in the main window, as a user who turned off
         // the playground at start and the box after a detection with errors (the missing ports).
-        if (m_program.tools)
+        if (m_program.begin != Begin::Started)
             ports += "\n[HKEY_CURRENT_USER\\Software\\Korvessan\\VQX\\OptionBoxes]\n"
                      "\"ShowPlayground\"=dword:00000000\n\"ErrorsDetected\"=dword:00000001\n";
         m_box.Write("reg/user.reg", ports);
         m_box.Copy(std::string(VQX_SOURCE_DIR) + "/synmove/examples/circle.syn", "home/circle.syn");
+        if (m_program.vqx)
+            desk::WriteWalkFiles(m_box.Path("home"), Link());
         m_box.HandOver();
         if (!m_program.vqx) {
             // The clients find the engine through the registry: registered in the folder's.
@@ -160,10 +181,16 @@ private:
             if (waitpid(reg, &status, 0) != reg || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
                 throw Failure("the engine could not be registered in " + m_box.Path("reg"));
         }
+        StartMotors();
+    }
+
+    // The simulated motors on the walk's link (a line put back: on the same link again).
+    void StartMotors()
+    {
         std::vector<std::string> sim = {VQX_MOTORSIM};
         sim.insert(sim.end(), m_program.sim.begin(), m_program.sim.end());
         sim.insert(sim.end(), {"--link", Link()});
-        const int simLog = open(m_box.Path("sim.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int simLog = open(m_box.Path("sim.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         m_simPid = m_box.Start(sim, {}, simLog, simLog);
         close(simLog);
         for (int i = 0; i < 300 && !std::filesystem::exists(Link()); ++i)
@@ -173,7 +200,15 @@ private:
     }
     std::string Link() const { return m_box.Path("run/motors"); }
 
-    void StartProgram()
+    // A process of VQX's (or a client's) with what it wrote to stderr.
+    struct Proc {
+        pid_t pid = -1;
+        int errFd = -1;
+        int status = 0;
+        std::string err;
+    };
+
+    Proc Launch(const std::vector<std::string>& argv)
     {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
@@ -185,59 +220,81 @@ private:
         if (m_program.vqx)
             env["VQX_PORT"] = Link();
         const int out = open(m_box.Path("program.out").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        m_pid = m_box.Start({m_program.exe}, env, out, fds[1]);
+        Proc p;
+        p.pid = m_box.Start(argv, env, out, fds[1]);
         close(out);
         close(fds[1]);
-        if (m_errFd >= 0)
-            close(m_errFd);
-        m_errFd = fds[0];
-        fcntl(m_errFd, F_SETFL, O_NONBLOCK);
-        Note("start " + std::string(m_program.exe) + " (pid " + std::to_string(m_pid) + ")");
+        p.errFd = fds[0];
+        fcntl(p.errFd, F_SETFL, O_NONBLOCK);
+        return p;
+    }
+
+    static void Forget(Proc& p)
+    {
+        if (p.pid > 0) {
+            kill(p.pid, SIGKILL);
+            waitpid(p.pid, nullptr, 0);
+        }
+        if (p.errFd >= 0)
+            close(p.errFd);
+        p = Proc{};
+    }
+
+    void StartProgram()
+    {
+        if (m_main.errFd >= 0)
+            close(m_main.errFd);
+        m_main = Launch({m_program.exe});
+        Note("start " + std::string(m_program.exe) + " (pid " + std::to_string(m_main.pid) + ")");
         Settle();
     }
 
-    // Reads what the program wrote to stderr; a sanitizer's report fails the walk once it is whole.
-    void Drain()
+    // Reads what a process wrote to stderr; a sanitizer's report fails the walk once it is whole.
+    void Drain(Proc& p)
     {
         char buf[65536];
         ssize_t n;
-        while (m_errFd >= 0 && (n = read(m_errFd, buf, sizeof buf)) > 0) {
-            m_programLog.write(buf, n);
-            m_programLog.flush();
-            m_stderr.append(buf, static_cast<size_t>(n));
-        }
+        auto read = [&] {
+            while (p.errFd >= 0 && (n = ::read(p.errFd, buf, sizeof buf)) > 0) {
+                m_programLog.write(buf, n);
+                m_programLog.flush();
+                p.err.append(buf, static_cast<size_t>(n));
+            }
+        };
+        read();
         for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                                  "ERROR: UndefinedBehaviorSanitizer", "terminate called"}) {
-            const size_t at = m_stderr.find(mark);
+            const size_t at = p.err.find(mark);
             if (at == std::string::npos)
                 continue;
             // The sanitizer ends the program when its report is written.
-            for (int i = 0; i < 600 && !Exited(); ++i) {
+            for (int i = 0; i < 600 && !Exited(p); ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                while (m_errFd >= 0 && (n = read(m_errFd, buf, sizeof buf)) > 0) {
-                    m_programLog.write(buf, n);
-                    m_stderr.append(buf, static_cast<size_t>(n));
-                }
+                read();
             }
-            const size_t from = m_stderr.rfind('\n', at);
-            m_report = m_stderr.substr(from == std::string::npos ? 0 : from + 1);
-            throw Failure(std::string("sanitizer report (") + mark + ")");
+            read();
+            const size_t from = p.err.rfind('\n', at);
+            m_report = p.err.substr(from == std::string::npos ? 0 : from + 1);
+            throw Failure(std::string("sanitizer report (") + mark + ")" +
+                          (&p == &m_second ? " of the second start" : ""));
         }
-        if (m_stderr.size() > (1u << 20))
-            m_stderr.erase(0, m_stderr.size() - (1u << 16));
+        if (p.err.size() > (1u << 20))
+            p.err.erase(0, p.err.size() - (1u << 16));
     }
+    void Drain() { Drain(m_main); }
 
-    bool Exited()
+    static bool Exited(Proc& p)
     {
-        if (m_pid <= 0)
+        if (p.pid <= 0)
             return true;
         int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+        if (waitpid(p.pid, &status, WNOHANG) != p.pid)
             return false;
-        m_pid = -1;
-        m_status = status;
+        p.pid = -1;
+        p.status = status;
         return true;
     }
+    bool Exited() { return Exited(m_main); }
 
     // The program's state after a step: a report or an unexpected end fail the walk; an end the
     // walk brought about (exit status 0) starts it again.
@@ -247,10 +304,10 @@ private:
         if (!Exited())
             return;
         Drain();
-        if (WIFSIGNALED(m_status))
-            throw Failure(std::string("the program was killed by signal ") + strsignal(WTERMSIG(m_status)));
-        if (WEXITSTATUS(m_status) != 0)
-            throw Failure("the program exited with status " + std::to_string(WEXITSTATUS(m_status)));
+        if (WIFSIGNALED(m_main.status))
+            throw Failure(std::string("the program was killed by signal ") + strsignal(WTERMSIG(m_main.status)));
+        if (WEXITSTATUS(m_main.status) != 0)
+            throw Failure("the program exited with status " + std::to_string(WEXITSTATUS(m_main.status)));
         ++m_restarts;
         Note("the program ended; started again");
         StartProgram();
@@ -266,7 +323,7 @@ private:
         while (Clock::now() < deadline) {
             Check();
             std::vector<Window> hidden;
-            const std::vector<Win> shown = m_desk.Windows(m_pid, &hidden);
+            const std::vector<Win> shown = m_desk.Windows(m_main.pid, &hidden);
             if (shown.empty()) {
                 if (!hidden.empty()) {
                     Note("activate " + Hex(hidden.back()) + " (from the task bar)");
@@ -282,9 +339,9 @@ private:
             }
         }
         Check();
-        if (m_desk.Windows(m_pid).empty())
+        if (m_desk.Windows(m_main.pid).empty())
             throw Failure("the program runs on with no window shown for 60 s");
-        for (const Win& w : m_desk.Windows(m_pid))
+        for (const Win& w : m_desk.Windows(m_main.pid))
             Note("shown: " + Where(w) + " at (" + std::to_string(w.x) + "," + std::to_string(w.y) + ") " +
                  std::to_string(w.w) + "x" + std::to_string(w.h));
         Backtrace();
@@ -293,10 +350,10 @@ private:
 
     void Backtrace()
     {
-        if (m_pid <= 0 || access("/usr/bin/gdb", X_OK) != 0)
+        if (m_main.pid <= 0 || access("/usr/bin/gdb", X_OK) != 0)
             return;
         const std::string out = m_box.Path("hang.txt");
-        const std::string cmd = "/usr/bin/gdb -p " + std::to_string(m_pid) +
+        const std::string cmd = "/usr/bin/gdb -p " + std::to_string(m_main.pid) +
                                 " -batch -ex 'thread apply all bt 40' >" + out + " 2>&1 </dev/null";
         if (std::system(cmd.c_str()) == 0) {
             std::ifstream in(out);
@@ -331,7 +388,7 @@ private:
 
     void OneStep()
     {
-        const std::vector<Win> shown = m_desk.Windows(m_pid);
+        const std::vector<Win> shown = m_desk.Windows(m_main.pid);
         if (shown.empty())
             return;
         // Mostly the top: an open menu or popup, or the active dialog; else any window shown.
@@ -448,6 +505,109 @@ private:
             m_desk.Chord({}, XK_Return);
     }
 
+    // ---- the world around the program ----------------------------------------------------------
+
+    // Before each step: the line put back when its time is up; now and then a second start or
+    // the line pulled.
+    void WorldStep()
+    {
+        if (m_lineOut > 0 && --m_lineOut == 0) {
+            Note("the motors' line put back");
+            StartMotors();
+        }
+        const int roll = m_world.Below(1000);
+        if (roll < 25 && m_program.vqx)
+            SecondStart(PickFile());
+        else if (roll < 45 && m_lineOut == 0)
+            PullLine();
+    }
+
+    // A file of VQX's kinds in the walk's home (those it was given and those the walk saved), or
+    // none.
+    std::string PickFile()
+    {
+        namespace fs = std::filesystem;
+        if (m_world.Chance(15))
+            return {};
+        std::vector<std::string> files;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(m_box.Path("home"), fs::directory_options::skip_permission_denied, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (it->is_directory(ec) && name.front() == '.') {
+                it.disable_recursion_pending();
+                continue;
+            }
+            std::string ext = it->path().extension().string();
+            std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (it->is_regular_file(ec) && std::find(kVqxFiles.begin(), kVqxFiles.end(), ext) != kVqxFiles.end())
+                files.push_back(it->path().string());
+        }
+        std::sort(files.begin(), files.end());
+        return files.empty() ? std::string() : m_world.Pick(files);
+    }
+
+    // VQX started again, as from a shell or a file manager: it hands its command line to the
+    // running VQX, says "VQX is already running." and ends once that is answered (by the window
+    // manager's close). When the running VQX ended meanwhile, the new one is the program.
+    void SecondStart(const std::string& file)
+    {
+        Check();
+        std::vector<std::string> argv = {m_program.exe};
+        if (!file.empty())
+            argv.push_back(file);
+        Note("second start of VQX " + (file.empty() ? std::string("with no file") : "with " + file));
+        ++m_secondStarts;
+        m_second = Launch(argv);
+        const auto deadline = Clock::now() + kAnswerWithin;
+        int closes = 0;
+        while (Clock::now() < deadline) {
+            Drain(m_second);
+            if (Exited(m_second)) {
+                Drain(m_second);
+                const int status = m_second.status;
+                Forget(m_second);
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                    throw Failure("the second start ended with status " + std::to_string(status));
+                return;
+            }
+            Drain();
+            if (Exited()) {
+                // The running VQX ended before the second start reached it: the second is VQX now.
+                Drain();
+                if (WIFSIGNALED(m_main.status) || WEXITSTATUS(m_main.status) != 0)
+                    throw Failure("the program ended with status " + std::to_string(m_main.status));
+                Note("the program had ended; the second start is the program (pid " + std::to_string(m_second.pid) + ")");
+                if (m_main.errFd >= 0)
+                    close(m_main.errFd);
+                m_main = m_second;
+                m_second = Proc{};
+                ++m_restarts;
+                return;
+            }
+            for (const Win& w : m_desk.Windows(m_second.pid))
+                if (!w.popup && closes++ % 10 == 0) {
+                    Note("window manager's close of the second start's " + Where(w));
+                    m_desk.Close(w.id);
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        throw Failure("the second start did not end in 60 s");
+    }
+
+    // The motors' line pulled: the simulated motors end; a few steps later they are back.
+    void PullLine()
+    {
+        m_lineOut = m_world.Between(1, 6);
+        ++m_linePulls;
+        Note("the motors' line pulled for " + std::to_string(m_lineOut) + " steps");
+        if (m_simPid > 0) {
+            kill(m_simPid, SIGTERM);
+            waitpid(m_simPid, nullptr, 0);
+            m_simPid = -1;
+        }
+    }
+
     // ---- the tool windows at the start ----------------------------------------------------------
 
     void Keys(const std::string& text, unsigned long first, const std::vector<unsigned long>& then)
@@ -469,7 +629,7 @@ private:
         std::vector<unsigned long> keys(static_cast<size_t>(downs), XK_Down);
         keys.push_back(XK_Return);
         std::vector<Window> before;
-        const std::vector<Win> shown = m_desk.Windows(m_pid);
+        const std::vector<Win> shown = m_desk.Windows(m_main.pid);
         for (const Win& w : shown) {
             before.push_back(w.id);
             // The menus are the main window's: it comes to the front first, as by a click on its title.
@@ -484,7 +644,7 @@ private:
         for (int i = 0; i < 50; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             Settle();
-            const std::vector<Win> now = m_desk.Windows(m_pid);
+            const std::vector<Win> now = m_desk.Windows(m_main.pid);
             if (!now.empty() && now.back().title == "Select Motor") {
                 Note("setup: Select Motor: Enter");
                 m_desk.Chord({}, XK_Return);
@@ -506,7 +666,7 @@ private:
         const auto until = Clock::now() + std::chrono::milliseconds(ms);
         while (Clock::now() < until) {
             Settle();
-            const std::vector<Win> shown = m_desk.Windows(m_pid);
+            const std::vector<Win> shown = m_desk.Windows(m_main.pid);
             if (shown.empty() || shown.back().title.find(kMainTitle) == std::string::npos)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -514,7 +674,7 @@ private:
         return true;
     }
 
-    void OpenToolWindows()
+    void FindMotorsAtStart()
     {
         // The logo goes by itself; a start question or tip is answered by Escape.
         const auto start = Clock::now();
@@ -532,6 +692,11 @@ private:
         while (!MainOnTop(1500))
             if (Clock::now() - found > std::chrono::seconds(60))
                 throw Failure("setup: Find Motors did not end");
+    }
+
+    void OpenToolWindows()
+    {
+        FindMotorsAtStart();
         // Tools: Tuner, Motor View, New Monitor View, Chart View, Tessaraxon Playground.
         OpenFromMenu('t', 0, "Tuner");
         OpenFromMenu('t', 2, "Motor View");
@@ -541,18 +706,51 @@ private:
         std::cout << "desktop walk: " << m_opened << " of 5 tool windows opened at the start" << std::endl;
     }
 
+    // The motors found, a source of the folder handed over by a second start, F5 in its editor
+    // (Compile and Transmit), its first motor chosen: the walk begins while the download runs.
+    void StartDownload()
+    {
+        FindMotorsAtStart();
+        SecondStart(m_box.Path("home/Walk.tqs"));
+        bool shown = false;
+        for (int i = 0; i < 100 && !shown; ++i) {
+            Settle();
+            for (const Win& w : m_desk.Windows(m_main.pid))
+                shown = shown || w.title.find("Walk.tqs") != std::string::npos;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!shown)
+            Note("setup: no window names the source (a maximised editor does not)");
+        Note("setup: key F5");
+        m_desk.Chord({}, XK_F5);
+        for (int i = 0; i < 50; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            Settle();
+            const std::vector<Win> now = m_desk.Windows(m_main.pid);
+            if (!now.empty() && now.back().title == "Select Motor") {
+                Note("setup: Select Motor: Enter");
+                m_desk.Chord({}, XK_Return);
+                std::cout << "desktop walk: the download started" << std::endl;
+                return;
+            }
+        }
+        Note("setup: Select Motor did not come");
+    }
+
     const Program& m_program;
     const uint32_t m_seed;
     const int m_steps;
     const bool m_trace;
     vqxtest::Dice m_dice;
+    vqxtest::Dice m_world; // the world's dice: second starts and the line
     desk::Sandbox m_box;
     desk::XDesk m_desk;
     std::ofstream m_log, m_programLog;
     std::deque<std::string> m_last;
-    std::string m_stderr, m_report;
-    pid_t m_pid = -1, m_simPid = -1;
-    int m_status = 0, m_errFd = -1, m_step = 0, m_restarts = 0, m_opened = 0;
+    std::string m_report;
+    Proc m_main, m_second;
+    pid_t m_simPid = -1;
+    int m_step = 0, m_restarts = 0, m_opened = 0, m_secondStarts = 0, m_linePulls = 0, m_lineOut = 0;
 
     void Report(const std::string& what)
     {
@@ -593,7 +791,7 @@ int main(int argc, char** argv)
         else if (arg == "--trace")
             trace = true;
         else {
-            std::cerr << "usage: vqx-desktopwalk --program vqx|vqx-tools|synmove|iotester|jogger --seed N --steps N [--trace]\n";
+            std::cerr << "usage: vqx-desktopwalk --program vqx|vqx-tools|vqx-download|synmove|iotester|jogger --seed N --steps N [--trace]\n";
             return 2;
         }
     }
