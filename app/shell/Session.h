@@ -1,0 +1,62 @@
+#pragma once
+// The session every window is handed: the open project, VQX's operation context, its motors found
+// by port and address, and the two things that wait for the user (the communication-error
+// question, work that must not run under a box). Qt-free, so that the windows' logic classes take
+// it as it is and tests hand them one of their own.
+//
+// A window keeps a MotorRef, never a CMotor* or CCommPort*, across anything that returns to the
+// event loop (a box, a please-wait pump, a timer): after it, Find() gives the motor as it is now
+// or null when it went (docs/design/window-lifetimes.md).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CCommPort;
+class CMotor;
+class CProject;
+namespace ui {
+class COperationContext;
+}
+
+namespace shell {
+
+// A motor by its port's place in the project's port list and its address on that port.
+struct MotorRef {
+    int port = -1;
+    int address = -1;
+    bool operator==(const MotorRef&) const = default;
+    // The selection word of Select Motor, watch items and the information view's requests: port
+    // index in the low 16 bits, address in the high 16 bits.
+    uint32_t Key() const { return (static_cast<uint32_t>(address & 0xFFFF) << 16) | static_cast<uint32_t>(port & 0xFFFF); }
+    static MotorRef FromKey(uint32_t key) { return {static_cast<int>(key & 0xFFFF), static_cast<int>(key >> 16)}; }
+};
+
+class ISession {
+public:
+    virtual ~ISession() = default;
+    virtual CProject& Project() = 0;
+    // VQX's own context: every port of the project works in it.
+    virtual ui::COperationContext& Context() = 0;
+    // The project's motor at `ref` now; null when the port or the motor is not there.
+    virtual CMotor* Find(MotorRef ref) = 0;
+    // The place of `port` in the project's port list; -1 when it is not one of the project's (a
+    // port deleted or replaced under a box). Compares the pointer only: never reads through it.
+    virtual int IndexOf(const CCommPort* port) = 0;
+    // The ref of a motor of the project ({-1, address} when its port is not the project's).
+    virtual MotorRef RefOf(const CMotor& motor) = 0;
+    // A motor record for an address the project holds no motor at, on the project's port
+    // (named "Motor Address=N in port "name""), nothing read from it yet; null without that port.
+    // The caller owns it and lets go of it when the port goes.
+    virtual std::unique_ptr<CMotor> StandIn(MotorRef ref) = 0;
+    // The communication-error question for the motor at `ref` after `code` failed; `then` gets the
+    // answer (commerror::ShouldStop and the rest), 0 when the motor is gone. `then` may run after
+    // the call returned and after the caller's window closed: it checks before touching it.
+    virtual void RequestCommError(MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then) = 0;
+    // Runs `run` once VQX is free (no box or menu open, no long operation, no command under way),
+    // one at a time in the order asked, never inside the caller's own call. `run` finds again
+    // what it works on.
+    virtual void WhenFree(std::function<void()> run) = 0;
+};
+
+} // namespace shell
