@@ -82,8 +82,11 @@ public:
 
     bool PortThere() const { return m_actions.HoldsPort(&m_port); }
 
+    // Puts the port back as it was, unless it went meanwhile (a box's loop let another project in).
     void RestoreAll()
     {
+        if (!PortThere())
+            return;
         m_port.CommType = m_startType;
         m_port.MotorChannel = m_startChannel;
         RestoreMax();

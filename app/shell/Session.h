@@ -45,6 +45,17 @@ public:
     virtual int IndexOf(const CCommPort* port) = 0;
     // The ref of a motor of the project ({-1, address} when its port is not the project's).
     virtual MotorRef RefOf(const CMotor& motor) = 0;
+    // What the user points at: the terminal's current port and its target address ({-1, 0}
+    // without a current port, address 0 when none is set), and the configuration tree's motor.
+    virtual MotorRef TerminalTarget() = 0;
+    virtual CMotor* TreeMotor() = 0;
+    // The terminal's target as the preselection of Select Motor (the first port without one).
+    uint32_t TerminalKey()
+    {
+        MotorRef t = TerminalTarget();
+        t.port = t.port < 0 ? 0 : t.port;
+        return t.Key();
+    }
     // A motor record for an address the project holds no motor at, on the project's port
     // (named "Motor Address=N in port "name""), nothing read from it yet; null without that port.
     // The caller owns it and lets go of it when the port goes.

@@ -6,7 +6,9 @@
 
 class CChartViewDlg;
 class CMainFrame;
-class CProject;
+namespace shell {
+class ISession;
+}
 class CTerminalBar;
 
-CChartViewDlg* OpenChartView(CMainFrame& frame, CProject& project, CTerminalBar& bar);
+CChartViewDlg* OpenChartView(CMainFrame& frame, shell::ISession& session, CTerminalBar& bar);

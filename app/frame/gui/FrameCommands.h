@@ -21,6 +21,7 @@ class CMainFrame;
 class CMotor;
 class CMotorViewWindows;
 class CProject;
+class CProjectSession;
 class CScanner;
 class CTerminalBar;
 class CVQXView;
@@ -39,8 +40,8 @@ class CCalibrationCommands;
 
 class CFrameCommands final : public ICommandSurroundings {
 public:
-    CFrameCommands(CMainFrame& frame, CProject& project, CTerminalBar& bar, CConfigBar& tree,
-                   commerror::ICommErrorHandler& query, IDetectionSurroundings& session);
+    CFrameCommands(CMainFrame& frame, CProjectSession& session, CTerminalBar& bar, CConfigBar& tree,
+                   commerror::ICommErrorHandler& query);
     ~CFrameCommands() override;
 
     // Runs a command; false when the id is not one of these.
@@ -55,9 +56,6 @@ public:
     // The setup wizard on the project; a project it made becomes the program's project.
     void RunSetupWizard();
 
-    // Opens a project file (the session's OpenOrNew) and puts a file on the recent-project list.
-    std::function<bool(const std::string& path)> openProject;
-    std::function<void(const std::string& path)> addRecentProject;
     // The document templates that open files (none: files are not opened).
     fw::DocTemplates* templates = nullptr;
     // The serial devices the port dialogs list (null: the machine's).
@@ -71,7 +69,7 @@ public:
     void ShowPortError(int portIndex, const std::string& text) override;
     void MotorsChanging(CCommPort& port) override;
     void PortsChanged() override;
-    int TargetAddress(int portIndex) override { return m_session.TargetAddress(portIndex); }
+    int TargetAddress(int portIndex) override;
     uint32_t CommError(uint32_t request, commerror::Target target) override;
     void RebuildTree(bool show) override;
     void PortSettingsChanged(int portIndex) override;
@@ -108,12 +106,16 @@ private:
     // The select-motor dialog preset to `selection`; false when cancelled.
     bool ChooseMotor(uint32_t& selection, int flags, bool* blind);
 
+    // Opens a project file (the session's OpenOrNew) and puts a file on the recent-project list.
+    bool OpenProject(const std::string& path);
+    void AddRecentProject(const std::string& path);
+
     CMainFrame& m_frame;
+    CProjectSession& m_session;
     CProject& m_project;
     CTerminalBar& m_bar;
     CConfigBar& m_tree;
     commerror::ICommErrorHandler& m_query;
-    IDetectionSurroundings& m_session;
     std::unique_ptr<tuning::gui::CCalibrationCommands> m_calibration;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     platform::SystemSerialProbe m_machineProbe; // the playground's port list when no probe is set

@@ -3,6 +3,7 @@
 #include "app/framework/LongOperation.h"
 #include "app/project/Project.h"
 #include "app/frame/gui/MainFrame.h"
+#include "app/frame/gui/ProjectSession.h"
 #include "app/tools/gui/MonitorDlg.h"
 #include "app/tools/gui/SessionMotors.h"
 
@@ -31,12 +32,12 @@ CMonitorDlg* OpenMonitorWindow(const MonitorWindowSources& sources, const std::s
     CProject* project = &sources.project;
     CTerminalBar* terminal = &sources.bar;
     tools::MonitorServices services;
-    services.find = [project](int portIndex, int address) { return tools::FindProjectMotor(*project, portIndex, address); };
+    services.find = [s = &sources.session](int portIndex, int address) { return s->Find({portIndex, address}); };
     services.pollingAllowed = [project] { return project->pollingAllowed && !fw::LongOperation::Active(); };
-    services.commError = &sources.query;
+    services.commError = &sources.session.CommErrorHandler();
     services.questions = &project->Context().Questions();
     services.currentMotor = [project, terminal] { return tools::TerminalMotor(*project, *terminal); };
-    WatchDlgServices items = tools::WatchDialogServices(frame, *project, frame.Context());
+    WatchDlgServices items = tools::WatchDialogServices(frame, sources.session, frame.Context());
     CMainFrame* f = &frame;
     auto* dlg = new CMonitorDlg(&frame, slot, std::move(services), std::move(items),
                                 [f](CMonitorDlg* closed) { f->ClearToolSlot(closed); });

@@ -2,6 +2,7 @@
 #include "app/frame/gui/ShowWithFrame.h"
 
 #include "app/frame/gui/MainFrame.h"
+#include "app/frame/gui/ProjectSession.h"
 #include "app/framework/LongOperation.h"
 #include "app/project/SelectMotor.h"
 #include "app/project/gui/MotorDetailsDlg.h"
@@ -47,10 +48,7 @@ int CMotorViewWindows::FreeSlot() const
 
 int CMotorViewWindows::PortIndexOf(const CMotor* motor) const
 {
-    for (int p = 0; motor && p < m_sources.project.PortCount(); ++p)
-        if (m_sources.project.Port(p) == motor->GetPort())
-            return p;
-    return -1;
+    return motor ? m_sources.session.IndexOf(motor->GetPort()) : -1;
 }
 
 CMotorViewDlg* CMotorViewWindows::Create(int slot, CMotor* motor, std::unique_ptr<CMotor> owned)
@@ -58,10 +56,10 @@ CMotorViewDlg* CMotorViewWindows::Create(int slot, CMotor* motor, std::unique_pt
     CProject* project = &m_sources.project;
     CMainFrame* frame = &m_sources.frame;
     MotorViewServices s;
-    s.monitor.commError = &m_sources.query;
+    s.monitor.commError = &m_sources.session.CommErrorHandler();
     s.monitor.questions = &project->Context().Questions();
     s.monitor.pollingAllowed = [project] { return project->pollingAllowed && !fw::LongOperation::Active(); };
-    s.items = tools::WatchDialogServices(*frame, *project, frame->Context());
+    s.items = tools::WatchDialogServices(*frame, m_sources.session, frame->Context());
     s.info.getInfo.defaultProject = [project] { return project->isDefault; };
     s.info.getInfo.resolve = m_sources.resolve;
     s.info.getInfo.questions = &project->Context().Questions();
@@ -101,19 +99,15 @@ void CMotorViewWindows::OnMotorViewCommand()
     CSelectMotorDlg dlg(&m_sources.frame, project, &selection, 0, kMotorViewPrompt);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    CCommPort* port = project.Port(selectmotor::PortOf(selection));
-    if (!port)
-        return;
-    const int address = selectmotor::AddressOf(selection);
-    if (CMotor* motor = port->GetMotor(address)) {
+    const shell::MotorRef ref = shell::MotorRef::FromKey(selection);
+    if (CMotor* motor = m_sources.session.Find(ref)) {
         Open(motor);
         return;
     }
     // No motor of the project answers to that address: one made for the view, identity read first.
-    auto temporary = std::make_unique<CMotor>();
-    temporary->Address = address;
-    temporary->SetPort(port);
-    temporary->Name = "Motor Address=" + std::to_string(address) + " in port \"" + port->Name + "\"";
+    std::unique_ptr<CMotor> temporary = m_sources.session.StandIn(ref);
+    if (!temporary)
+        return;
     try {
         temporary->ReadVersion();
     } catch (const CVQXException& e) {

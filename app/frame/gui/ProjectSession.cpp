@@ -5,9 +5,11 @@
 #include "app/framework/LongOperation.h"
 #include "app/framework/WindowPlacement.h"
 #include "app/framework/gui/DockDlg.h"
+#include "app/framework/gui/ModalDialog.h"
 #include "app/framework/gui/DocTemplates.h"
 #include "app/editor/gui/EditorEnvironment.h"
 #include "app/framework/gui/Text8.h"
+#include "app/project/ConfigTree.h"
 #include "app/project/SelectMotor.h"
 #include "app/project/TerminalMenu.h"
 #include "app/project/gui/ConfigBar.h"
@@ -68,8 +70,25 @@ private:
 
 } // namespace
 
+namespace {
+
+// The ports' events with the windows told of every port and motor that goes (detection,
+// deletion, another project), before anything reads them again.
+class CSessionPortEvents final : public CPortWindowsEvents {
+public:
+    CSessionPortEvents(CMainFrame& frame, CProject& project, CTerminalBar& bar, CConfigBar& tree)
+        : CPortWindowsEvents(project, bar, tree), m_frame(frame) {}
+    void PortGoing(CCommPort& port) override { m_frame.TellToolWindows({shell::SessionChange::PortGoing, nullptr, &port}); }
+    void MotorGoing(CMotor& motor) override { m_frame.RemoveMotorWindows(&motor); }
+
+private:
+    CMainFrame& m_frame;
+};
+
+} // namespace
+
 CProjectSession::CProjectSession(CMainFrame& frame)
-    : m_frame(frame), m_bar(new CTerminalBar(frame.Context().Operation())), m_actions(m_project, *this, [this](int choice) { RunRecoveryCommand(choice); }),
+    : CProjectLookups(m_project), m_frame(frame), m_bar(new CTerminalBar(frame.Context().Operation())), m_actions(m_project, *this, [this](int choice) { RunRecoveryCommand(choice); }),
       m_query(m_actions, frame.Context().Questions()), m_shell(m_project)
 {
     m_project.SetContext(&frame.Context().Operation());
@@ -91,15 +110,6 @@ CProjectSession::CProjectSession(CMainFrame& frame)
     m_bar->SetProject(&m_project);
     m_bar->SetCommErrorHandler(&m_query);
     m_frame.SetTerminalPoll([this] { return m_bar->PollIncoming(); });
-    m_frame.SetMotorLookup([this] {
-        shell::MotorLookupState s;
-        for (int i = 0; i < m_project.PortCount(); ++i)
-            s.ports.push_back(m_project.Port(i));
-        const int tab = m_bar->CurrentTab();
-        s.currentPort = m_project.Port(tab);
-        s.currentAddress = s.currentPort ? m_bar->GetTargetAddress(tab) : -1;
-        return s;
-    });
     m_frame.SetProject(&m_shell);
     m_project.collectDocuments = [this] { return CollectDocuments(); };
     m_shell.openOrNew = [this](const std::string& file, bool keep) { return OpenOrNew(file, keep); };
@@ -139,24 +149,14 @@ CProjectSession::CProjectSession(CMainFrame& frame)
     m_tree = new CConfigBar(m_frame.Commands());
     m_frame.ConfigBar()->setWidget(m_tree);
     m_tree->SetProject(&m_project);
-    m_commands = std::make_unique<CFrameCommands>(m_frame, m_project, *m_bar, *m_tree, m_query, *this);
-    m_commands->openProject = [this](const std::string& path) { return OpenOrNew(path, false); };
+    m_commands = std::make_unique<CFrameCommands>(m_frame, *this, *m_bar, *m_tree, m_query);
     m_actions.runCommandFor = [this](int choice, int portIndex) { RunRecoveryCommand(choice, portIndex); };
     if (CInfoBar* info = m_frame.InfoBar())
         info->runCalibration = [this](uint32_t dataWord, bool verify) {
             m_commands->Calibration().OnCalibrateMotorKey(dataWord, verify);
         };
-    m_commands->addRecentProject = [this](const std::string& path) {
-        if (recentProject)
-            recentProject(path);
-    };
-    // A motor or port of the project that goes is let go of by every window that shows it
-    // (detection, deletion, another project), before anything reads it again.
-    CMainFrame* f = &m_frame;
-    CMotor::SetDestroyHook([f](CMotor* motor) { f->RemoveMotorWindows(motor); });
-    CCommPort::SetDestroyHook([f](CCommPort* port) { f->TellToolWindows({shell::SessionChange::PortGoing, nullptr, port}); });
-    // The ports tell the windows when they open, close or learn their motors.
-    m_portEvents = std::make_unique<CPortWindowsEvents>(m_project, *m_bar, *m_tree);
+    // The ports tell the windows when they open, close, learn their motors or go.
+    m_portEvents = std::make_unique<CSessionPortEvents>(m_frame, m_project, *m_bar, *m_tree);
     if (!m_project.Context().PortEvents())
         m_project.Context().SetPortEvents(m_portEvents.get());
     m_frame.onDropFiles = [this](const std::vector<std::string>& files) { m_commands->OnDropFiles(files); };
@@ -165,16 +165,14 @@ CProjectSession::CProjectSession(CMainFrame& frame)
 CProjectSession::~CProjectSession()
 {
     if (m_editor) {
-        m_editor->project = nullptr;
+        m_editor->session = nullptr;
         m_editor->commError = nullptr;
-        m_editor->currentTarget = {};
         m_editor->showTerminal = {};
     }
     // The bar outlives the session (the frame deletes it): it must not reach the project after.
     if (m_bar)
         m_bar->SetProject(nullptr);
     m_frame.SetTerminalPoll({});
-    m_frame.SetMotorLookup({});
     m_frame.SetCommandGate({});
     m_frame.onDropFiles = {};
     if (CInfoBar* info = m_frame.InfoBar())
@@ -182,8 +180,6 @@ CProjectSession::~CProjectSession()
     // The ports go while the windows that may still show them are told (a close refused by a
     // window leaves them open until the frame goes).
     m_project.RemoveAll();
-    CMotor::SetDestroyHook({});
-    CCommPort::SetDestroyHook({});
     if (m_project.Context().PortEvents() == m_portEvents.get())
         m_project.Context().SetPortEvents(nullptr);
     m_commands.reset();
@@ -229,6 +225,31 @@ bool CProjectSession::RunShortcutMacro(int digit)
     // and no close may start anything meanwhile.
     fw::LongOperation busy;
     return m_macros.Run(*macro, m_bar->Pane(m_bar->CurrentTab()), [] { QApplication::processEvents(); });
+}
+
+void CProjectSession::RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then)
+{
+    CMotor* motor = Find(ref);
+    const uint32_t answer =
+        motor ? m_query.OnCommError(commerror::kMotorOperationFailed | (static_cast<uint32_t>(code) & commerror::kCodeMask),
+                                    commerror::Target::Motor(motor))
+              : 0;
+    if (then)
+        then(answer);
+}
+
+void CProjectSession::WhenFree(std::function<void()> run) { fw::AskWhenFree(&m_frame, std::move(run)); }
+
+shell::MotorRef CProjectSession::TerminalTarget()
+{
+    const int tab = m_bar->CurrentTab();
+    return {tab, tab >= 0 ? m_bar->GetTargetAddress(tab) : 0};
+}
+
+CMotor* CProjectSession::TreeMotor()
+{
+    const auto s = m_tree->Selected();
+    return s ? MotorOf(m_project, *s) : nullptr;
 }
 
 void CProjectSession::ShowPortText(int portIndex, const std::string& text) { m_bar->ShowPortText(portIndex, text); }
@@ -279,7 +300,8 @@ bool CProjectSession::OnCommand(int id)
     const int tab = m_bar->CurrentTab();
     switch (id) {
     case cmd::ID_MACRO: {
-        CMacrosDlg dlg(
+        // On the heap as the frame's child: a macro it runs pumps events, and the frame may go.
+        fw::ModalDialog<CMacrosDlg> dlg(
             &m_frame, m_project, m_macros, m_project.Context().Questions(),
             [this]() -> IMacroTarget* { return m_bar->CurrentTab() >= 0 ? &m_bar->Pane(m_bar->CurrentTab()) : nullptr; },
             m_frame.Context());
@@ -319,7 +341,6 @@ bool CProjectSession::OnCommand(int id)
 int CProjectSession::AskDifferentSettings(CCommPort& port, CCommPort& detected)
 {
     CDifferentSettingsDlg dlg(&m_frame, port, detected, m_project);
-    dlg.motorGoing = [this](CMotor* motor) { m_frame.RemoveMotorWindows(motor); };
     return dlg.exec();
 }
 
@@ -421,7 +442,7 @@ void CProjectSession::RestoreMonitor(const OpenDocumentEntry& entry)
     // project goes on opening.
     std::string problem;
     CMonitorDlg* monitor =
-        OpenMonitorWindow({m_frame, m_project, *m_bar, m_query}, entry.path, &problem, m_frame.isVisible());
+        OpenMonitorWindow({m_frame, m_project, *m_bar, *this}, entry.path, &problem, m_frame.isVisible());
     if (!monitor) {
         m_project.Context().Info().AddError(entry.path + ": " + problem);
         return;
@@ -547,13 +568,9 @@ bool CProjectSession::OpenOrNew(const std::string& fileName, bool keepState, boo
 void CProjectSession::ConnectEditor(editor::EditorEnvironment& env)
 {
     m_editor = &env;
-    env.project = &m_project;
+    env.session = this;
     env.commError = &m_query;
     CTerminalBar* bar = m_bar;
-    env.currentTarget = [bar] {
-        const int tab = bar->CurrentTab();
-        return selectmotor::MakeSelection(tab < 0 ? 0 : tab, bar->GetTargetAddress(tab));
-    };
     env.showTerminal = [bar, frame = &m_frame](CCommPort* port) {
         if (fw::CDockDlg* dock = frame->TerminalBar())
             dock->show();

@@ -6,6 +6,7 @@
 #include "app/project/DetectAllMotors.h"
 #include "app/project/Macro.h"
 #include "app/project/Project.h"
+#include "app/project/ProjectLookups.h"
 #include "app/project/ProjectShell.h"
 #include "app/shell/CloseSequence.h"
 #include "app/shell/CommErrorQuery.h"
@@ -29,7 +30,7 @@ namespace fw {
 class DocTemplates;
 }
 
-class CProjectSession final : public IDetectionSurroundings {
+class CProjectSession final : public IDetectionSurroundings, public CProjectLookups {
 public:
     // The project's ports, the query and every window and dialog the session makes work in the
     // frame's context.
@@ -41,7 +42,7 @@ public:
     // run once the first project is chosen.
     void Start(const std::string& startupDevice);
 
-    CProject& Project() { return m_project; }
+    using CProjectLookups::Project;
     CTerminalBar& TerminalBar() { return *m_bar; }
     CConfigBar& ConfigBar() { return *m_tree; }
     CFrameCommands& Commands() { return *m_commands; }
@@ -74,6 +75,12 @@ public:
 
     // The commands the session handles: Tools > Macros, the terminal's Clear, Save and Copy.
     bool OnCommand(int id);
+
+    // ISession: the question asked now; the work queued behind the windows' questions.
+    void RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then) override;
+    void WhenFree(std::function<void()> run) override;
+    shell::MotorRef TerminalTarget() override;
+    CMotor* TreeMotor() override;
 
     // IDetectionSurroundings
     void ShowPortText(int portIndex, const std::string& text) override;

@@ -17,9 +17,8 @@ CPortWindowsEvents::~CPortWindowsEvents() = default;
 
 void CPortWindowsEvents::PortStateChanged(const CCommPort& port)
 {
-    for (int i = 0; i < m_project.PortCount(); ++i)
-        if (m_project.Port(i) == &port)
-            m_bar.UpdatePortButtons(i);
+    if (const int i = m_project.IndexOf(&port); i >= 0)
+        m_bar.UpdatePortButtons(i);
 }
 
 void CPortWindowsEvents::RebuildConfigTree() { m_tree.RebuildTree(false); }

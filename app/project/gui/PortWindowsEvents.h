@@ -12,7 +12,7 @@ class CProject;
 class CTerminalBar;
 class QProcess;
 
-class CPortWindowsEvents final : public IPortEvents {
+class CPortWindowsEvents : public IPortEvents {
 public:
     CPortWindowsEvents(CProject& project, CTerminalBar& bar, CConfigBar& tree);
     ~CPortWindowsEvents() override;

@@ -44,11 +44,21 @@ struct FakeDetector final : ICommErrorActions {
     void RunRecoveryCommand(int choice) override { commands.push_back(choice); }
     void AddInfoWarning(const std::string& text) override { warnings.push_back(text); }
     void ShowInfoSummary() override { ++summaries; }
-    // The port goes (another project) once this many detections were made; -1: never.
+    // The port goes (another project) once this many detections were made, or once it was
+    // asked about this many times; -1: never.
     int portGoesAfter = -1;
+    int portGoesAfterAsks = -1;
+    mutable int asks = 0;
+    // What the gone port's memory holds once another object took it: anything.
+    CCommPort* reused = nullptr;
     bool HoldsPort(const CCommPort*) const override
     {
-        return portGoesAfter < 0 || static_cast<int>(calls.size()) < portGoesAfter;
+        ++asks;
+        const bool held = (portGoesAfter < 0 || static_cast<int>(calls.size()) < portGoesAfter) &&
+                          (portGoesAfterAsks < 0 || asks <= portGoesAfterAsks);
+        if (!held && reused)
+            reused->SetMaxMotors(55);
+        return held;
     }
 };
 
@@ -259,6 +269,21 @@ TEST(CommErrorQuery, APortGoneUnderAQuestionEndsTheRecoveryWithoutTouchingIt)
     EXPECT_EQ(query.OnCommError(kDetectPort, Target::Port(&port)), kGaveUp);
     EXPECT_EQ(detector.calls.size(), 1u);
     EXPECT_EQ(port.MaxMotors, 77);
+    EXPECT_EQ(questions.PendingAnswers(), 0u);
+
+    // Gone under the RS-485 warning: the recovery gives up without putting the port back.
+    detector.calls.clear();
+    detector.portGoesAfter = -1;
+    detector.asks = 0;
+    detector.portGoesAfterAsks = 2;
+    detector.reused = &port;
+    detector.results = {0x40, 0x40};
+    port.SetMaxMotors(12);
+    questions.AnswerChoice(kSearchRS485);
+    questions.AnswerMessageBox(ui::IDOK);
+    EXPECT_EQ(query.OnCommError(kDetectPort, Target::Port(&port)), kGaveUp);
+    EXPECT_EQ(detector.calls.size(), 2u);
+    EXPECT_EQ(port.MaxMotors, 55);
     EXPECT_EQ(questions.PendingAnswers(), 0u);
     EXPECT_TRUE(questions.ScriptErrors().empty());
 }
