@@ -46,10 +46,6 @@ CEditorDownload::MotorKey CEditorDownload::KeyOf(CMotor& motor, bool own) const
 {
     MotorKey key;
     key.port = motor.port;
-    if (!m_session) {
-        key.given = &motor;
-        return key;
-    }
     key.ref = m_session->RefOf(motor);
     // A motor the project does not hold at its ref (the caller's own record) is kept as given.
     if (own || m_session->Find(key.ref) != &motor)
@@ -57,15 +53,11 @@ CEditorDownload::MotorKey CEditorDownload::KeyOf(CMotor& motor, bool own) const
     return key;
 }
 
-bool CEditorDownload::HoldsPort(const CCommPort* port) const { return !m_session || m_session->IndexOf(port) >= 0; }
+bool CEditorDownload::HoldsPort(const CCommPort* port) const { return m_session->IndexOf(port) >= 0; }
 
 CMotor* CEditorDownload::Find(const MotorKey& key) const
 {
-    if (!SourceOpen())
-        return nullptr;
-    if (key.given)
-        return key.given;
-    if (key.ref.port < 0 || m_session->IndexOf(key.port) != key.ref.port)
+    if (!SourceOpen() || key.ref.port < 0 || m_session->IndexOf(key.port) != key.ref.port)
         return nullptr;
     return key.own ? key.own : m_session->Find(key.ref);
 }
@@ -214,12 +206,14 @@ bool CEditorDownload::EachMotor(ISourceDocument& doc, int portIndex, bool blind)
 
 bool CEditorDownload::DownloadProgram(ISourceDocument& doc, CMotor* motor)
 {
+    if (!m_session)
+        return false;
     if (motor) {
         uint32_t flags = kChosenTargetFlags;
         OneDownload(doc, KeyOf(*motor), flags, true, true);
         return false;
     }
-    if (!m_session || !m_env.selectTarget)
+    if (!m_env.selectTarget)
         return false;
     uint32_t selection = m_session->TerminalKey();
     bool blind = false;

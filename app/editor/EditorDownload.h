@@ -47,7 +47,7 @@ struct DownloadSurroundings {
 
 class CEditorDownload {
 public:
-    // Without a session: only to the motor given, without a question.
+    // Without a session (no project) nothing is downloaded.
     CEditorDownload(CSourceBuild& build, shell::ISession* session, DownloadSurroundings surroundings)
         : m_build(build), m_context(build.Context()), m_session(session), m_env(std::move(surroundings)) {}
 
@@ -67,7 +67,6 @@ private:
         shell::MotorRef ref;
         const CCommPort* port = nullptr; // compared only
         CMotor* own = nullptr;
-        CMotor* given = nullptr; // without a session: the motor as given
     };
     MotorKey KeyOf(CMotor& motor, bool own = false) const;
     // The motor now; null when it (or its port, or the source's window) is gone.

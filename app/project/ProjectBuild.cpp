@@ -234,7 +234,7 @@ BuildResult TransmitCompiled(shell::ISession& session, const std::string& file, 
                     ++result.downloads;
                 }
             } else {
-                CMotor* motor = port->GetMotor(address);
+                CMotor* motor = session.Find({p, address});
                 if (!motor) {
                     standIn = session.StandIn({p, address});
                     standIn->ReadVersion();

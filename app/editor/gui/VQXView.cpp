@@ -551,8 +551,7 @@ void CVQXView::AssociateToMotor()
     CSelectMotorDlg dlg(window(), *project, &selection, 0);
     if (dlg.exec() != QDialog::Accepted || !self)
         return;
-    CCommPort* port = project->Port(selectmotor::PortOf(selection));
-    CMotor* motor = port ? port->GetMotor(selectmotor::AddressOf(selection)) : nullptr;
+    CMotor* motor = m_env.session->Find(shell::MotorRef::FromKey(selection));
     if (!motor)
         return;
     auto stop = [this](const std::string& text) {

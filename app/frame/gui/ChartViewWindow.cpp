@@ -60,7 +60,7 @@ bool RunItemDialog(const WatchDlgServices& services, QWidget* parent, CChartItem
 
 } // namespace
 
-CChartViewDlg* OpenChartView(CMainFrame& frame, shell::ISession& session, CTerminalBar& bar)
+CChartViewDlg* OpenChartView(CMainFrame& frame, shell::ISession& session)
 {
     if (auto* existing = dynamic_cast<CChartViewDlg*>(frame.ChartView())) {
         existing->showNormal();
@@ -68,18 +68,13 @@ CChartViewDlg* OpenChartView(CMainFrame& frame, shell::ISession& session, CTermi
         existing->activateWindow();
         return existing;
     }
-    CProject* p = &session.Project();
-    CTerminalBar* terminal = &bar;
     const WatchDlgServices services = tools::WatchDialogServices(frame, session, frame.Context());
     auto* view = new CChartViewDlg(
-        [s = &session](int portIndex, int address) { return s->Find({portIndex, address}); },
-        session.Context().Questions(),
+        session, session.Context().Questions(),
         [services](QWidget* parent, CChartItem& item, bool addMode, const auto& add) {
             return RunItemDialog(services, parent, item, addMode, add);
         },
         &frame);
-    view->currentMotor = [p, terminal] { return tools::TerminalMotor(*p, *terminal); };
-    view->portsHeld = [p] { return p->pollingHeld > 0; };
     shell::CAppContext* context = &frame.Context();
     view->showHelp = [context](const std::string& topic) { help::ShowHelpTopic(*context, topic); };
     CMainFrame* f = &frame;

@@ -9,6 +9,5 @@ class CMainFrame;
 namespace shell {
 class ISession;
 }
-class CTerminalBar;
 
-CChartViewDlg* OpenChartView(CMainFrame& frame, shell::ISession& session, CTerminalBar& bar);
+CChartViewDlg* OpenChartView(CMainFrame& frame, shell::ISession& session);

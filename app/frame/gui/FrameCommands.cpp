@@ -128,7 +128,7 @@ CFrameCommands::CFrameCommands(CMainFrame& frame, CProjectSession& session, CTer
         return !alive.expired() && m_calibration->OnCommand(id);
     });
     m_motorViews = std::make_unique<CMotorViewWindows>(CMotorViewWindows::Sources{
-        m_frame, m_project, m_bar, m_session, [this](CMotor& motor, CMotor& read) { ResolveMotor(motor, read); },
+        m_frame, m_session, [this](CMotor& motor, CMotor& read) { ResolveMotor(motor, read); },
         [this](CMotor& motor) { return OnMotorProperties(motor); }});
 }
 
@@ -266,8 +266,8 @@ bool CFrameCommands::OnCommand(int id)
     case cmd::ID_STOP_MOTORS: SendToEveryPane("0END S"); return true;
     case cmd::ID_DECELERATE_MOTORS: SendToEveryPane("0END X"); return true;
     case cmd::ID_OPTIONS: EditProgramOptions(m_frame, m_bar); return true;
-    case cmd::ID_NEW_MONITOR: OpenMonitorWindow({m_frame, m_project, m_bar, m_session}); return true;
-    case cmd::ID_CHART_VIEW: OpenChartView(m_frame, m_session, m_bar); return true;
+    case cmd::ID_NEW_MONITOR: OpenMonitorWindow(m_frame, m_session); return true;
+    case cmd::ID_CHART_VIEW: OpenChartView(m_frame, m_session); return true;
     case cmd::ID_MOTOR_VIEW: m_motorViews->OnMotorViewCommand(); return true;
     case cmd::ID_COMPILE_PROJECT: CompileProject(m_project, m_frame.Context().Scanner(), *this); return true;
     case cmd::ID_COMPILE_DOWNLOAD_PROJECT: CompileAndDownloadProject(m_session, m_frame.Context().Scanner(), *this); return true;

@@ -19,25 +19,23 @@ int FreeSlot(const CMainFrame& frame)
 
 } // namespace
 
-CMonitorDlg* OpenMonitorWindow(const MonitorWindowSources& sources, const std::string& path, std::string* problem,
-                               bool show)
+CMonitorDlg* OpenMonitorWindow(CMainFrame& frame, CProjectSession& session, const std::string& path,
+                               std::string* problem, bool show)
 {
-    CMainFrame& frame = sources.frame;
     const int slot = FreeSlot(frame);
     if (slot < 0) {
         if (problem)
             *problem = "Cannot open more than " + std::to_string(shell::kToolSlots) + " monitor windows.";
         return nullptr;
     }
-    CProject* project = &sources.project;
-    CTerminalBar* terminal = &sources.bar;
+    CProject* project = &session.Project();
     tools::MonitorServices services;
-    services.find = [s = &sources.session](int portIndex, int address) { return s->Find({portIndex, address}); };
+    services.find = [s = &session](int portIndex, int address) { return s->Find({portIndex, address}); };
     services.pollingAllowed = [project] { return project->pollingAllowed && !fw::LongOperation::Active(); };
-    services.commError = &sources.session.CommErrorHandler();
+    services.commError = &session.CommErrorHandler();
     services.questions = &project->Context().Questions();
-    services.currentMotor = [project, terminal] { return tools::TerminalMotor(*project, *terminal); };
-    WatchDlgServices items = tools::WatchDialogServices(frame, sources.session, frame.Context());
+    services.currentMotor = [s = &session] { return tools::TerminalMotor(*s); };
+    WatchDlgServices items = tools::WatchDialogServices(frame, session, frame.Context());
     CMainFrame* f = &frame;
     auto* dlg = new CMonitorDlg(&frame, slot, std::move(services), std::move(items),
                                 [f](CMonitorDlg* closed) { f->ClearToolSlot(closed); });

@@ -30,12 +30,12 @@ std::string ViewGroup(int i) { return "MV" + std::to_string(i); }
 
 CMotorViewWindows::CMotorViewWindows(Sources sources) : m_sources(std::move(sources))
 {
-    m_sources.project.SetSectionOwner(kMotorViewsSection, this);
+    m_sources.session.Project().SetSectionOwner(kMotorViewsSection, this);
 }
 
 CMotorViewWindows::~CMotorViewWindows()
 {
-    m_sources.project.SetSectionOwner(kMotorViewsSection, nullptr);
+    m_sources.session.Project().SetSectionOwner(kMotorViewsSection, nullptr);
 }
 
 int CMotorViewWindows::FreeSlot() const
@@ -53,7 +53,7 @@ int CMotorViewWindows::PortIndexOf(const CMotor* motor) const
 
 CMotorViewDlg* CMotorViewWindows::Create(int slot, CMotor* motor, std::unique_ptr<CMotor> owned)
 {
-    CProject* project = &m_sources.project;
+    CProject* project = &m_sources.session.Project();
     CMainFrame* frame = &m_sources.frame;
     MotorViewServices s;
     s.monitor.commError = &m_sources.session.CommErrorHandler();
@@ -93,9 +93,8 @@ void CMotorViewWindows::OnMotorViewCommand()
 {
     if (FreeSlot() < 0)
         return;
-    CProject& project = m_sources.project;
-    const int tab = m_sources.bar.CurrentTab();
-    uint32_t selection = selectmotor::MakeSelection(tab, m_sources.bar.GetTargetAddress(tab));
+    CProject& project = m_sources.session.Project();
+    uint32_t selection = m_sources.session.TerminalKey();
     CSelectMotorDlg dlg(&m_sources.frame, project, &selection, 0, kMotorViewPrompt);
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -120,7 +119,7 @@ void CMotorViewWindows::OnMotorViewCommand()
 
 void CMotorViewWindows::SerializeSection(const std::string&, CTagArchive& ar)
 {
-    CProject& project = m_sources.project;
+    CProject& project = m_sources.session.Project();
     CMainFrame& frame = m_sources.frame;
     if (ar.IsStoring()) {
         // Views of motors the project holds; a view of a motor made for it alone is not kept.

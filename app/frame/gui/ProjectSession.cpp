@@ -70,23 +70,6 @@ private:
 
 } // namespace
 
-namespace {
-
-// The ports' events with the windows told of every port and motor that goes (detection,
-// deletion, another project), before anything reads them again.
-class CSessionPortEvents final : public CPortWindowsEvents {
-public:
-    CSessionPortEvents(CMainFrame& frame, CProject& project, CTerminalBar& bar, CConfigBar& tree)
-        : CPortWindowsEvents(project, bar, tree), m_frame(frame) {}
-    void PortGoing(CCommPort& port) override { m_frame.TellToolWindows({shell::SessionChange::PortGoing, nullptr, &port}); }
-    void MotorGoing(CMotor& motor) override { m_frame.RemoveMotorWindows(&motor); }
-
-private:
-    CMainFrame& m_frame;
-};
-
-} // namespace
-
 CProjectSession::CProjectSession(CMainFrame& frame)
     : CProjectLookups(m_project), m_frame(frame), m_bar(new CTerminalBar(frame.Context().Operation())), m_actions(m_project, *this, [this](int choice) { RunRecoveryCommand(choice); }),
       m_query(m_actions, frame.Context().Questions()), m_shell(m_project)
@@ -156,7 +139,7 @@ CProjectSession::CProjectSession(CMainFrame& frame)
             m_commands->Calibration().OnCalibrateMotorKey(dataWord, verify);
         };
     // The ports tell the windows when they open, close, learn their motors or go.
-    m_portEvents = std::make_unique<CSessionPortEvents>(m_frame, m_project, *m_bar, *m_tree);
+    m_portEvents = std::make_unique<CPortWindowsEvents>(m_project, *m_bar, *m_tree, m_frame);
     if (!m_project.Context().PortEvents())
         m_project.Context().SetPortEvents(m_portEvents.get());
     m_frame.onDropFiles = [this](const std::vector<std::string>& files) { m_commands->OnDropFiles(files); };
@@ -442,7 +425,7 @@ void CProjectSession::RestoreMonitor(const OpenDocumentEntry& entry)
     // project goes on opening.
     std::string problem;
     CMonitorDlg* monitor =
-        OpenMonitorWindow({m_frame, m_project, *m_bar, *this}, entry.path, &problem, m_frame.isVisible());
+        OpenMonitorWindow(m_frame, *this, entry.path, &problem, m_frame.isVisible());
     if (!monitor) {
         m_project.Context().Info().AddError(entry.path + ": " + problem);
         return;

@@ -14,14 +14,11 @@
 
 namespace tools {
 
-std::pair<int, int> TerminalMotor(const CProject& project, CTerminalBar& bar)
+std::pair<int, int> TerminalMotor(shell::ISession& session)
 {
-    const int tab = bar.CurrentTab();
-    if (tab < 0 || tab >= project.PortCount())
-        return {-1, -1};
-    CTerminalPane& pane = bar.Pane(tab);
-    CMotor* motor = pane.port && pane.targetIndex >= 0 ? pane.port->motors.GetAt(pane.targetIndex) : nullptr;
-    return motor ? std::make_pair(tab, motor->Address) : std::make_pair(-1, -1);
+    const shell::MotorRef target = session.TerminalTarget();
+    const CMotor* motor = session.Find(target);
+    return motor ? std::make_pair(target.port, motor->Address) : std::make_pair(-1, -1);
 }
 
 WatchDlgServices WatchDialogServices(QWidget& parent, shell::ISession& session, const shell::CAppContext& app)

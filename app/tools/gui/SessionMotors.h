@@ -19,7 +19,7 @@ class ISession;
 namespace tools {
 
 // The terminal's current port and its target motor's address; (-1, -1) when there is none.
-std::pair<int, int> TerminalMotor(const CProject& project, CTerminalBar& bar);
+std::pair<int, int> TerminalMotor(shell::ISession& session);
 // The item dialog's services without its add callback (the window supplies that); the Select
 // Motor dialog opens over `parent` when no window is active; Help opens through `app`.
 WatchDlgServices WatchDialogServices(QWidget& parent, shell::ISession& session, const shell::CAppContext& app);
