@@ -61,8 +61,9 @@ package: deps build/package/build.ninja
 build/release/build.ninja: | deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVQX_BUILD_TESTS=ON -DVQX_BUILD_BENCH=ON
 
+# Builds only what it starts (the vqx-run target: VQX, the engine, the simulated motors, their data).
 run: deps build/release/build.ninja
-	cmake --build build/release -j $(JOBS)
+	cmake --build build/release -j $(JOBS) --target vqx-run
 	@./scripts/run-vqx build/release
 
 # The whole suite SOAK_RUNS times at full parallelism on a loaded machine (scripts/soak).
