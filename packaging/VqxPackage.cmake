@@ -59,11 +59,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Release builds carry no debug information; what symbols they have are stripped as well.
 set(CPACK_STRIP_FILES ON)
-# The libraries the programs link, found by dpkg-shlibdeps (the suite's own private ones beside the
-# programs through their RUNPATH), and what they load at run time: the platform plugins, the SVG
-# icon engine, the fallback icon theme and the MIME database.
+# The libraries the programs link, found by dpkg-shlibdeps (it follows the programs' RUNPATH to the
+# suite's own private ones in the package), and what they load at run time: the platform plugins,
+# the SVG icon engine, the fallback icon theme and the MIME database.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_PREFIX}/${VQX_PRIVATE_LIBDIR})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, adwaita-icon-theme, shared-mime-info")
 foreach(script postinst prerm postrm)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/${script}.in ${CMAKE_BINARY_DIR}/packaging/${script} @ONLY
