@@ -33,6 +33,8 @@ std::function<bool(int id)> PlaygroundCommandHandler(PlaygroundWiring w)
         settings.downloadPollProgram = platform::AppProfile().GetInt("OptionBoxes", "DownloadPollProgram", 0) != 0;
         settings.showAtStartup = platform::AppProfile().GetInt("OptionBoxes", "ShowPlayground", 1) != 0;
         auto* dlg = new CPlaygroundDlg(*w.context, *w.scanner, w.ports, settings, w.mainWindow);
+        // A tool window of the main window: minimised on its own (fw::KeepOwnerOnScreen).
+        dlg->setWindowFlag(Qt::WindowMinimizeButtonHint);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         dlg->commError = w.commError;
         dlg->help = w.help;

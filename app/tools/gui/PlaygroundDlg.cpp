@@ -631,7 +631,8 @@ void CPlaygroundDlg::SetPortDialogs(PortDialogs dialogs)
 
 void CPlaygroundDlg::FillLists()
 {
-    m_form->FillPortList(m_ports ? m_ports() : std::vector<CCommPort*>{});
+    // The entry the user chose stays chosen: Configure Port goes on editing the port it showed.
+    m_form->FillPortList(m_ports ? m_ports() : std::vector<CCommPort*>{}, m_form->ChosenPort(), m_form->ChosenDevice());
 }
 
 void CPlaygroundDlg::Show(CMotor* motor, int tab)

@@ -51,6 +51,8 @@ std::function<bool(int id)> SessionTunerHandler(TunerWiring w)
         wiring.commError = w.commError;
         wiring.help = w.help;
         auto* dlg = new CTunerDlg(std::move(wiring), key, w.mainWindow);
+        // A tool window of the main window: minimised on its own (fw::KeepOwnerOnScreen).
+        dlg->setWindowFlag(Qt::WindowMinimizeButtonHint);
         if (!dlg->Show()) {
             delete dlg;
             return true;

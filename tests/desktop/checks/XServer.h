@@ -24,6 +24,8 @@ public:
     bool Connected() const { return m_display != nullptr; }
     // The windows the window manager manages, bottom of the stack first.
     std::vector<XId> Stacking() const;
+    // The root window: a window transient for it belongs to its program's whole window group.
+    XId Root() const;
     // The window's owner as the window manager reads it (0: none).
     XId TransientFor(XId window) const;
     bool Viewable(XId window) const;
@@ -35,6 +37,11 @@ public:
     // Asks the window manager to minimise the window, as a pager or a key binding does
     // (WM_CHANGE_STATE to IconicState).
     void Minimise(XId window) const;
+    // The window's ICCCM state (WM_STATE): 1 normal, 3 iconic (minimised), 0 withdrawn or none.
+    int State(XId window) const;
+    // Asks the window manager to bring the window to the front, as a task list does
+    // (_NET_ACTIVE_WINDOW from a pager): a minimised window comes back.
+    void Activate(XId window) const;
     // The window's client area in screen coordinates.
     QRect Geometry(XId window) const;
     // The window manager's frame around the window (title bar and borders).
