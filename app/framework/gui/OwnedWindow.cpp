@@ -9,10 +9,9 @@
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
-#include <utility>
-
 #ifdef VQX_HAVE_XCB
 #include <QGuiApplication>
+#include <cstdlib>
 #include <xcb/xcb.h>
 #endif
 
@@ -31,25 +30,45 @@ bool IsToolWindow(const QWidget* w)
            !w->isModal();
 }
 
-// The window's owner for the window manager becomes its program's window group (WM_TRANSIENT_FOR
-// the root window): above the group's windows, minimised on its own. Only on X11; Qt wrote the
-// parent there when it mapped the window, so this follows each showing.
-void OwnedByGroup(QWidget* window)
+#ifdef VQX_HAVE_XCB
+// The program's client leader (WM_CLIENT_LEADER, a window Qt makes and never maps); 0 when none.
+xcb_window_t ClientLeader(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 16, "WM_CLIENT_LEADER"), nullptr);
+    if (!atom)
+        return 0;
+    xcb_window_t leader = 0;
+    if (xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr)) {
+        if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            leader = *static_cast<xcb_window_t*>(xcb_get_property_value(reply));
+        free(reply);
+    }
+    free(atom);
+    return leader;
+}
+#endif
+
+// The window's owner as the window manager reads it (WM_TRANSIENT_FOR): `owner`, or with none the
+// program's client leader, a window the window manager does not manage: the window is then owned by
+// no window it minimises or restores with its own. Only on X11; elsewhere a window manager
+// minimises a tool window alone, or there is none.
+void SetWindowOwner(QWidget* window, QWidget* owner)
 {
 #ifdef VQX_HAVE_XCB
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection() || !window->windowHandle())
         return;
     xcb_connection_t* c = x11->connection();
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    if (!screens.data)
-        return;
-    const xcb_window_t root = screens.data->root;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
-                        XCB_ATOM_WINDOW, 32, 1, &root);
+    const auto id = xcb_window_t(window->winId());
+    xcb_window_t to = owner ? xcb_window_t(owner->winId()) : ClientLeader(c, id);
+    if (!to)
+        to = id;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &to);
     xcb_flush(c);
 #else
     (void)window;
+    (void)owner;
 #endif
 }
 
@@ -59,48 +78,41 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!watched->isWidgetType() || !m_owner)
+        if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType() || !m_owner)
             return false;
         auto* window = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Show && window != m_owner && IsToolWindow(window) && Owns(window)) {
-            // After the showing, once Qt has written the window's properties.
-            QTimer::singleShot(0, window, [w = QPointer<QWidget>(window)] {
-                if (w && w->isVisible())
-                    OwnedByGroup(w);
-            });
-            return false;
-        }
-        if (event->type() != QEvent::WindowStateChange || !window->isWindow())
+        if (!window->isWindow())
             return false;
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool minimised = window->windowState() & Qt::WindowMinimized;
         const bool wasMinimised = change->oldState() & Qt::WindowMinimized;
-        if (window == m_owner && wasMinimised && !minimised) {
-            // The owner is back: the tool windows it took along come back with it.
-            const QList<QPointer<QWidget>> along = std::exchange(m_takenAlong, {});
-            for (const QPointer<QWidget>& w : along)
-                if (w && w->isMinimized())
-                    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        if (window != m_owner) {
+            if (minimised && !wasMinimised && !event->spontaneous() && Owns(window)) {
+                // The program itself minimised one of the owner's windows: the window manager's
+                // answer is to come.
+                m_asked.start();
+                m_askedWindow = window;
+            } else if (!minimised && wasMinimised && m_alone.removeAll(window) > 0) {
+                // Back on the screen: owned by the owner again, above it.
+                SetWindowOwner(window, m_owner);
+            }
             return false;
         }
         if (!minimised || wasMinimised)
             return false;
-        if (window != m_owner) {
-            // The program itself minimised one of the owner's windows: the window manager's
-            // answer is to come.
-            if (!event->spontaneous() && !m_takingAlong && Owns(window))
-                m_asked.start();
-            return false;
-        }
         // The owner minimised by the window manager. Its title bar, its menu or a key minimise the
-        // window the user works in, the owner; a tool window's took the owner along.
-        QWidget* active = QApplication::activeWindow();
+        // window the user works in, the owner: that stands, and its tool windows go with it. A
+        // tool window's took the owner along: that tool window alone stays minimised.
         const bool asked = m_asked.isValid() && m_asked.elapsed() < kAskedMs;
-        if (!asked && (!active || active == m_owner)) {
-            TakeToolWindowsAlong();
-            return false;
-        }
+        QWidget* tool = asked ? m_askedWindow.data() : QApplication::activeWindow();
         m_asked.invalidate();
+        m_askedWindow.clear();
+        if (!tool || tool == m_owner || !IsToolWindow(tool) || !Owns(tool))
+            return false;
+        // Owned by no window while minimised: bringing the owner back leaves it where it is.
+        SetWindowOwner(tool, nullptr);
+        if (!m_alone.contains(tool))
+            m_alone.append(tool);
         QTimer::singleShot(0, m_owner, [owner = m_owner] {
             if (owner && owner->isMinimized())
                 owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
@@ -117,22 +129,12 @@ private:
                 return true;
         return false;
     }
-    // The owner's minimise stands: its tool windows on the screen go with it.
-    void TakeToolWindowsAlong()
-    {
-        m_takingAlong = true;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != m_owner && IsToolWindow(w) && Owns(w) && w->isVisible() && !w->isMinimized()) {
-                m_takenAlong.append(w);
-                w->setWindowState(w->windowState() | Qt::WindowMinimized);
-            }
-        m_takingAlong = false;
-    }
 
     QPointer<QWidget> m_owner;
     QElapsedTimer m_asked;
-    QList<QPointer<QWidget>> m_takenAlong;
-    bool m_takingAlong = false;
+    QPointer<QWidget> m_askedWindow;
+    // The tool windows minimised on their own.
+    QList<QPointer<QWidget>> m_alone;
 };
 
 } // namespace

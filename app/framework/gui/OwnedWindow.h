@@ -8,13 +8,14 @@
 // for them too.)
 //
 // A window manager minimises a transient window together with its owner and the owner's other
-// transients: minimising one tool window would take the main window and every other tool window
-// off the screen. So once shown, a tool window names the program's window group as its owner
-// (WM_TRANSIENT_FOR the root window, as the window managers read it): it stays above the
-// program's windows and its own minimise takes it alone off the screen; the window manager's
-// window list, a panel's task list or View > "Where are my windows?" bring it back
-// (ShowMinimisedToolWindows). The owner's own minimise takes its tool windows along, and its
-// restore brings them back (KeepOwnerOnScreen).
+// transients: minimising one tool window takes the main window and every other tool window off
+// the screen. So when that happens, the tool window is owned by no window the window manager
+// manages (WM_TRANSIENT_FOR the program's client leader, as for a dialog without a parent) for as
+// long as it stays minimised, and the main window comes back at once with the others: the tool
+// window alone is minimised. The
+// window manager's window list, a panel's task list or View > "Where are my windows?"
+// (ShowMinimisedToolWindows) bring it back, owned by the main window again. The main window's own
+// minimise takes its tool windows along, and its restore brings them back.
 
 #include <Qt>
 
@@ -22,12 +23,11 @@ class QWidget;
 
 namespace fw {
 
-// From now until `owner` goes: its tool windows (modeless, of the dialog type, with the minimise
-// button) minimise alone, as said above; when a window manager minimises `owner` because one of
-// its tool windows was minimised all the same (the window the user worked in was not the owner,
-// or the program minimised a tool window), the owner is shown again at once, and with it every
-// tool window. A minimise of the owner itself
-// stands, and takes the tool windows along until the owner is restored.
+// From now until `owner` goes, as said above: when the window manager minimises `owner` because
+// one of its tool windows (modeless, of the dialog type, with the minimise button) was minimised
+// (the window the user worked in was that tool window, or the program minimised it), that tool
+// window stays minimised on its own and the owner is shown again at once, and with it every other
+// tool window. A minimise of the owner itself stands.
 void KeepOwnerOnScreen(QWidget* owner);
 
 // Shows the owner's minimised tool windows again.

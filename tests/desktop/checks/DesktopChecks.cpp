@@ -294,9 +294,8 @@ private:
 
 } // namespace
 
-// Every tool window belongs to the main window's program on the server (owned by its window group,
-// so that it minimises alone), the dialogs opened from them to the main window or the tool window:
-// the window manager keeps them above the main window whatever the user clicks in it.
+// Every tool window and the dialogs opened from them are owned by the main window on the server:
+// the window manager keeps them above it whatever the user clicks in the main window.
 TEST_F(DesktopChecks, ToolWindowsAndDialogsStayAboveTheMainWindowTheyBelongTo)
 {
     ASSERT_TRUE(StartOnDesktop());
@@ -308,8 +307,7 @@ TEST_F(DesktopChecks, ToolWindowsAndDialogsStayAboveTheMainWindowTheyBelongTo)
         tools[i]->move(main.right() - 160 + int(i) * 20, main.top() + 80 + int(i) * 30);
     QTest::qWait(300);
     for (QWidget* w : tools)
-        EXPECT_TRUE(WaitFor([&] { return x.TransientFor(Id(w)) == x.Root(); }, 3000))
-            << w->windowTitle().toStdString() << " is not owned by the program's windows but by " << x.TransientFor(Id(w));
+        EXPECT_EQ(x.TransientFor(Id(w)), Id(frame)) << w->windowTitle().toStdString() << " is not owned by the main window";
 
     // A dialog of the main window, and one of a tool window (the monitor's new item).
     AnswerWindow<CPageDlg>(
@@ -763,7 +761,7 @@ TEST_F(DesktopChecks, MinimisingAToolWindowTakesItAloneOffTheScreen)
     constexpr int kNormal = 1, kIconic = 3; // WM_STATE
     for (QWidget* w : tools) {
         EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint) << w->windowTitle().toStdString();
-        EXPECT_TRUE(WaitFor([&] { return x.TransientFor(Id(w)) == x.Root(); }, 3000)) << w->windowTitle().toStdString();
+        EXPECT_EQ(x.TransientFor(Id(w)), Id(frame)) << w->windowTitle().toStdString();
     }
 
     for (size_t i = 0; i < tools.size(); ++i) {
@@ -790,13 +788,15 @@ TEST_F(DesktopChecks, MinimisingAToolWindowTakesItAloneOffTheScreen)
         EXPECT_TRUE(WaitFor([&] { return x.State(Id(w)) == kIconic && !x.Viewable(Id(w)); }, 3000))
             << what << " by " << how << " stayed on the screen";
         // Alone, and staying so once the window manager has settled.
+        EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(frame)) && !frame->isMinimized() && x.State(Id(frame)) == kNormal; },
+                            3000))
+            << "minimising " << what << " by " << how << " took the main window off the screen";
         QTest::qWait(300);
         EXPECT_EQ(x.State(Id(w)), kIconic) << what << " by " << how;
-        EXPECT_TRUE(x.Viewable(Id(frame)) && !frame->isMinimized() && x.State(Id(frame)) == kNormal)
-            << "minimising " << what << " by " << how << " took the main window off the screen";
+        EXPECT_TRUE(x.Viewable(Id(frame))) << what << " by " << how;
         for (QWidget* other : tools) {
             if (other != w) {
-                EXPECT_TRUE(x.Viewable(Id(other)))
+                EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(other)); }, 3000))
                     << "minimising " << what << " by " << how << " took " << other->windowTitle().toStdString() << " along";
             }
         }
@@ -807,6 +807,8 @@ TEST_F(DesktopChecks, MinimisingAToolWindowTakesItAloneOffTheScreen)
             ASSERT_TRUE(Command(cmd::ID_WHERE_ARE_MY_WINDOWS));
         EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(w)) && x.State(Id(w)) == kNormal && !w->isMinimized(); }, 3000))
             << what << " did not come back by " << (i % 2 == 0 ? "the task list" : "Where are my windows?");
+        EXPECT_TRUE(WaitFor([&] { return x.TransientFor(Id(w)) == Id(frame); }, 3000))
+            << what << " came back not owned by the main window";
     }
     // The main window's own minimise stands, and takes its tool windows along; its restore brings
     // them back.

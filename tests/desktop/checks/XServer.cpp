@@ -47,8 +47,6 @@ std::vector<XId> XServer::Stacking() const
     return {list.begin(), list.end()};
 }
 
-XId XServer::Root() const { return DefaultRootWindow(D(m_display)); }
-
 XId XServer::TransientFor(XId window) const
 {
     Window owner = 0;

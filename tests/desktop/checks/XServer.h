@@ -24,8 +24,6 @@ public:
     bool Connected() const { return m_display != nullptr; }
     // The windows the window manager manages, bottom of the stack first.
     std::vector<XId> Stacking() const;
-    // The root window: a window transient for it belongs to its program's whole window group.
-    XId Root() const;
     // The window's owner as the window manager reads it (0: none).
     XId TransientFor(XId window) const;
     bool Viewable(XId window) const;
