@@ -115,6 +115,7 @@ private:
     bool m_finished = false;
     bool m_fillQueued = false;
     bool m_canShowMain = true;
+    bool m_motorWent = false; // since the lists were last filled
     LeaveChoice m_leaving;
 
     QComboBox* m_portList = nullptr;
