@@ -12,7 +12,7 @@
 #include "app/shell/CommandIds.h"
 #include "app/shell/HelpTopics.h"
 #include "app/shell/gui/AppContext.h"
-#include "app/shell/gui/HelpViewer.h"
+#include "app/framework/gui/HelpPages.h"
 #include "app/tools/ChartView.h"
 #include "app/frame/gui/MainFrame.h"
 #include "app/frame/gui/VQXApp.h"
@@ -190,7 +190,7 @@ TEST_F(DesktopJourney, WithoutABrowserTheHelpWindowShowsTheGuideAndFollowsItsLin
     EXPECT_EQ(desktop->HelpViewer(), nullptr) << "made when first needed";
     ASSERT_TRUE(app.MainFrame()->Commands().Execute(cmd::ID_HELP_INDEX));
     ASSERT_NE(desktop->HelpViewer(), nullptr);
-    help::CHelpViewer& viewer = *desktop->HelpViewer();
+    fw::CHelpViewer& viewer = *desktop->HelpViewer();
     ASSERT_TRUE(viewer.isVisible());
     EXPECT_EQ(viewer.Browser()->source().fileName(), "index.htm");
     EXPECT_EQ(viewer.Browser()->source().fragment(), "keywords");

@@ -1,8 +1,9 @@
 #include "app/shell/gui/AppContext.h"
 
 #include "app/framework/gui/CentreOver.h"
+#include "app/framework/gui/HelpPages.h"
 #include "app/framework/gui/ModalDialog.h"
-#include "app/shell/gui/HelpViewer.h"
+#include "app/res/gui/Icons.h"
 #include "app/shell/gui/SelectFolderDlg.h"
 #include "core/ui/OperationContext.h"
 
@@ -10,9 +11,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QPointer>
 #include <QPrintDialog>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace shell {
@@ -74,32 +73,26 @@ std::optional<uint32_t> CQtDesktopServices::ChooseColor(QWidget* parent, uint32_
     return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 | static_cast<uint32_t>(c.blue()) << 16;
 }
 
-CQtDesktopServices::CQtDesktopServices(ui::IQuestions& questions) : m_questions(questions) {}
+CQtDesktopServices::CQtDesktopServices(ui::IQuestions& questions) : m_questions(questions)
+{
+    m_help = std::make_unique<fw::HelpPages>(QStringLiteral("VQX Help"), res::AppIcon());
+}
 
-CQtDesktopServices::~CQtDesktopServices() { delete m_viewer.data(); }
+CQtDesktopServices::~CQtDesktopServices() = default;
 
 bool CQtDesktopServices::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 bool CQtDesktopServices::OpenHelpPage(const QString& file, const QString& anchor)
 {
-    QUrl url = QUrl::fromLocalFile(file);
-    if (!anchor.isEmpty())
-        url.setFragment(anchor);
-    // The desktop's browser where the desktop has a way to start one; else our own window.
-    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() && QDesktopServices::openUrl(url))
-        return true;
-    ShowInHelpWindow(file, anchor);
-    return true;
+    return m_help->Show(file, anchor, fw::OpenerWindow(nullptr));
 }
 
 void CQtDesktopServices::ShowInHelpWindow(const QString& file, const QString& anchor)
 {
-    if (!m_viewer)
-        m_viewer = new help::CHelpViewer;
-    m_viewer->ShowPage(file, anchor, fw::OpenerWindow(nullptr));
+    m_help->ShowInWindow(file, anchor, fw::OpenerWindow(nullptr));
 }
 
-help::CHelpViewer* CQtDesktopServices::HelpViewer() const { return m_viewer.data(); }
+fw::CHelpViewer* CQtDesktopServices::HelpViewer() const { return m_help->Viewer(); }
 
 bool CQtDesktopServices::ChoosePrint(QWidget* parent, QPrinter& printer, bool hasSelection)
 {
