@@ -3,6 +3,7 @@
 #include "app/framework/gui/CentreOver.h"
 #include "app/framework/gui/HelpPages.h"
 #include "app/framework/gui/ModalDialog.h"
+#include "app/framework/gui/SaveDialog.h"
 #include "app/res/gui/Icons.h"
 #include "app/shell/gui/SelectFolderDlg.h"
 #include "core/ui/OperationContext.h"
@@ -33,9 +34,13 @@ auto RunChooser(fw::ModalDialog<Dialog>& dialog, Read read) -> decltype(read(*di
 QStringList Run(QWidget* parent, const FileChoice& choice, QFileDialog::AcceptMode mode, QFileDialog::FileMode files)
 {
     fw::ModalDialog<QFileDialog> dialog(parent, choice.title, choice.start, choice.filter);
-    dialog->setAcceptMode(mode);
-    if (!choice.defaultSuffix.isEmpty())
-        dialog->setDefaultSuffix(choice.defaultSuffix);
+    if (mode == QFileDialog::AcceptSave) {
+        fw::MakeSaveDialog(*dialog.get(), choice.defaultSuffix);
+    } else {
+        dialog->setAcceptMode(mode);
+        if (!choice.defaultSuffix.isEmpty())
+            dialog->setDefaultSuffix(choice.defaultSuffix);
+    }
     dialog->setFileMode(files);
     return RunChooser(dialog, [](QFileDialog& d) { return d.selectedFiles(); });
 }
