@@ -177,6 +177,15 @@ TEST(SampleForms, HelpWithoutAWebBrowserShowsEachProgramsGuidePageInItsOwnHelpWi
         const char* text;
     } programs[] = {{&iotester, "UIHelp", "IoTester", "IoTester Help", "I/O pins"},
                     {&jogger, "HelpButton", "Jogger", "Jogger Help", "Jog Step"}};
+    // A box instead of the page ("Cannot run Help!") is closed, and fails the test.
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "a box instead of the page: " << box->windowTitle().toStdString();
+            box->close();
+        }
+    });
+    boxes.start(200);
     for (const auto& p : programs) {
         SCOPED_TRACE(p.page);
         p.form->show();
