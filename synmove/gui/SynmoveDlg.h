@@ -87,7 +87,7 @@ private:
     void CloseWithSettings();
 
     platform::Profile& m_profile;
-    vqxclient::ProgramHelp m_help{QStringLiteral("Synmove")};
+    vqxclient::ProgramHelp m_help{QStringLiteral("Synmove"), "Synmove/index.htm"};
     MotionRun m_run;
     MotionTable m_table;
     QString m_path;

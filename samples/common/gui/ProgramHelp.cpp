@@ -6,9 +6,8 @@
 
 namespace vqxclient {
 
-ProgramHelp::ProgramHelp(const QString& program)
-    : m_page(QString::fromStdString(platform::JoinPath(platform::JoinPath(platform::AppFolder(), "help"),
-                                                         program.toStdString() + "/index.htm"))),
+ProgramHelp::ProgramHelp(const QString& program, const char* page)
+    : m_page(QString::fromStdString(platform::JoinPath(platform::JoinPath(platform::AppFolder(), "help"), page))),
       m_pages(program + QStringLiteral(" Help"))
 {
 }

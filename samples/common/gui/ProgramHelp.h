@@ -1,5 +1,5 @@
 #pragma once
-// A client program's page of the suite's user guide, <program folder>/help/<Program>/index.htm,
+// A client program's page of the suite's user guide in <program folder>/help,
 // shown as VQX shows its guide (app/framework/gui/HelpPages.h): in the desktop's browser, else in
 // a help window of the program's own, so that Help works on a desktop without a web browser.
 
@@ -13,9 +13,9 @@ namespace vqxclient {
 
 class ProgramHelp {
 public:
-    // `program`: the guide's folder of the program and the first word of its help window's title
-    // ("Synmove": help/Synmove/index.htm, "Synmove Help").
-    explicit ProgramHelp(const QString& program);
+    // `program`: the first word of its help window's title ("Synmove": "Synmove Help"); `page`:
+    // its page in the guide's folder ("Synmove/index.htm").
+    ProgramHelp(const QString& program, const char* page);
 
     // The program's page.
     QString Page() const { return m_page; }

@@ -37,7 +37,7 @@ private:
 
     std::unique_ptr<vqxclient::EngineLink> m_engine;
     IoTester m_logic;
-    vqxclient::ProgramHelp m_help{QStringLiteral("IoTester")};
+    vqxclient::ProgramHelp m_help{QStringLiteral("IoTester"), "IoTester/index.htm"};
     std::array<QRadioButton*, 4> m_ports{};
     QPushButton* m_connect = nullptr;
     QFrame* m_connectShape = nullptr;

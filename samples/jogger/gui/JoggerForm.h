@@ -40,7 +40,7 @@ private:
 
     std::unique_ptr<vqxclient::EngineLink> m_engine;
     Jogger m_logic;
-    vqxclient::ProgramHelp m_help{QStringLiteral("Jogger")};
+    vqxclient::ProgramHelp m_help{QStringLiteral("Jogger"), "Jogger/index.htm"};
     QComboBox* m_port = nullptr;
     QComboBox* m_baud = nullptr;
     QLineEdit* m_count = nullptr;
