@@ -65,19 +65,25 @@ test: deps build/test/build.ninja
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS) --timeout 120
 
-# `make package`: the Debian package of the suite (release, for /usr) in build/package.
+# `make package`: the Debian package of the suite (release, for /usr) in build/package, checked by
+# lintian and, as root, installed, started, removed and purged on this machine (scripts/test-package).
+PACKAGE_DEBIAN_PACKAGES := lintian
 build/package/build.ninja: | deps
 	cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVQX_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
 
 package: deps build/package/build.ninja
+	@$(MAKE) --no-print-directory install-missing PACKAGES="$(PACKAGE_DEBIAN_PACKAGES)"
 	cmake --build build/package -j $(JOBS)
+	rm -f build/package/vqx-suite_*.deb
 	cd build/package && cpack -G DEB
+	./scripts/test-package --deb build/package
 
 build/release/build.ninja: | deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVQX_BUILD_TESTS=ON -DVQX_BUILD_BENCH=ON
 
+# Builds only what it starts (the vqx-run target: VQX, the engine, the simulated motors, their data).
 run: deps build/release/build.ninja
-	cmake --build build/release -j $(JOBS)
+	cmake --build build/release -j $(JOBS) --target vqx-run
 	@./scripts/run-vqx build/release
 
 # The whole suite SOAK_RUNS times at full parallelism on a loaded machine (scripts/soak).

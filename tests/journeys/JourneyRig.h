@@ -116,7 +116,7 @@ public:
     }
     // Help pages shown in the program's own help window too (as where no browser can be started).
     bool helpWindow = false;
-    help::CHelpViewer* HelpViewer() const { return m_help ? m_help->HelpViewer() : nullptr; }
+    fw::CHelpViewer* HelpViewer() const { return m_help ? m_help->HelpViewer() : nullptr; }
     // The help window goes with the VQX that showed it.
     void CloseHelp() { m_help.reset(); }
 

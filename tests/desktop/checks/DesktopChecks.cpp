@@ -13,7 +13,7 @@
 #include "app/framework/LongOperation.h"
 #include "app/project/gui/DifferentSettingsDlg.h"
 #include "app/setup/gui/CommWizardDlg.h"
-#include "app/shell/gui/HelpViewer.h"
+#include "app/framework/gui/HelpPages.h"
 #include "app/shell/gui/OptionMsgBox.h"
 #include "app/shell/gui/PageDlg.h"
 #include "app/shell/gui/WaitDlg.h"
