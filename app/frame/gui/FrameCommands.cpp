@@ -41,6 +41,7 @@
 #include "app/shell/gui/AppContext.h"
 #include "app/shell/gui/Help.h"
 #include "app/frame/gui/MainFrame.h"
+#include "app/frame/gui/ProjectSession.h"
 #include "app/shell/gui/ReaddressDlg.h"
 #include "core/VQXException.h"
 #include "core/shared/SharedFunctions.h"
@@ -106,7 +107,7 @@ void EnterProjectFolder(const CProject& project)
 } // namespace
 
 CFrameCommands::CFrameCommands(CMainFrame& frame, CProject& project, CTerminalBar& bar, CConfigBar& tree,
-                               commerror::ICommErrorHandler& query, IDetectionSurroundings& session)
+                               commerror::ICommErrorHandler& query, CProjectSession& session)
     : m_frame(frame), m_project(project), m_bar(bar), m_tree(tree), m_query(query), m_session(session)
 {
     m_frame.SetStateProvider([this] { return State(); });
@@ -132,7 +133,7 @@ CFrameCommands::CFrameCommands(CMainFrame& frame, CProject& project, CTerminalBa
         return !alive.expired() && m_calibration->OnCommand(id);
     });
     m_motorViews = std::make_unique<CMotorViewWindows>(CMotorViewWindows::Sources{
-        m_frame, m_project, m_bar, m_query, [this](CMotor& motor, CMotor& read) { ResolveMotor(motor, read); },
+        m_frame, m_project, m_bar, m_session, [this](CMotor& motor, CMotor& read) { ResolveMotor(motor, read); },
         [this](CMotor& motor) { return OnMotorProperties(motor); }});
 }
 
@@ -276,7 +277,7 @@ bool CFrameCommands::OnCommand(int id)
     case cmd::ID_STOP_MOTORS: SendToEveryPane("0END S"); return true;
     case cmd::ID_DECELERATE_MOTORS: SendToEveryPane("0END X"); return true;
     case cmd::ID_OPTIONS: EditProgramOptions(m_frame, m_bar); return true;
-    case cmd::ID_NEW_MONITOR: OpenMonitorWindow({m_frame, m_project, m_bar, m_query}); return true;
+    case cmd::ID_NEW_MONITOR: OpenMonitorWindow({m_frame, m_project, m_bar, m_session}); return true;
     case cmd::ID_CHART_VIEW: OpenChartView(m_frame, m_project, m_bar); return true;
     case cmd::ID_MOTOR_VIEW: m_motorViews->OnMotorViewCommand(); return true;
     case cmd::ID_COMPILE_PROJECT: CompileProject(m_project, m_frame.Context().Scanner(), *this); return true;
@@ -750,6 +751,7 @@ bool CFrameCommands::OpenDocument(const std::string& path)
 // ---- ICommandSurroundings -------------------------------------------------------------------------
 
 void CFrameCommands::ShowPortText(int portIndex, const std::string& text) { m_session.ShowPortText(portIndex, text); }
+int CFrameCommands::TargetAddress(int portIndex) { return m_session.TargetAddress(portIndex); }
 void CFrameCommands::ShowPortError(int portIndex, const std::string& text) { m_session.ShowPortError(portIndex, text); }
 void CFrameCommands::MotorsChanging(CCommPort& port) { m_session.MotorsChanging(port); }
 

@@ -20,6 +20,7 @@ class CConfigBar;
 class CMainFrame;
 class CMotor;
 class CMotorViewWindows;
+class CProjectSession;
 class CProject;
 class CScanner;
 class CTerminalBar;
@@ -40,7 +41,7 @@ class CCalibrationCommands;
 class CFrameCommands final : public ICommandSurroundings {
 public:
     CFrameCommands(CMainFrame& frame, CProject& project, CTerminalBar& bar, CConfigBar& tree,
-                   commerror::ICommErrorHandler& query, IDetectionSurroundings& session);
+                   commerror::ICommErrorHandler& query, CProjectSession& session);
     ~CFrameCommands() override;
 
     // Runs a command; false when the id is not one of these.
@@ -71,7 +72,7 @@ public:
     void ShowPortError(int portIndex, const std::string& text) override;
     void MotorsChanging(CCommPort& port) override;
     void PortsChanged() override;
-    int TargetAddress(int portIndex) override { return m_session.TargetAddress(portIndex); }
+    int TargetAddress(int portIndex) override;
     uint32_t CommError(uint32_t request, commerror::Target target) override;
     void RebuildTree(bool show) override;
     void PortSettingsChanged(int portIndex) override;
@@ -113,7 +114,7 @@ private:
     CTerminalBar& m_bar;
     CConfigBar& m_tree;
     commerror::ICommErrorHandler& m_query;
-    IDetectionSurroundings& m_session;
+    CProjectSession& m_session;
     std::unique_ptr<tuning::gui::CCalibrationCommands> m_calibration;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     platform::SystemSerialProbe m_machineProbe; // the playground's port list when no probe is set

@@ -3,6 +3,7 @@
 #include "app/framework/LongOperation.h"
 #include "app/project/Project.h"
 #include "app/frame/gui/MainFrame.h"
+#include "app/frame/gui/ProjectSession.h"
 #include "app/tools/gui/MonitorDlg.h"
 #include "app/tools/gui/SessionMotors.h"
 
@@ -33,7 +34,10 @@ CMonitorDlg* OpenMonitorWindow(const MonitorWindowSources& sources, const std::s
     tools::MonitorServices services;
     services.find = [project](int portIndex, int address) { return tools::FindProjectMotor(*project, portIndex, address); };
     services.pollingAllowed = [project] { return project->pollingAllowed && !fw::LongOperation::Active(); };
-    services.commError = &sources.query;
+    services.requestCommError = [&session = sources.session](shell::MotorRef ref, int32_t code,
+                                                            std::function<void(uint32_t)> then) {
+        session.RequestCommError(ref, code, std::move(then));
+    };
     services.questions = &project->Context().Questions();
     services.currentMotor = [project, terminal] { return tools::TerminalMotor(*project, *terminal); };
     WatchDlgServices items = tools::WatchDialogServices(frame, *project, frame.Context());

@@ -8,16 +8,14 @@
 class CMainFrame;
 class CMonitorDlg;
 class CProject;
+class CProjectSession;
 class CTerminalBar;
-namespace commerror {
-class ICommErrorHandler;
-}
 
 struct MonitorWindowSources {
     CMainFrame& frame;
     CProject& project;
     CTerminalBar& bar;
-    commerror::ICommErrorHandler& query;
+    CProjectSession& session;
 };
 
 // A new monitor window ("Monitor%d"), or one showing a monitor file. Null when all ten slots are

@@ -2,6 +2,7 @@
 #include "app/frame/gui/ShowWithFrame.h"
 
 #include "app/frame/gui/MainFrame.h"
+#include "app/frame/gui/ProjectSession.h"
 #include "app/framework/LongOperation.h"
 #include "app/project/SelectMotor.h"
 #include "app/project/gui/MotorDetailsDlg.h"
@@ -58,7 +59,10 @@ CMotorViewDlg* CMotorViewWindows::Create(int slot, CMotor* motor, std::unique_pt
     CProject* project = &m_sources.project;
     CMainFrame* frame = &m_sources.frame;
     MotorViewServices s;
-    s.monitor.commError = &m_sources.query;
+    s.monitor.requestCommError = [&session = m_sources.session](shell::MotorRef ref, int32_t code,
+                                                              std::function<void(uint32_t)> then) {
+        session.RequestCommError(ref, code, std::move(then));
+    };
     s.monitor.questions = &project->Context().Questions();
     s.monitor.pollingAllowed = [project] { return project->pollingAllowed && !fw::LongOperation::Active(); };
     s.items = tools::WatchDialogServices(*frame, *project, frame->Context());

@@ -14,9 +14,7 @@ class CMainFrame;
 class CMotor;
 class CMotorViewDlg;
 class CTerminalBar;
-namespace commerror {
-class ICommErrorHandler;
-}
+class CProjectSession;
 
 class CMotorViewWindows final : public IProjectSection {
 public:
@@ -24,7 +22,7 @@ public:
         CMainFrame& frame;
         CProject& project;
         CTerminalBar& bar;
-        commerror::ICommErrorHandler& query;
+        CProjectSession& session;
         std::function<void(CMotor& defined, CMotor& detected)> resolve;
         std::function<bool(CMotor&)> editProperties; // the motor settings dialog; true on OK
     };

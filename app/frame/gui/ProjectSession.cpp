@@ -70,8 +70,9 @@ private:
 
 CProjectSession::CProjectSession(CMainFrame& frame)
     : m_frame(frame), m_bar(new CTerminalBar(frame.Context().Operation())), m_actions(m_project, *this, [this](int choice) { RunRecoveryCommand(choice); }),
-      m_query(m_actions, frame.Context().Questions()), m_shell(m_project)
+      m_query(m_actions, frame.Context().Questions()), m_commErrors(CommErrorSeams()), m_shell(m_project)
 {
+    m_frame.SetCommErrorRequests(&m_commErrors);
     m_project.SetContext(&frame.Context().Operation());
     m_frame.TerminalBar()->setWidget(m_bar);
     // The analyzer records the traffic of the project's ports and shows it in its bar.
@@ -162,8 +163,30 @@ CProjectSession::CProjectSession(CMainFrame& frame)
     m_frame.onDropFiles = [this](const std::vector<std::string>& files) { m_commands->OnDropFiles(files); };
 }
 
+shell::CCommErrorRequests::Seams CProjectSession::CommErrorSeams()
+{
+    shell::CCommErrorRequests::Seams s;
+    s.find = [this](shell::MotorRef ref) -> CMotor* {
+        CCommPort* port = ref.port >= 0 && ref.port < m_project.PortCount() ? m_project.Port(ref.port) : nullptr;
+        return port ? port->GetMotor(ref.address) : nullptr;
+    };
+    s.ask = [this](CMotor& motor, int32_t code) {
+        return m_query.OnCommError(commerror::kMotorOperationFailed | (static_cast<uint32_t>(code) & commerror::kCodeMask),
+                                   commerror::Target::Motor(&motor));
+    };
+    s.free = [] { return fw::UserFree(); };
+    s.whenFree = [this](std::function<void()> run) { fw::AskWhenFree(&m_frame, std::move(run)); };
+    return s;
+}
+
+void CProjectSession::RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then)
+{
+    m_commErrors.Request(ref, code, std::move(then));
+}
+
 CProjectSession::~CProjectSession()
 {
+    m_frame.SetCommErrorRequests(nullptr);
     if (m_editor) {
         m_editor->project = nullptr;
         m_editor->commError = nullptr;
@@ -421,7 +444,7 @@ void CProjectSession::RestoreMonitor(const OpenDocumentEntry& entry)
     // project goes on opening.
     std::string problem;
     CMonitorDlg* monitor =
-        OpenMonitorWindow({m_frame, m_project, *m_bar, m_query}, entry.path, &problem, m_frame.isVisible());
+        OpenMonitorWindow({m_frame, m_project, *m_bar, *this}, entry.path, &problem, m_frame.isVisible());
     if (!monitor) {
         m_project.Context().Info().AddError(entry.path + ": " + problem);
         return;

@@ -9,6 +9,7 @@
 #include "app/project/ProjectShell.h"
 #include "app/shell/CloseSequence.h"
 #include "app/shell/CommErrorQuery.h"
+#include "app/shell/CommErrorRequests.h"
 
 #include <QString>
 
@@ -46,6 +47,9 @@ public:
     CConfigBar& ConfigBar() { return *m_tree; }
     CFrameCommands& Commands() { return *m_commands; }
     commerror::ICommErrorHandler& CommErrorHandler() { return m_query; }
+    // The communication-error question about the motor at `ref` (shell::ISession): at once, or
+    // from a poll step under a box once the user is free; `then` gets the answer.
+    void RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then);
     // The editor reaches this project, its communication-error query and the terminal bar (until
     // the session goes).
     void ConnectEditor(editor::EditorEnvironment& env);
@@ -91,6 +95,7 @@ private:
     void ShowDefaultBars();
     // A monitor window of the project's open documents, back with its file, place and polling.
     void RestoreMonitor(const OpenDocumentEntry& entry);
+    shell::CCommErrorRequests::Seams CommErrorSeams();
 
     CMainFrame& m_frame;
     fw::DocTemplates* m_templates = nullptr;
@@ -99,6 +104,7 @@ private:
     CSerialDataAnalyzerWnd* m_analyzer; // owned by the frame's analyzer bar
     CProjectRecoveryActions m_actions;
     commerror::CCommErrorQuery m_query;
+    shell::CCommErrorRequests m_commErrors;
     CProjectShell m_shell;
     CMacroRunner m_macros;
     CConfigBar* m_tree;
