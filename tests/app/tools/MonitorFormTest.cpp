@@ -91,7 +91,7 @@ struct Frame final : commerror::ICommErrorHandler {
         return answer;
     }
     // The session's request, asked at once about the motor found by port and address.
-    tools::CommErrorRequest Request(tools::WatchMotorFinder find)
+    tools::CommErrorRequest Request(WatchMotorFinder find)
     {
         return [this, find](shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then) {
             CMotor* m = find ? find(ref.port, ref.address) : nullptr;
