@@ -82,8 +82,11 @@ public:
 
     bool PortThere() const { return m_actions.HoldsPort(&m_port); }
 
+    // A port that went while a box waited is compared, never written.
     void RestoreAll()
     {
+        if (!PortThere())
+            return;
         m_port.CommType = m_startType;
         m_port.MotorChannel = m_startChannel;
         RestoreMax();
