@@ -6,9 +6,11 @@
 # dpkg-dev's tools and its test watches the unpacked program start with strace. The desktop lane
 # runs the programs on a virtual X screen (xvfb) under a real window manager (openbox), with real
 # input through the X server (xdotool, the XTest library) and reads the server back (x11-utils).
+# The comma lane runs programs under a locale with a decimal comma (locales, COMMA_LOCALE generated).
 DEBIAN_PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev \
   qt6-base-dev qt6-qpa-plugins libqt6svg6 libxcb-cursor0 adwaita-icon-theme shared-mime-info fonts-dejavu-core \
-  poppler-utils dpkg-dev strace xvfb openbox xdotool x11-utils libx11-dev libxtst-dev
+  poppler-utils dpkg-dev strace xvfb openbox xdotool x11-utils libx11-dev libxtst-dev locales
+COMMA_LOCALE := de_DE.UTF-8
 # `make fuzz` builds with clang and its libFuzzer runtime.
 FUZZ_DEBIAN_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
@@ -25,6 +27,19 @@ all: test
 
 deps:
 	@$(MAKE) --no-print-directory install-missing PACKAGES="$(DEBIAN_PACKAGES)"
+	@$(MAKE) --no-print-directory comma-locale
+
+# The decimal-comma locale of the comma lane (label comma), generated when the system lacks it.
+.PHONY: comma-locale
+comma-locale:
+	@if [ "$$(LC_ALL=$(COMMA_LOCALE) locale decimal_point 2>/dev/null)" != "," ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Generating the locale $(COMMA_LOCALE)"; \
+	    localedef -i $(basename $(COMMA_LOCALE)) -f $(subst .,,$(suffix $(COMMA_LOCALE))) $(COMMA_LOCALE); \
+	  else \
+	    echo "Missing locale $(COMMA_LOCALE) (run as root or generate it)"; exit 1; \
+	  fi; \
+	fi
 
 fuzz-deps: deps
 	@$(MAKE) --no-print-directory install-missing PACKAGES="$(FUZZ_DEBIAN_PACKAGES)"
@@ -50,19 +65,25 @@ test: deps build/test/build.ninja
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS) --timeout 120
 
-# `make package`: the Debian package of the suite (release, for /usr) in build/package.
+# `make package`: the Debian package of the suite (release, for /usr) in build/package, checked by
+# lintian and, as root, installed, started, removed and purged on this machine (scripts/test-package).
+PACKAGE_DEBIAN_PACKAGES := lintian
 build/package/build.ninja: | deps
 	cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVQX_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
 
 package: deps build/package/build.ninja
+	@$(MAKE) --no-print-directory install-missing PACKAGES="$(PACKAGE_DEBIAN_PACKAGES)"
 	cmake --build build/package -j $(JOBS)
+	rm -f build/package/vqx-suite_*.deb
 	cd build/package && cpack -G DEB
+	./scripts/test-package --deb build/package
 
 build/release/build.ninja: | deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVQX_BUILD_TESTS=ON -DVQX_BUILD_BENCH=ON
 
+# Builds only what it starts (the vqx-run target: VQX, the engine, the simulated motors, their data).
 run: deps build/release/build.ninja
-	cmake --build build/release -j $(JOBS)
+	cmake --build build/release -j $(JOBS) --target vqx-run
 	@./scripts/run-vqx build/release
 
 # The whole suite SOAK_RUNS times at full parallelism on a loaded machine (scripts/soak).

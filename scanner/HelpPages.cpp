@@ -1,6 +1,7 @@
 #include "scanner/HelpPages.h"
 
 #include "scanner/LanguageTable.h"
+#include "platform/fs/AtomicFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -52,10 +53,7 @@ bool WriteAll(const fs::path& file, const std::string& text, std::string& error)
 {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
+    if (!platform::WriteFileAtomically(file.string(), text.data(), text.size())) {
         error = "cannot write " + file.string();
         return false;
     }

@@ -5,11 +5,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "core/archive/TagArchive.h"
+#include "platform/fs/AtomicFile.h"
 #include "platform/fs/ReadFile.h"
 #include "platform/paths/Paths.h"
 #include "platform/registry/Profile.h"
@@ -425,13 +425,9 @@ bool CScanner::WriteCompiled(const std::string& fileName, bool force)
         return false;
     }
     const std::string image = CompiledImage();
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw CVQXException(CVQXException::CannotWriteFile,
-                            "Cannot open the file to write! (" + fileName + ")");
-    out.write(image.data(), static_cast<std::streamsize>(image.size()));
-    out.close();
-    if (!out)
+    // Written beside the target and renamed over it: a full disk or a cut write leaves the earlier
+    // program whole (or none), never a torn one that could be downloaded into a motor.
+    if (!platform::WriteFileAtomically(fileName, image.data(), image.size()))
         throw CVQXException(CVQXException::CannotWriteFile,
                             "Cannot open the file to write! (" + fileName + ")");
     return true;

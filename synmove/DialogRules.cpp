@@ -1,8 +1,8 @@
 #include "synmove/DialogRules.h"
 
 #include "platform/registry/Profile.h"
+#include "platform/text/NumberText.h"
 
-#include <cstdio>
 
 namespace synmove {
 namespace {
@@ -19,6 +19,23 @@ SetupValues LoadSetup(platform::Profile& p)
     for (int k = 0; k < 6; ++k)
         v.map[size_t(k)] = p.GetInt(kSection, "MM" + std::to_string(k + 1), k + 1);
     return v;
+}
+
+std::optional<std::string> ReadSetupFields(const SetupTexts& typed, SetupValues& values, bool keepRefused)
+{
+    SetupValues r = values;
+    std::optional<std::string> first;
+    const auto read = [&](const fw::FieldRule& rule, const std::string& text, int32_t& out) {
+        if (const auto refused = fw::ReadFields({{rule, text, out}}); refused && !first)
+            first = refused->message;
+    };
+    read(kVRule, typed.v, r.v);
+    read(kARule, typed.a, r.a);
+    for (size_t k = 0; k < r.map.size(); ++k)
+        read(kColumnRules[k], typed.map[k], r.map[k]);
+    if (!first || keepRefused)
+        values = r;
+    return first;
 }
 
 bool SaveSetup(platform::Profile& p, const SetupValues& v)
@@ -49,9 +66,7 @@ std::optional<ProgressView> ComputeProgress(const MotionTable& table, int32_t i,
     ProgressView view;
     const size_t r = size_t(i);
     view.record = std::to_string(i + 1);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", sampleRate > 0 ? table.records[r].time / sampleRate : 0.0);
-    view.time = text;
+    view.time = platform::FormatDouble(sampleRate > 0 ? table.records[r].time / sampleRate : 0.0, 3, false);
     if (i > 0)
         view.timeDelta = std::to_string(int64_t(table.records[r].time) - table.records[r - 1].time);
     const int used = std::min<int32_t>(std::min<int32_t>(motorsUsed, 6), table.columns);

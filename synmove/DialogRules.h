@@ -2,6 +2,7 @@
 // The rules of Synmove's dialog that need no widgets: the "Setup" profile section, the progress
 // texts shown on each timer tick, and the heights of the setup area's animation.
 
+#include "platform/text/FieldCheck.h"
 #include "synmove/MotionFile.h"
 #include "synmove/MotionRun.h"
 
@@ -26,6 +27,23 @@ struct SetupValues {
     bool MoveToOrigin() const { return piOrigin == 1; }
 };
 SetupValues LoadSetup(platform::Profile& profile);
+// What the setup fields take, by the same checks as VQX's fields: V and A are the speed and
+// acceleration of the origin move and the final hold, positive as the motor's registers hold them
+// (a negative one means nothing); a column takes any whole number, and the run names an address
+// outside 1..6.
+inline constexpr fw::FieldRule kVRule{"V", true, 1};
+inline constexpr fw::FieldRule kARule{"A", true, 1};
+inline constexpr fw::FieldRule kColumnRules[6] = {{"Column 1"}, {"Column 2"}, {"Column 3"},
+                                                  {"Column 4"}, {"Column 5"}, {"Column 6"}};
+// The setup fields as typed.
+struct SetupTexts {
+    std::string v, a;
+    std::array<std::string, 6> map;
+};
+// Reads the typed fields into `values`: at the first refusal nothing is taken and its message is
+// answered. With keepRefused (closing, which saves what it can) a refused field keeps the number
+// `values` holds and the others are taken; the first refusal is still answered.
+std::optional<std::string> ReadSetupFields(const SetupTexts& typed, SetupValues& values, bool keepRefused = false);
 // False when the profile could not be written.
 bool SaveSetup(platform::Profile& profile, const SetupValues& values);
 

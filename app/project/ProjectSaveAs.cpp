@@ -3,6 +3,7 @@
 #include "app/project/Project.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
+#include "platform/fs/AtomicFile.h"
 #include "platform/paths/Paths.h"
 
 #include <algorithm>
@@ -26,6 +27,16 @@ bool SameFolder(const std::string& a, const std::string& b)
         return Lower(platform::TranslatePath(s));
     };
     return trim(a) == trim(b);
+}
+// An associated file is a motor program or its source: far below this.
+constexpr size_t kMaxCopiedFile = 64u << 20;
+
+// Through the atomic writer: a full disk leaves no half file under the new name.
+bool CopyFileAtomically(const std::string& source, const std::string& target)
+{
+    std::string bytes;
+    return platform::ReadWholeFile(platform::TranslatePath(source), bytes, kMaxCopiedFile) &&
+           platform::WriteFileAtomically(target, bytes.data(), bytes.size());
 }
 } // namespace
 
@@ -64,11 +75,9 @@ SaveAsOutcome SaveProjectAs(CProject& project, CProject& renamed)
                     continue;
                 }
                 const std::string target = platform::JoinPath(folder, platform::FileNamePart(source));
-                std::error_code copyError;
                 // An existing file is never overwritten, and the entry keeps pointing at the
                 // file it was made for.
-                if (fs::exists(target) ||
-                    !fs::copy_file(platform::TranslatePath(source), target, fs::copy_options::none, copyError)) {
+                if (fs::exists(target) || !CopyFileAtomically(source, target)) {
                     outcome.notCopied.push_back(source);
                     continue;
                 }

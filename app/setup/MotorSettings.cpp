@@ -93,8 +93,12 @@ MotorSettingsOutcome ApplyMotorSettings(CMotor& motor, bool isNew, const MotorSe
             return out;
         }
     }
+    // A field that still shows the stored number keeps it whole.
+    const auto shown = [](const std::string& text, double stored, int decimals) {
+        return text == FormatDouble(stored, decimals, false);
+    };
     double samplePeriod = motor.SamplePeriod;
-    if (newer) {
+    if (newer && !shown(e.samplePeriod, motor.SamplePeriod, kSamplePeriodDecimals)) {
         if (const auto refused = fw::ReadFields({{kSamplePeriodRule, e.samplePeriod, samplePeriod}})) {
             out.error = refused->message;
             return out;
@@ -106,12 +110,15 @@ MotorSettingsOutcome ApplyMotorSettings(CMotor& motor, bool isNew, const MotorSe
         return out;
     }
     // A greyed factor is kept as shown when it reads as a number, else as it was.
-    double factor = fw::ReadNumber(e.factor).value_or(motor.ConversionFactor);
-    if (e.useScaling) {
+    const bool factorKept = shown(e.factor, motor.ConversionFactor, kScaleFactorDecimals);
+    double factor = factorKept ? motor.ConversionFactor : fw::ReadNumber(e.factor).value_or(motor.ConversionFactor);
+    if (e.useScaling && !factorKept) {
         if (const auto refused = fw::ReadFields({{kScaleFactorRule, e.factor, factor}})) {
             out.error = refused->message;
             return out;
         }
+    }
+    if (e.useScaling) {
         if (e.unit.empty() || e.timeUnit.empty()) {
             out.error = e.unit.empty() ? kNoScaleUnit : kNoScaleTimeUnit;
             return out;

@@ -4,9 +4,10 @@
 // motor, writing a changed serial number and model into its factory block, and the factory
 // settings image (".adb": one factory block as it lies in the motor's data EEPROM).
 
-#include "app/framework/FieldCheck.h"
+#include "platform/text/FieldCheck.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,12 +39,17 @@ struct MotorSettingsEntries {
     std::string unit;
     std::string timeUnit;
 };
-// The number fields: a sample period of 0 is a motor whose period is not known yet; with "Use
-// Scaling" checked the factor must be above 0 and both units given, so that scaling is never
-// switched off behind the user's back.
+// The number fields: a sample period of 0 is a motor whose period is not known yet; the factor is
+// any decimal number (0 switches scaling off), and with "Use Scaling" checked both units must be
+// given. A field still showing the stored number as the dialog wrote it keeps the stored number,
+// so that the decimals the dialog does not show are not lost.
 inline constexpr fw::FieldRule kSamplePeriodRule{"Sample Period", false, 0, 1000, "mSec.", nullptr, nullptr, 6};
-inline constexpr fw::FieldRule kScaleFactorRule{"Each revolution of the shaft equals to", false, 0.001, 1e9, "",
-                                                nullptr, nullptr, 3};
+inline constexpr fw::FieldRule kScaleFactorRule{"Each revolution of the shaft equals to", false,
+                                                -std::numeric_limits<double>::infinity(),
+                                                std::numeric_limits<double>::infinity(), "", nullptr, nullptr, 3};
+// How the dialog shows the two numbers.
+inline constexpr int kSamplePeriodDecimals = 6;
+inline constexpr int kScaleFactorDecimals = 3;
 inline constexpr const char* kNoScaleUnit = "Please enter the unit for scaling.";
 inline constexpr const char* kNoScaleTimeUnit = "Please enter the time unit for scaling.";
 

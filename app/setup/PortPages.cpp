@@ -3,6 +3,7 @@
 #include "app/project/Project.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/ui/Questions.h"
 #include "platform/serial/PortNames.h"
 
@@ -195,7 +196,7 @@ std::vector<std::array<std::string, 5>> MotorRows(const CCommPort& port)
         // A model index outside the loaded table shows the model text the motor reported.
         row[2] = IsMotorModelIndex(motor.MotorType) ? MotorModelName(motor.MotorType) : motor.Model;
         row[3] = motor.UseConversionFactor && motor.ConversionFactor != 0
-                     ? Format("%.3f %s/Rev", motor.ConversionFactor, motor.Unit.c_str())
+                     ? FormatDouble(motor.ConversionFactor, 3, false) + " " + motor.Unit + "/Rev"
                      : "N/A";
         row[4] = motor.Version;
         rows.push_back(std::move(row));

@@ -4,7 +4,7 @@
 // answers, the comparison of the detected configuration with the project's, and the two ways the
 // project takes it over (replace, or add what is new).
 
-#include "app/framework/FieldCheck.h"
+#include "platform/text/FieldCheck.h"
 #include <cstdint>
 #include <functional>
 #include <optional>

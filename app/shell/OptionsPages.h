@@ -5,7 +5,7 @@
 // analyzer), its Restore Defaults, and the Advanced page's tree of remembered answers and switches.
 // A page works on its own copy; nothing reaches the record before its apply step.
 
-#include "app/framework/FieldCheck.h"
+#include "platform/text/FieldCheck.h"
 #include "core/settings/Options.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "app/shell/SmallForms.h"
 
-#include "app/framework/FieldCheck.h"
+#include "platform/text/FieldCheck.h"
 
 #include "core/VQXException.h"
 #include "core/analyzer/TrafficLog.h"

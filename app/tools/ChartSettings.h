@@ -2,7 +2,7 @@
 // The "Chart Properties" dialog without its widgets: its control ids, its texts and the checks its
 // OK button makes, in order, each refusal naming the field that gets the focus.
 
-#include "app/framework/FieldCheck.h"
+#include "platform/text/FieldCheck.h"
 #include "app/tools/ChartView.h"
 
 #include <string>

@@ -8,7 +8,6 @@
 #include "core/ui/InfoView.h"
 #include "core/ui/Questions.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace tools {
@@ -19,9 +18,7 @@ MotorInfoFields InfoFieldsOf(const CMotor& motor)
     f.name = motor.Name;
     f.address = std::to_string(motor.Address);
     f.firmware = motor.Version;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", motor.SamplePeriod);
-    f.samplePeriod = buffer;
+    f.samplePeriod = FormatDouble(motor.SamplePeriod, 6, false);
     f.serial = FormatSerialNumber(motor.SerialNumber);
     if (!motor.ProgName.empty()) {
         f.progName = motor.ProgName;
@@ -33,8 +30,8 @@ MotorInfoFields InfoFieldsOf(const CMotor& motor)
     f.madeOn = FormatPackedDate(motor.ProdDates[5]);
     f.model = motor.Model.empty() ? MotorModelName(motor.MotorType) : motor.Model;
     if (motor.UseConversionFactor) {
-        std::snprintf(buffer, sizeof buffer, "%0.3f", motor.ConversionFactor);
-        f.scaling = "Each revolution of the shaft equals to " + std::string(buffer) + " " + motor.Unit +
+        f.scaling = "Each revolution of the shaft equals to " + FormatDouble(motor.ConversionFactor, 3, false) + " " +
+                    motor.Unit +
                     ".\nTime units: " + motor.TimeUnit;
     } else {
         f.scaling = info::kNoScale;

@@ -1,8 +1,9 @@
 #include "app/tools/PlaygroundMath.h"
 
+#include "platform/text/NumberText.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace tools {
@@ -92,15 +93,7 @@ double MaxRps2(uint32_t enRes, double sp)
 
 std::string FormatTrimmed(double value)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", value);
-    std::string s = buf;
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0')
-            s.pop_back();
-        if (s.back() == '.')
-            s.pop_back();
-    }
+    std::string s = platform::FormatDouble(value, 2, true);
     if (s == "-0")
         s = "0";
     return s;

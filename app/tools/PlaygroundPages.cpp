@@ -9,9 +9,9 @@
 #include "core/shared/SharedFunctions.h"
 #include "core/ui/OperationContext.h"
 #include "core/ui/Questions.h"
+#include "platform/text/NumberText.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -22,11 +22,8 @@ std::string Num(int64_t v) { return std::to_string(v); }
 
 // A speed or acceleration edit of the velocity page, read as it changes: within what the motor's
 // register holds, else `refused` keeps the message and the caller keeps its last good value.
-bool ReadSpeedField(fw::FieldRule rule, const std::string& text, const CMotor* motor, bool acceleration, double& out,
-                    std::string& refused)
+bool ReadSpeedField(const fw::FieldRule& rule, const std::string& text, double& out, std::string& refused)
 {
-    rule.max = acceleration ? MaxRps2(motor ? motor->EnRes : 0, motor ? motor->SamplePeriod : 0)
-                            : MaxRpm(motor ? motor->EnRes : 0, motor ? motor->SamplePeriod : 0);
     fw::FieldValue v = fw::CheckField(rule, text);
     refused = std::move(v.message);
     if (v.number)
@@ -34,12 +31,7 @@ bool ReadSpeedField(fw::FieldRule rule, const std::string& text, const CMotor* m
     return v.number.has_value();
 }
 
-std::string Fixed2(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
+std::string Fixed2(double v) { return platform::FormatDouble(v, 2, false); }
 
 void Message(CPlaygroundForm& form, const std::string& text)
 {
@@ -47,6 +39,18 @@ void Message(CPlaygroundForm& form, const std::string& text)
 }
 
 } // namespace
+
+fw::FieldRule pgfields::SpeedRule(fw::FieldRule rule, const CMotor* motor)
+{
+    rule.max = MaxRpm(motor ? motor->EnRes : 0, motor ? motor->SamplePeriod : 0);
+    return rule;
+}
+
+fw::FieldRule pgfields::AccelerationRule(fw::FieldRule rule, const CMotor* motor)
+{
+    rule.max = MaxRps2(motor ? motor->EnRes : 0, motor ? motor->SamplePeriod : 0);
+    return rule;
+}
 
 // ---- every page ------------------------------------------------------------------------------
 
@@ -137,9 +141,9 @@ void CJogPage::Apply()
     if (!Ready())
         return;
     double v = 0, fast = 0, acc = 0;
-    fw::FieldRule speed = pgfields::kVelocity, fastSpeed = pgfields::kFastVelocity, rate = pgfields::kAcceleration;
-    speed.max = fastSpeed.max = MaxRpm(motor->EnRes, motor->SamplePeriod);
-    rate.max = MaxRps2(motor->EnRes, motor->SamplePeriod);
+    const fw::FieldRule speed = pgfields::SpeedRule(pgfields::kVelocity, motor),
+                        fastSpeed = pgfields::SpeedRule(pgfields::kFastVelocity, motor),
+                        rate = pgfields::AccelerationRule(pgfields::kAcceleration, motor);
     if (const auto refused = fw::ReadFields({{speed, velocityText, v, kVelocity},
                                              {fastSpeed, fastVelocityText, fast, kFastVelocity},
                                              {rate, accelerationText, acc, kAcceleration}})) {
@@ -194,10 +198,7 @@ void CJogPage::Pending(int64_t destination)
 
 bool CJogPage::ReadDestination(int32_t& destination)
 {
-    fw::FieldRule rule = pgfields::kDestination;
-    rule.min = LeftLimit;
-    rule.max = RightLimit;
-    if (const auto refused = fw::ReadFields({{rule, destinationText, destination, kDestination}})) {
+    if (const auto refused = fw::ReadFields({{pgfields::kDestination, destinationText, destination, kDestination}})) {
         Message(m_form, refused->message);
         return false;
     }
@@ -276,7 +277,7 @@ void CJogPage::JogButton(int id, int code)
             int32_t from = 0;
             if (!ReadDestination(from))
                 return;
-            Pending(std::clamp<int64_t>(int64_t(from) + (left ? -1 : 1), LeftLimit, RightLimit));
+            Pending(int64_t(from) + (left ? -1 : 1));
         }
     } else if (code == 1 || code == 2) {
         Pending(left ? LeftLimit : RightLimit);
@@ -335,7 +336,7 @@ void CVelocityPage::MaximumChanged(const std::string& text)
     maximumText = text;
     CMotor* motor = m_form.Motor();
     double rpm = 0;
-    if (!ReadSpeedField(pgfields::kMaximumSpeed, text, motor, false, rpm, m_maximumRefused))
+    if (!ReadSpeedField(pgfields::SpeedRule(pgfields::kMaximumSpeed, motor), text, rpm, m_maximumRefused))
         return;
     MaxVelocity = motor ? VelocityOfRpm(rpm, motor->EnRes, motor->SamplePeriod, true) : 0;
     if (MaxVelocity != 0)
@@ -349,7 +350,7 @@ void CVelocityPage::AccelerationChanged(const std::string& text)
     accelerationText = text;
     CMotor* motor = m_form.Motor();
     double rps2 = 0;
-    if (!ReadSpeedField(pgfields::kAcceleration, text, motor, true, rps2, m_accelerationRefused))
+    if (!ReadSpeedField(pgfields::AccelerationRule(pgfields::kAcceleration, motor), text, rps2, m_accelerationRefused))
         return;
     Acceleration = motor ? AccelerationOfRps2(rps2, motor->EnRes, motor->SamplePeriod) : 0;
     AccelerationChangedFlag = true;
@@ -360,7 +361,13 @@ void CVelocityPage::Activate()
     MaximumChanged(maximumText);
     AccelerationChanged(accelerationText);
     CommandedVelocity = 0;
-    if (!m_form.Send("A=" + Num(Acceleration)) || !m_form.Send("V=0") || !m_form.Send("MV") || !m_form.Send("G") ||
+    // A refused acceleration is named, and no other takes its place: the motor keeps its own until
+    // the field holds one the page takes (the slider refuses to move until then).
+    if (!m_accelerationRefused.empty())
+        Message(m_form, m_accelerationRefused);
+    else if (!m_form.Send("A=" + Num(Acceleration)))
+        return;
+    if (!m_form.Send("V=0") || !m_form.Send("MV") || !m_form.Send("G") ||
         !m_form.SendPollSettings("f=61 v=@V+1 w=-1 i=-1 o=-1 g=-1 n=0"))
         return;
     // Reading the edit marked the acceleration changed: the first slider move sends it again.
@@ -534,41 +541,37 @@ void CPlaygroundInfoPage::Fill()
         return;
     title = "Information for " + m->Name + ":\n";
     const CMotorModel* model = m->MotorType != 0 ? GetMotorModels().Get(m->MotorType) : nullptr;
-    char buf[64];
     rows.push_back({"Model", !m->Model.empty() ? m->Model : model ? model->Name : std::string()});
     rows.push_back({"Firmware Version", m->Version});
     rows.push_back({"Address", Num(m->Address)});
-    std::snprintf(buf, sizeof buf, "%.6f", m->SamplePeriod);
-    rows.push_back({"Sample Period(mSec)", buf});
+    rows.push_back({"Sample Period(mSec)", platform::FormatDouble(m->SamplePeriod, 6, false)});
     if (m->SerialNumber != 0)
         rows.push_back({"Serial No.", FormatSerialNumber(m->SerialNumber)});
     if (!model)
         return;
     const struct {
         const char* name;
-        const char* format;
+        int decimals;
         double value;
     } fields[] = {
-        {"Cont. Torque(in-lb)", "%.3f", model->ContinuousTorque},
-        {"Peak Torque(in-lb)", "%.3f", model->PeakTorque},
-        {"Torque Const.(oz-in/Amp)", "%.2f", model->TorqueConstant},
-        {"Nom. Cont. Power(hp)", "%.2f", model->NominalContinuousPower},
-        {"Top Speed(rpm)", "%.0f", model->TopSpeed},
-        {"Voltage Const.(V/krpm)", "%.2f", model->VoltageConstant},
-        {"Winding Resistance(ohms)", "%.1f", model->WindingResistance},
-        {"Encoder Res.(Counts/Rev)", "%.0f", double(m->EnRes)},
-        {"Rotor Interia(oz-in-Sec)", "%.5f", model->RotorInteria},
-        {"Poles", "%.0f", double(model->Poles)},
-        {"Slots", "%.0f", double(model->Slots)},
-        {"Shaft Diameter(inches)", "%.4f", model->ShaftDiameter},
-        {"Weight(lbs)", "%.2f", model->Weight},
-        {"Length(inches)", "%.2f", model->Length},
-        {"Width(inches)", "%.2f", model->Width},
+        {"Cont. Torque(in-lb)", 3, model->ContinuousTorque},
+        {"Peak Torque(in-lb)", 3, model->PeakTorque},
+        {"Torque Const.(oz-in/Amp)", 2, model->TorqueConstant},
+        {"Nom. Cont. Power(hp)", 2, model->NominalContinuousPower},
+        {"Top Speed(rpm)", 0, model->TopSpeed},
+        {"Voltage Const.(V/krpm)", 2, model->VoltageConstant},
+        {"Winding Resistance(ohms)", 1, model->WindingResistance},
+        {"Encoder Res.(Counts/Rev)", 0, double(m->EnRes)},
+        {"Rotor Interia(oz-in-Sec)", 5, model->RotorInteria},
+        {"Poles", 0, double(model->Poles)},
+        {"Slots", 0, double(model->Slots)},
+        {"Shaft Diameter(inches)", 4, model->ShaftDiameter},
+        {"Weight(lbs)", 2, model->Weight},
+        {"Length(inches)", 2, model->Length},
+        {"Width(inches)", 2, model->Width},
     };
-    for (const auto& f : fields) {
-        std::snprintf(buf, sizeof buf, f.format, f.value);
-        rows.push_back({f.name, buf});
-    }
+    for (const auto& f : fields)
+        rows.push_back({f.name, platform::FormatDouble(f.value, f.decimals, false)});
 }
 
 } // namespace tools

@@ -1,19 +1,22 @@
 #pragma once
 // The playground's five pages without widgets: Position (jog, go to, limits, slider, knob),
 // Velocity and Torque (slider-driven modes), Terminal (one-line commands) and Motor Info.
-#include "app/framework/FieldCheck.h"
+#include "platform/text/FieldCheck.h"
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+class CMotor;
+
 namespace tools {
 
 class CPlaygroundForm;
 
 // What the pages' number fields accept. Speeds and accelerations are further bounded by what the
-// motor's registers hold (MaxRpm, MaxRps2), the destination by the page's own limits.
+// motor's registers hold (MaxRpm, MaxRps2); the destination is any 32-bit count, beyond the page's
+// limits too (the motor's own software limits, which the page sends, hold it).
 namespace pgfields {
 inline constexpr fw::FieldRule kVelocity{"Velocity", false, 0, 0, "RPM", "Please Enter a Positive Number for Velocity."};
 inline constexpr fw::FieldRule kFastVelocity{"Fast Velocity", false, 0, 0, "RPM",
@@ -26,6 +29,10 @@ inline constexpr fw::FieldRule kDestination{"Destination"};
 inline constexpr fw::FieldRule kMaximumSpeed{"Maximum Speed", false, 0, 0, "RPM"};
 // Whole numbers outside 10..1023 are taken as the nearest end; only what is none is refused.
 inline constexpr fw::FieldRule kMaximumTorque{"Maximum Torque", true, 10, 1023};
+// A speed (RPM) or acceleration (RPS/S) rule as the pages read it for a motor: up to what its
+// velocity or acceleration register holds.
+fw::FieldRule SpeedRule(fw::FieldRule rule, const CMotor* motor);
+fw::FieldRule AccelerationRule(fw::FieldRule rule, const CMotor* motor);
 } // namespace pgfields
 
 // Scroll notifications of a slider, as the window reports them.
@@ -96,7 +103,7 @@ protected:
 private:
     bool MayMove();
     void Pending(int64_t destination);
-    // The destination field within the page's limits; false (reported) when it is not.
+    // The destination field as a 32-bit count; false (reported) when it is not one.
     bool ReadDestination(int32_t& destination);
     std::string m_lastVelocity = "100", m_lastFastVelocity = "1000", m_lastAcceleration = "10";
     bool m_settling = false; // a jog was let go: the destination follows the motor until it stands

@@ -1,6 +1,6 @@
 #include "app/tuning/CalibrationPower.h"
 
-#include "app/framework/FieldCheck.h"
+#include "platform/text/FieldCheck.h"
 
 #include "app/tools/PollTraffic.h"
 #include "core/VQXException.h"
@@ -83,6 +83,11 @@ bool CCalibrationPower::ReadFlagAndBlock(CalibrationBlock& block)
     return IsValidBlock(block);
 }
 
+fw::FieldRule calpower::PowerRule(uint16_t st11Max)
+{
+    return {"New Calibration Power", true, 0, st11Max ? double(0xFFFF * 100 / st11Max) : 0, "%"};
+}
+
 std::string CCalibrationPower::CurrentText() const
 {
     if (m_current == kUnknownValue || m_shownPercent < 0)
@@ -127,10 +132,10 @@ void CCalibrationPower::OnApply()
         Error(calpower::kBadSizeText);
         return;
     }
-    // Only what the slider can show is written: a typed -5 or 1000 would wrap into another power.
-    const std::optional<double> percent = fw::CheckField(calpower::kPowerRule, m_newText).number;
-    if (!percent) {
-        Error(calpower::kOutOfRangeText);
+    // A typed -5, or a power whose value the block's word cannot hold, would wrap into another one.
+    const fw::FieldValue percent = fw::CheckField(calpower::PowerRule(m_size.ST11Max), m_newText);
+    if (!percent.number) {
+        Error(percent.message);
         return;
     }
     tools::PollTrafficScope traffic(m_motor, tools::TrafficKind::Tool);
@@ -143,11 +148,11 @@ void CCalibrationPower::OnApply()
             block[kBlockValue] = 0xFF;
             Error(calpower::kInvalidBlockText);
         }
-        SetBlockWord(block, kBlockPower, PowerValue(static_cast<int>(*percent), m_size.ST11Max));
+        SetBlockWord(block, kBlockPower, PowerValue(static_cast<int>(*percent.number), m_size.ST11Max));
         Resum(block);
         m_motor.WriteEEPROM(kCalibrationBlockAddress, block.data(), kCalibrationBlockSize);
         m_current = BlockWord(block, kBlockPower);
-        m_shownPercent = static_cast<int>(*percent);
+        m_shownPercent = static_cast<int>(*percent.number);
         if (ui::OptionMessageBox(m_questions, calpower::kResetQuestion, ui::MB_YESNO | ui::MB_ICONQUESTION,
                                  Caption()) != ui::IDYES)
             return;

@@ -3,7 +3,7 @@
 // calibration block in percent of its size's ST11 max and writes a new one. The window binds its
 // controls (ids below) to this and refreshes them after every call.
 
-#include "app/framework/FieldCheck.h"
+#include "platform/text/FieldCheck.h"
 #include "app/tuning/CalibrationData.h"
 
 #include <string>
@@ -40,8 +40,9 @@ inline constexpr const char* kUnfinishedText =
     "The motor did not finish the calibration successfully. Please make sure that the new value of Calibration "
     "Power is not too small.\n\nClick on the 'Set Default' button and apply the default value. If this problem "
     "persists, you may need to verify calibration index or re-calibrate the motor.";
-inline constexpr const char* kOutOfRangeText = "Please enter a calibration power from 0 to 100 %.";
-inline constexpr fw::FieldRule kPowerRule{"New Calibration Power", true, 0, 100, "%"};
+// What the new value takes for a size whose ST11 max is given: any percentage, beyond 100 too,
+// whose ST11 value fits the block's 16-bit word (150 % of 1000 writes 1500; none wraps round).
+fw::FieldRule PowerRule(uint16_t st11Max);
 inline constexpr const char* kBadSizeText =
     "The calibration data of this motor size cannot be used. Please choose another motor size.";
 } // namespace calpower

@@ -51,6 +51,7 @@ std::string CTuningSettingsForm::GetSettings(TuningSettings& s) const
                   {tf::kAcceleration, acceleration, r.acceleration, kAcceleration},
                   {tf::kOffset, offset, r.positionOffset, kOffset},
                   {tf::kWait, waitTime, r.waitTime, kWait}};
+    bool offsetRead = false;
     for (const auto& f : fields) {
         int32_t v = 0;
         const auto refused = fw::ReadFields({{f.rule, f.text, v, f.id}});
@@ -59,8 +60,12 @@ std::string CTuningSettingsForm::GetSettings(TuningSettings& s) const
             return refused->message;
         if (!refused)
             f.out = v;
+        if (f.id == kOffset)
+            offsetRead = !refused;
     }
-    if (ccw)
+    // The field holds the offset's size and the buttons its direction; an offset kept as it was
+    // (greyed with its buttons) keeps its own sign, which must not be turned round again.
+    if (offsetRead && ccw)
         r.positionOffset = -r.positionOffset;
     r.returnToStart = returnChecked;
     r.moveProgram = moveProgram;

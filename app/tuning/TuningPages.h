@@ -2,7 +2,7 @@
 // The three pages of the tuner without widgets: Tuning Mode (which run), Settings (the other run
 // settings, read only when a run starts) and Tuning Values (the eight gains: read from the motor,
 // applied, kept as saved defaults, copied as program text, stored in tuning files).
-#include "app/framework/FieldCheck.h"
+#include "platform/text/FieldCheck.h"
 #include "app/tuning/TuningFile.h"
 #include "app/tuning/TuningSettings.h"
 
@@ -39,17 +39,15 @@ inline int ModeOf(int radio) { return radio == kMode1 ? 1 : radio == kMode2 ? 2 
 } // namespace modepage
 
 // What the Settings page's number fields and the gains accept: what the motor's registers hold
-// (velocity and acceleration positive 32-bit values, gains 16-bit unsigned) and what a run can
-// take (an hour at most, an offset within the motor's reach).
+// (velocity and acceleration positive 32-bit values, gains 32-bit signed: KG may be negative) and
+// what a run can take (an hour at most, an offset within the motor's reach).
 namespace tuningfields {
 inline constexpr fw::FieldRule kTime{"Tuning Time", true, 1, 3600000, "mSec."};
 inline constexpr fw::FieldRule kSpeed{"Velocity", true, 1, INT32_MAX};
 inline constexpr fw::FieldRule kAcceleration{"Acceleration", true, 1, INT32_MAX};
 inline constexpr fw::FieldRule kOffset{"Position Offset", true, 1, double(kMaxPositionOffset)};
 inline constexpr fw::FieldRule kWait{"Return to original point after", true, 0, 3600000, "mSec."};
-inline constexpr fw::FieldRule kGains[8] = {{"KP", true, 0, 65535}, {"KI", true, 0, 65535}, {"KD", true, 0, 65535},
-                                           {"KL", true, 0, 65535}, {"KS", true, 0, 65535}, {"KV", true, 0, 65535},
-                                           {"KA", true, 0, 65535}, {"KG", true, 0, 65535}};
+inline constexpr fw::FieldRule kGains[8] = {{"KP"}, {"KI"}, {"KD"}, {"KL"}, {"KS"}, {"KV"}, {"KA"}, {"KG"}};
 } // namespace tuningfields
 
 // ---- Settings page (template 203) ----
@@ -79,7 +77,8 @@ public:
     // Writes the settings into the controls (the offset as magnitude and direction).
     void SetSettings(const TuningSettings& s);
     // Reads the controls into s; an enabled field outside its rule leaves s as it was and answers
-    // the message to show (a greyed one outside it keeps s's value).
+    // the message to show (a greyed one outside it keeps s's value; the offset its size, with the
+    // direction the CW/CCW buttons give).
     std::string GetSettings(TuningSettings& s) const;
     bool Enabled(int id) const;
 };

@@ -9,6 +9,8 @@
 // with the shell, `ShowChangeIPHelp` with the question seam (core/ui/Questions.h); `HelpTopicOf`
 // and `HelpTopicPath` below are their text part.
 
+#include "platform/text/NumberText.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -98,16 +100,14 @@ std::string GetStatusBitText(int bit, bool isVersion5, bool isVersion46Plus);
 
 // ---- Numbers in dialogs ----------------------------------------------------------------------
 
-// The text SetDlgItemDouble puts into a control: fixed notation with the given number of decimals
-// (clamped to 0..20) and a decimal point whatever the process locale; with trim and decimals > 0,
-// trailing "0"s and then a trailing "." removed.
-std::string FormatDouble(double value, int decimals, bool trim);
+// The text SetDlgItemDouble puts into a control and the number GetDlgItemDouble reads from one:
+// the locale-free number texts of every program (FormatDouble with the given decimals, trimmed
+// or not; ParseDouble, the leading decimal number or 0).
+using platform::FormatDouble;
+using platform::ParseDouble;
 // Whether SetDlgItemDouble changes a control showing `current` to `wanted`: the texts are compared
 // on up to 48 characters.
 bool DlgTextDiffers(std::string_view current, std::string_view wanted);
-// The number GetDlgItemDouble reads from a control text: its leading decimal number, 0 when the
-// text does not start with one (the C library's atof, independent of the locale).
-double ParseDouble(std::string_view text);
 
 // ---- System error text -----------------------------------------------------------------------
 

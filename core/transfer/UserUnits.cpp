@@ -3,7 +3,8 @@
 #include "core/motor/Motor.h"
 
 #include <cctype>
-#include <cstdio>
+#include "platform/text/NumberText.h"
+
 #include <cstdlib>
 #include <initializer_list>
 
@@ -16,9 +17,7 @@ std::string Plain(int32_t value) { return std::to_string(value); }
 // "%0.3f" and the unit texts, each after a blank or a slash as given.
 std::string Fixed3(double value, std::initializer_list<const std::string*> parts, const char* tail = "")
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%0.3f", value);
-    std::string text = buffer;
+    std::string text = platform::FormatDouble(value, 3, false);
     const char* separator = " ";
     for (const std::string* part : parts) {
         text += separator;

@@ -4,10 +4,11 @@
 #include "core/VQXException.h"
 #include "core/port/CommPort.h"
 #include "platform/clock/Clock.h"
+#include "platform/text/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -23,10 +24,8 @@ bool OneBitSet(int64_t v) { return v > 0 && (v & (v - 1)) == 0; }
 // no positive number.
 double SampleFigure(const std::string& reply)
 {
-    const std::string figure = reply.substr(0, reply.find('/'));
-    char* end = nullptr;
-    const double value = std::strtod(figure.c_str(), &end);
-    return end != figure.c_str() && std::isfinite(value) && value > 0 ? value : 0;
+    const auto figure = platform::ReadLeadingNumber(std::string_view(reply).substr(0, reply.find('/')));
+    return figure && std::isfinite(figure->value) && figure->value > 0 ? figure->value : 0;
 }
 
 std::string VersionText(const std::string& reply)

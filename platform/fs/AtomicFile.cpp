@@ -56,6 +56,12 @@ bool AtomicFileWriter::Begin(const std::string& path)
     // read-only for root too.
     struct stat st {};
     const bool replacing = ::stat(target.c_str(), &st) == 0;
+    // Only a regular file is replaced: the rename would put a file in the place of a device (a
+    // name that leads to /dev/null), a FIFO or a socket, which writing to it never does.
+    if (replacing && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
     if (replacing && S_ISREG(st.st_mode) &&
         ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
         errno = EACCES;

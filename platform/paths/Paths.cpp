@@ -162,6 +162,17 @@ std::string ActivePrefix()
     return StripSlash(CompiledInstallPrefix());
 }
 
+std::string MachineConfigFolderFor(std::string_view prefix)
+{
+    std::string folder = StripSlash(std::string(prefix));
+    const std::string usr = "/usr";
+    if (folder.size() >= usr.size() && folder.compare(folder.size() - usr.size(), usr.size(), usr) == 0)
+        return folder.substr(0, folder.size() - usr.size()) + "/etc";
+    return JoinPath(folder, "etc");
+}
+
+std::string MachineConfigFolder() { return MachineConfigFolderFor(ActivePrefix()); }
+
 std::string UserConfigFolder()
 {
     std::string base = Env("XDG_CONFIG_HOME");

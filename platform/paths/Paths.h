@@ -41,6 +41,13 @@ bool RunningFromBuildTree();
 // The absolute path of the running program ("" when unknown).
 std::string ExecutablePath();
 
+// The folder of machine-wide settings for programs installed under `prefix`: /etc for /usr (and
+// <root>/etc for a package unpacked into <root>/usr), else <prefix>/etc (the build tree's
+// <build>/staging/etc, /usr/local/etc).
+std::string MachineConfigFolderFor(std::string_view prefix);
+// The same for the prefix in use (ActivePrefix).
+std::string MachineConfigFolder();
+
 // $XDG_CONFIG_HOME/korvessan (default ~/.config/korvessan).
 std::string UserConfigFolder();
 // $XDG_DATA_HOME/korvessan/vqx (default ~/.local/share/korvessan/vqx).

@@ -673,7 +673,7 @@ std::string Registry::DefaultMachineFile()
     std::string dir = EnvOr("VQX_REGISTRY_DIR");
     if (!dir.empty())
         return JoinPath(dir, "machine.reg");
-    return JoinPath(ActivePrefix(), "etc/korvessan/machine.reg");
+    return JoinPath(MachineConfigFolder(), "korvessan/machine.reg");
 }
 
 Registry::Registry() : Registry(DefaultUserFile(), DefaultMachineFile()) {}

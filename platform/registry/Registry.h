@@ -3,8 +3,8 @@
 // were created, kept in REGEDIT4 text files.
 //
 //   HKEY_CURRENT_USER   $XDG_CONFIG_HOME/korvessan/user.reg   (~/.config/korvessan/user.reg)
-//   HKEY_LOCAL_MACHINE  <prefix>/etc/korvessan/machine.reg    (prefix: platform::ActivePrefix(),
-//                       i.e. <build>/staging when run from the build tree)
+//   HKEY_LOCAL_MACHINE  <etc>/korvessan/machine.reg           (<etc>: platform::MachineConfigFolder(),
+//                       /etc installed under /usr, <build>/staging/etc run from the build tree)
 //   HKEY_CLASSES_ROOT   inside the machine file as HKEY_LOCAL_MACHINE\Software\Classes
 //   $VQX_REGISTRY_DIR   puts both files (user.reg, machine.reg) in that one folder.
 //

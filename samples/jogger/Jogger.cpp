@@ -15,11 +15,12 @@ std::string StatusLine(const char* axis, int64_t w)
     return std::string(axis) + column(0x20, 9) + column(0x40, 20) + column(0x04, 18) + column(0x02, 17);
 }
 
-std::optional<int32_t> Jogger::Number(const std::string& text, const char* label)
+std::optional<int32_t> Jogger::Number(const std::string& text, const fw::FieldRule& rule)
 {
-    if (auto v = vqxclient::ParseInt32(text))
-        return v;
-    throw FieldError{std::string("\"") + label + "\" must be a whole number, not \"" + text + "\"."};
+    const fw::FieldValue v = fw::CheckField(rule, text);
+    if (!v.number)
+        throw FieldError{v.message};
+    return fw::ToInt32(*v.number);
 }
 
 bool Jogger::Fail(const std::string& text)
@@ -32,9 +33,9 @@ bool Jogger::Open(const std::string& port, const std::string& baud)
 {
     m_error.clear();
     try {
-        const int32_t rate = *Number(baud, "Baud Rate:");
-        Number(fields.speed, "Jog Speed:");
-        Number(fields.accel, "Jog Acceleration:");
+        const int32_t rate = *Number(baud, jogfields::kBaud);
+        Number(fields.speed, jogfields::kSpeed);
+        Number(fields.accel, jogfields::kAccel);
         m_engine.OpenPort(port);
         m_opened = true;
         m_engine.SetBaudRate(rate);
@@ -54,8 +55,8 @@ bool Jogger::Open(const std::string& port, const std::string& baud)
 bool Jogger::CommitChanges()
 {
     try {
-        const int32_t speed = *Number(fields.speed, "Jog Speed:");
-        const int32_t accel = *Number(fields.accel, "Jog Acceleration:");
+        const int32_t speed = *Number(fields.speed, jogfields::kSpeed);
+        const int32_t accel = *Number(fields.accel, jogfields::kAccel);
         m_engine.SetDefaultMotor(0);
         m_engine.WriteCommand("V=" + std::to_string(speed));
         m_engine.WriteCommand("A=" + std::to_string(accel));
@@ -81,14 +82,17 @@ bool Jogger::JogTimer()
     m_state = kJogging;
     m_error.clear();
     try {
-        const char* label = m_direction == kLeft ? "Min X" : m_direction == kRight ? "Max X" : m_direction == kUp ? "Max Y" : "Min Y";
+        const fw::FieldRule& rule = m_direction == kLeft    ? jogfields::kMinX
+                                    : m_direction == kRight ? jogfields::kMaxX
+                                    : m_direction == kUp    ? jogfields::kMaxY
+                                                            : jogfields::kMinY;
         const std::string& text = m_direction == kLeft    ? fields.minX
                                   : m_direction == kRight ? fields.maxX
                                   : m_direction == kUp    ? fields.maxY
                                                           : fields.minY;
-        const int32_t target = *Number(text, label);
-        const int32_t speed = *Number(fields.speed, "Jog Speed:");
-        const int32_t accel = *Number(fields.accel, "Jog Acceleration:");
+        const int32_t target = *Number(text, rule);
+        const int32_t speed = *Number(fields.speed, jogfields::kSpeed);
+        const int32_t accel = *Number(fields.accel, jogfields::kAccel);
         m_engine.SetDefaultMotor(MotorOf(m_direction));
         m_engine.WriteCommand("P=" + std::to_string(target));
         m_engine.WriteCommand("V=" + std::to_string(speed));
@@ -115,25 +119,25 @@ bool Jogger::ButtonUp(Direction direction)
             m_engine.SetDefaultMotor(motor);
             for (const char* command : {"MV", "V=0", "G", "MP"})
                 m_engine.WriteCommand(command);
-            m_engine.WriteCommand("V=" + std::to_string(*Number(fields.speed, "Jog Speed:")));
+            m_engine.WriteCommand("V=" + std::to_string(*Number(fields.speed, jogfields::kSpeed)));
             return true;
         }
         if (was != kWaiting)
             return true;
-        const int32_t step = *Number(fields.step, "Jog Step:");
+        const int32_t step = *Number(fields.step, jogfields::kStep);
         bool inside = false;
         switch (direction) {
         case kLeft:
-            inside = *Number(fields.minX, "Min X") < m_x;
+            inside = *Number(fields.minX, jogfields::kMinX) < m_x;
             break;
         case kRight:
-            inside = m_x < *Number(fields.maxX, "Max X");
+            inside = m_x < *Number(fields.maxX, jogfields::kMaxX);
             break;
         case kUp:
-            inside = m_y < *Number(fields.maxY, "Max Y");
+            inside = m_y < *Number(fields.maxY, jogfields::kMaxY);
             break;
         case kDown:
-            inside = *Number(fields.minY, "Min Y") < m_y;
+            inside = *Number(fields.minY, jogfields::kMinY) < m_y;
             break;
         }
         if (!inside)

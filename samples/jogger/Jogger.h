@@ -4,9 +4,10 @@
 // the end of the axis's range; the release stops that move, or makes one step when the timer had
 // not fired yet. A poll shows the positions and four status bits of both axes.
 //
-// Every typed field is checked as a whole number before anything is sent: a field that is not
-// one gives a message and no motor command.
+// Every typed field is checked before anything is sent, by the same checks as VQX's fields: a
+// field that is not a whole number within its rule gives a message and no motor command.
 
+#include "platform/text/FieldCheck.h"
 #include "samples/common/EngineLink.h"
 
 #include <cstdint>
@@ -26,6 +27,17 @@ struct Fields {
     std::string minX = "0", maxX = "3000";
     std::string minY = "0", maxY = "3000";
 };
+
+// What the fields take: a speed and an acceleration as the motor's registers hold them, above 0
+// (a jog at 0, or "V=-1", goes nowhere), and a step of 0 or more (its sign is the button's); the
+// range ends are any 32-bit positions.
+namespace jogfields {
+inline constexpr fw::FieldRule kSpeed{"Jog Speed", true, 1};
+inline constexpr fw::FieldRule kAccel{"Jog Acceleration", true, 1};
+inline constexpr fw::FieldRule kStep{"Jog Step", true, 0};
+inline constexpr fw::FieldRule kMinX{"Min X"}, kMaxX{"Max X"}, kMinY{"Min Y"}, kMaxY{"Max Y"};
+inline constexpr fw::FieldRule kBaud{"Baud Rate", true, 1};
+} // namespace jogfields
 
 // A status line: "X:" or "Y:" and four columns for position error, overheat, negative limit and
 // positive limit of the status word.
@@ -62,7 +74,7 @@ public:
     const std::string& YStatus() const { return m_yStatus; }
 
 private:
-    std::optional<int32_t> Number(const std::string& text, const char* label);
+    std::optional<int32_t> Number(const std::string& text, const fw::FieldRule& rule);
     bool Fail(const std::string& text);
     static int MotorOf(Direction d) { return d == kLeft || d == kRight ? 1 : 2; }
     void PollAxis(int motor, std::string& posText, int32_t& position, std::string& status, const char* axis);

@@ -3,6 +3,8 @@
 #include "samples/common/gui/ProgramIcon.h"
 
 #include "platform/paths/Paths.h"
+#include "platform/text/FieldCheck.h"
+#include "platform/text/NumberText.h"
 #include "samples/common/gui/SuiteBroadcast.h"
 
 #include <QAction>
@@ -24,7 +26,7 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
+#include <QAbstractSpinBox>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -55,27 +57,37 @@ QPushButton* Button(const QString& text, const char* name, const char* picture =
     return b;
 }
 
-// A motor-map field: any whole number can be typed (the run's check names a wrong one), while its
+// A motor-map field: its text is what the user typed, whatever it is (the run's checks name a
+// wrong one; a spin box of numbers would drop a digit or change the text on its own), while its
 // arrows step only within the addresses 1..6.
-class MapField final : public QSpinBox {
+class MapField final : public QAbstractSpinBox {
 public:
-    MapField() { setRange(INT_MIN, INT_MAX); }
-    void stepBy(int steps) override { setValue(std::clamp(value() + steps, kLow, kHigh)); }
+    MapField() { setButtonSymbols(UpDownArrows); }
+    void SetNumber(long long n) { lineEdit()->setText(QString::number(n)); }
+    void stepBy(int steps) override
+    {
+        const auto n = fw::ReadWhole(text().toStdString());
+        SetNumber(std::clamp<long long>(n ? *n + steps : kLow, kLow, kHigh));
+    }
 
 protected:
     StepEnabled stepEnabled() const override
     {
+        const auto n = fw::ReadWhole(text().toStdString());
+        if (!n)
+            return StepUpEnabled | StepDownEnabled;
         StepEnabled e = StepNone;
-        if (value() < kHigh)
+        if (*n < kHigh)
             e |= StepUpEnabled;
-        if (value() > kLow)
+        if (*n > kLow)
             e |= StepDownEnabled;
         return e;
     }
+    QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
 
 private:
-    static constexpr int kLow = 1;
-    static constexpr int kHigh = 6;
+    static constexpr long long kLow = 1;
+    static constexpr long long kHigh = 6;
 };
 
 } // namespace
@@ -208,14 +220,10 @@ void CSynmoveDlg::BuildControls()
     m_fromCurrent->setObjectName("fromCurrent");
     s->addWidget(m_moveToOrigin, 5, 0, 1, 3);
     s->addWidget(m_fromCurrent, 6, 0, 1, 3);
-    m_v = new QSpinBox;
-    m_a = new QSpinBox;
+    m_v = new QLineEdit;
+    m_a = new QLineEdit;
     m_v->setObjectName("v");
     m_a->setObjectName("a");
-    for (QSpinBox* e : {m_v, m_a}) {
-        e->setRange(INT_MIN, INT_MAX);
-        e->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    }
     s->addWidget(new QLabel("V:"), 5, 3);
     s->addWidget(m_v, 5, 4, 1, 2);
     s->addWidget(new QLabel("A:"), 6, 3);
@@ -258,23 +266,28 @@ void CSynmoveDlg::LoadSettings()
     const SetupValues v = LoadSetup(m_profile);
     (v.MoveToOrigin() ? m_moveToOrigin : m_fromCurrent)->setChecked(true);
     m_port->setCurrentIndex(v.portIndex >= 0 && v.portIndex < m_port->count() ? v.portIndex : 0);
-    m_v->setValue(v.v);
-    m_a->setValue(v.a);
+    m_loaded = v;
+    m_v->setText(QString::number(v.v));
+    m_a->setText(QString::number(v.a));
     for (int k = 0; k < 6; ++k)
-        m_map[size_t(k)]->setValue(v.map[size_t(k)]);
+        static_cast<MapField*>(m_map[size_t(k)])->SetNumber(v.map[size_t(k)]);
     m_v->setEnabled(v.MoveToOrigin());
     m_a->setEnabled(v.MoveToOrigin());
 }
 
-SetupValues CSynmoveDlg::Settings() const
+SetupValues CSynmoveDlg::Settings(std::string* refused) const
 {
-    SetupValues v;
+    SetupValues v = m_loaded;
     v.piOrigin = m_moveToOrigin->isChecked() ? 1 : 0;
     v.portIndex = m_port->currentIndex();
-    v.v = m_v->value();
-    v.a = m_a->value();
+    SetupTexts typed;
+    typed.v = m_v->text().toStdString();
+    typed.a = m_a->text().toStdString();
     for (int k = 0; k < 6; ++k)
-        v.map[size_t(k)] = m_map[size_t(k)]->value();
+        typed.map[size_t(k)] = m_map[size_t(k)]->text().toStdString();
+    const auto message = ReadSetupFields(typed, v, true);
+    if (refused)
+        *refused = message.value_or(std::string());
     return v;
 }
 
@@ -299,8 +312,14 @@ void CSynmoveDlg::OnRun()
     if (m_path.isEmpty() || m_run.Running())
         return;
     try {
+        // A field the run cannot take is named before anything is read or sent.
+        std::string refused;
+        const SetupValues values = Settings(&refused);
+        if (!refused.empty()) {
+            showError("Error", QString::fromStdString(refused));
+            return;
+        }
         ReadMotionFile(m_path.toStdString(), m_table);
-        const SetupValues values = Settings();
         ValidateMotion(values.map, m_table);
         RunSettings run;
         run.port = m_port->currentText().toStdString();
@@ -464,7 +483,7 @@ void CSynmoveDlg::ShowTotals(int32_t records, double seconds, int32_t motors)
         this,
         [this, records, seconds, motors] {
             m_totalRecords->setText(QString::number(records));
-            m_totalTime->setText(QString::asprintf("%.3f", seconds));
+            m_totalTime->setText(QString::fromStdString(platform::FormatDouble(seconds, 3, false)));
             m_motors->setText(QString::number(motors));
         },
         Qt::QueuedConnection);

@@ -20,7 +20,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class QAbstractSpinBox;
 class QTimer;
 class QWidget;
 
@@ -61,8 +61,9 @@ public:
     bool Expanded() const { return m_expanded; }
     int FullHeight() const { return m_fullHeight; }
     bool Animating() const;
-    // The settings as the controls hold them.
-    SetupValues Settings() const;
+    // The settings as the controls hold them; a field that does not read keeps the number last
+    // loaded, and `refused` gets the first refusal's message (empty when none).
+    SetupValues Settings(std::string* refused = nullptr) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -112,11 +113,12 @@ private:
     QPushButton* m_closeButton = nullptr;
     QProgressBar* m_progress = nullptr;
     QComboBox* m_port = nullptr;
-    std::array<QSpinBox*, 6> m_map{};
+    std::array<QAbstractSpinBox*, 6> m_map{};
     QRadioButton* m_moveToOrigin = nullptr;
     QRadioButton* m_fromCurrent = nullptr;
-    QSpinBox* m_v = nullptr;
-    QSpinBox* m_a = nullptr;
+    QLineEdit* m_v = nullptr;
+    QLineEdit* m_a = nullptr;
+    SetupValues m_loaded; // as loaded: what a field that does not read keeps
 };
 
 } // namespace synmove

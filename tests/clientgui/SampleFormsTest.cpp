@@ -86,7 +86,8 @@ TEST(JoggerForm, HoldingAButtonJogsAndReleasingStops)
     QTest::mousePress(left, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }, 8000));
     QTest::mouseRelease(left, Qt::LeftButton);
-    EXPECT_EQ(errors.front(), "\"Min X\" must be a whole number, not \"zero\".");
+    EXPECT_EQ(errors.front(), "Invalid \"Min X\" value.\nPlease enter a whole number from -2147483648 to "
+                              "2147483647.");
     EXPECT_FALSE(rig.Motor(0, [&](vqxsim::SimMotor&) { return rig.motion[0]->Moving(); }));
     EXPECT_EQ(rig.Motor(0, [](vqxsim::SimMotor& m) { return m.Values()["P"]; }), at);
     form.close();

@@ -19,7 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
+#include <QAbstractSpinBox>
 #include <QTest>
 #include <QThread>
 
@@ -96,6 +96,22 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
+    // Types into a field as the user does: all its text replaced.
+    static void Type(QWidget* field, const char* text)
+    {
+        QLineEdit* edit = qobject_cast<QLineEdit*>(field);
+        if (!edit)
+            edit = field->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    static std::string Text(QWidget* field)
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            return edit->text().toStdString();
+        return qobject_cast<QAbstractSpinBox*>(field)->text().toStdString();
+    }
     void Choose(CSynmoveDlg& dlg, const std::string& path)
     {
         dlg.chooseFile = [path] { return QString::fromStdString(path); };
@@ -118,10 +134,10 @@ TEST_F(SynmoveDialog, DefaultsAndTheSetupArea)
     // First start with an empty profile.
     EXPECT_TRUE(Find<QRadioButton>(dlg.get(), "moveToOrigin")->isChecked());
     EXPECT_EQ(Find<QComboBox>(dlg.get(), "port")->currentText(), "Com1");
-    EXPECT_EQ(Find<QSpinBox>(dlg.get(), "v")->value(), 100000);
-    EXPECT_EQ(Find<QSpinBox>(dlg.get(), "a")->value(), 100);
+    EXPECT_EQ(Text(Find<QLineEdit>(dlg.get(), "v")), "100000");
+    EXPECT_EQ(Text(Find<QLineEdit>(dlg.get(), "a")), "100");
     for (int k = 1; k <= 6; ++k)
-        EXPECT_EQ(Find<QSpinBox>(dlg.get(), QString("column%1").arg(k).toLatin1())->value(), k);
+        EXPECT_EQ(Text(Find<QAbstractSpinBox>(dlg.get(), QString("column%1").arg(k).toLatin1())), std::to_string(k));
     EXPECT_FALSE(Find<QPushButton>(dlg.get(), "stop")->isEnabled());
 
     // Collapsed at 20/33 of the full height; Setup twice returns there.
@@ -159,25 +175,54 @@ TEST_F(SynmoveDialog, FileChoiceEditorAndRefusedFiles)
     QTest::mouseClick(Find<QPushButton>(dlg.get(), "run"), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Error: Invalid time delta in line 2!");
-    Find<QSpinBox>(dlg.get(), "column3")->setValue(1);
+    Type(Find<QAbstractSpinBox>(dlg.get(), "column3"), "1");
     std::ofstream(path) << "0\t0\n100\t64\n";
     QTest::mouseClick(Find<QPushButton>(dlg.get(), "run"), Qt::LeftButton);
     EXPECT_EQ(messages.back(), "Error: Duplicate motor address!(1 and 3)");
 
     // A typed address outside 1..6 stays in its field for the run to name; the arrows keep to 1..6.
-    auto* column3 = Find<QSpinBox>(dlg.get(), "column3");
-    column3->selectAll();
-    QTest::keyClicks(column3, "7");
+    auto* column3 = Find<QAbstractSpinBox>(dlg.get(), "column3");
+    Type(column3, "7");
     column3->interpretText();
-    EXPECT_EQ(column3->value(), 7);
+    EXPECT_EQ(Text(column3), "7");
     QTest::mouseClick(Find<QPushButton>(dlg.get(), "run"), Qt::LeftButton);
     EXPECT_EQ(messages.back(), "Error: Invalid motor address!(7)");
     column3->stepBy(-1);
-    EXPECT_EQ(column3->value(), 6);
+    EXPECT_EQ(Text(column3), "6");
     column3->stepBy(9);
-    EXPECT_EQ(column3->value(), 6);
+    EXPECT_EQ(Text(column3), "6");
     column3->stepBy(-9);
-    EXPECT_EQ(column3->value(), 1);
+    EXPECT_EQ(Text(column3), "1");
+    column3->stepBy(2);
+    EXPECT_EQ(Text(column3), "3");
+
+    // No field drops a digit or changes what was typed: a column, V or A that the run cannot take
+    // stays as typed and is named, before the file is read or anything is sent.
+    const struct {
+        const char* field;
+        const char* typed;
+        std::string message;
+    } slips[] = {
+        {"column3", "99999999999", "Error: Invalid \"Column 3\" value.\nPlease enter a whole number from -2147483648 to "
+                                   "2147483647."},
+        {"v", "-1", "Error: Invalid \"V\" value.\nPlease enter a whole number from 1 to 2147483647."},
+        {"a", "-1", "Error: Invalid \"A\" value.\nPlease enter a whole number from 1 to 2147483647."},
+        {"v", "99999999999", "Error: Invalid \"V\" value.\nPlease enter a whole number from 1 to 2147483647."},
+        {"a", "1.5", "Error: Invalid \"A\" value.\nPlease enter a whole number from 1 to 2147483647."},
+    };
+    for (const auto& slip : slips) {
+        SCOPED_TRACE(slip.typed);
+        QWidget* field = Find<QWidget>(dlg.get(), slip.field);
+        const std::string before = Text(field);
+        Type(field, slip.typed);
+        QTest::keyClick(field, Qt::Key_Tab); // leaving the field changes nothing either
+        EXPECT_EQ(Text(field), slip.typed);
+        messages.clear();
+        QTest::mouseClick(Find<QPushButton>(dlg.get(), "run"), Qt::LeftButton);
+        EXPECT_EQ(messages, std::vector<std::string>{slip.message});
+        EXPECT_FALSE(dlg->Run().Running());
+        Type(field, before.c_str());
+    }
     for (const char* name : {"run", "stop", "edit", "setup", "help", "close"})
         EXPECT_FALSE(Find<QPushButton>(dlg.get(), name)->icon().isNull()) << name;
 }
@@ -188,11 +233,12 @@ TEST_F(SynmoveDialog, SettingsAreSavedByCloseAndKeptByEscape)
     auto dlg = Open();
     // "Start from current positioin" disables V and A; Close saves the settings and says "resume".
     Find<QRadioButton>(dlg.get(), "fromCurrent")->setChecked(true);
-    EXPECT_FALSE(Find<QSpinBox>(dlg.get(), "v")->isEnabled());
+    EXPECT_FALSE(Find<QLineEdit>(dlg.get(), "v")->isEnabled());
     Find<QComboBox>(dlg.get(), "port")->setCurrentIndex(2);
-    Find<QSpinBox>(dlg.get(), "v")->setValue(-5);
-    Find<QSpinBox>(dlg.get(), "column1")->setValue(2);
-    Find<QSpinBox>(dlg.get(), "column2")->setValue(1);
+    Find<QLineEdit>(dlg.get(), "v")->setText("-5"); // refused: the saved V stays
+    Find<QLineEdit>(dlg.get(), "a")->setText("250");
+    Type(Find<QAbstractSpinBox>(dlg.get(), "column1"), "2");
+    Type(Find<QAbstractSpinBox>(dlg.get(), "column2"), "1");
     heard.Take();
     QTest::mouseClick(Find<QPushButton>(dlg.get(), "close"), Qt::LeftButton);
     EXPECT_FALSE(dlg->isVisible());
@@ -201,7 +247,8 @@ TEST_F(SynmoveDialog, SettingsAreSavedByCloseAndKeptByEscape)
     const auto key = "Software\\Korvessan\\Synmove\\Setup";
     EXPECT_EQ(registry.GetDword(platform::RegHive::CurrentUser, key, "PIOrigin"), 0u);
     EXPECT_EQ(registry.GetDword(platform::RegHive::CurrentUser, key, "PortIndex"), 2u);
-    EXPECT_EQ(registry.GetDword(platform::RegHive::CurrentUser, key, "V"), uint32_t(-5));
+    EXPECT_EQ(registry.GetDword(platform::RegHive::CurrentUser, key, "V"), 100000u);
+    EXPECT_EQ(registry.GetDword(platform::RegHive::CurrentUser, key, "A"), 250u);
     EXPECT_EQ(registry.GetDword(platform::RegHive::CurrentUser, key, "MM1"), 2u);
     EXPECT_EQ(registry.GetDword(platform::RegHive::CurrentUser, key, "MM2"), 1u);
 
@@ -209,9 +256,9 @@ TEST_F(SynmoveDialog, SettingsAreSavedByCloseAndKeptByEscape)
     registry.SetDword(platform::RegHive::CurrentUser, key, "PIOrigin", 2);
     auto again = Open();
     EXPECT_TRUE(Find<QRadioButton>(again.get(), "fromCurrent")->isChecked());
-    EXPECT_FALSE(Find<QSpinBox>(again.get(), "a")->isEnabled());
+    EXPECT_FALSE(Find<QLineEdit>(again.get(), "a")->isEnabled());
     EXPECT_EQ(Find<QComboBox>(again.get(), "port")->currentText(), "Com3");
-    EXPECT_EQ(Find<QSpinBox>(again.get(), "column1")->value(), 2);
+    EXPECT_EQ(Text(Find<QAbstractSpinBox>(again.get(), "column1")), "2");
     // Escape keeps the profile as it was and says nothing.
     Find<QComboBox>(again.get(), "port")->setCurrentIndex(0);
     heard.Take();

@@ -100,6 +100,12 @@ TEST_F(JoggerLogic, TypedTextThatIsNoNumberSendsNothing)
         {&Fields::accel, "", kRight, true},
         {&Fields::step, "10;S", kRight, false},
         {&Fields::maxX, "99999999999", kRight, false},
+        // A speed, acceleration or step below 0 means nothing (and a step's sign is the button's).
+        {&Fields::speed, "-1", kLeft, true},
+        {&Fields::accel, "-100", kRight, true},
+        {&Fields::accel, "0", kRight, true},
+        {&Fields::step, "-5", kRight, false},
+        {&Fields::speed, "1.5", kUp, true},
     };
     for (const auto& c : cases) {
         Fields saved = jog.fields;
@@ -107,7 +113,7 @@ TEST_F(JoggerLogic, TypedTextThatIsNoNumberSendsNothing)
         jog.ButtonDown(c.direction);
         if (c.hold) {
             jog.JogTimer();
-            EXPECT_NE(jog.Error().find("must be a whole number"), std::string::npos) << c.text;
+            EXPECT_EQ(jog.Error().rfind("Invalid \"", 0), 0u) << c.text << ": " << jog.Error();
         }
         const bool released = jog.ButtonUp(c.direction);
         EXPECT_EQ(engine.Take(), "") << c.text;
@@ -118,7 +124,10 @@ TEST_F(JoggerLogic, TypedTextThatIsNoNumberSendsNothing)
     }
     jog.fields.speed = "fast";
     EXPECT_FALSE(jog.CommitChanges());
-    EXPECT_EQ(jog.Error(), "\"Jog Speed:\" must be a whole number, not \"fast\".");
+    EXPECT_EQ(jog.Error(), "Invalid \"Jog Speed\" value.\nPlease enter a whole number from 1 to 2147483647.");
+    jog.fields.speed = "-100000";
+    EXPECT_FALSE(jog.CommitChanges());
+    EXPECT_EQ(jog.Error(), fw::AcceptsMessage(jogfields::kSpeed));
     EXPECT_EQ(engine.Take(), "");
 }
 

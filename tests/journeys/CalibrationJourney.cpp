@@ -212,7 +212,7 @@ TEST_F(CalibrationJourney, SetCalibrationPowerAndReadItBack)
 {
     ASSERT_TRUE(StartWithQuintaloc());
     SelectMotorInTree();
-    AutoAnswer("Please enter a calibration power from 0 to 100 %.", "OK");
+    AutoAnswer("Invalid \"New Calibration Power\" value.", "OK");
     AutoAnswer("Do you want to reset the motor now?", "Yes");
     QString current, afterApply;
     int refusedWrites = -1;
@@ -222,9 +222,9 @@ TEST_F(CalibrationJourney, SetCalibrationPowerAndReadItBack)
             auto* newEdit = dlg->findChild<QLineEdit*>(QString::number(calpower::kNew));
             auto* apply = dlg->findChild<QPushButton*>(QString::number(calpower::kApply));
             current = currentEdit->text();
-            // Powers the slider cannot show are refused, and nothing reaches the motor.
+            // Powers the block's word cannot hold are refused, and nothing reaches the motor.
             const CalibrationBlock before = BlockInMotor();
-            for (const char* bad : {"-5", "1000", "forty"}) {
+            for (const char* bad : {"-5", "99999999999", "forty"}) {
                 newEdit->clear();
                 QTest::keyClicks(newEdit, QString::fromLatin1(bad));
                 QTest::mouseClick(apply, Qt::LeftButton);

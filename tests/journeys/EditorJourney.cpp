@@ -14,7 +14,11 @@
 #include <QWindow>
 #include <QTextCursor>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sys/resource.h>
 
 class EditorJourney : public Journey {};
 
@@ -400,3 +404,99 @@ INSTANTIATE_TEST_SUITE_P(Boxes, HandOverJourney,
                                            HandOverRound{"CompileQuestion", HandOverRound::CompileQuestion},
                                            HandOverRound{"DownloadDone", HandOverRound::DownloadDone}),
                          [](const ::testing::TestParamInfo<HandOverRound>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The disk fills up `limit` bytes into any file this process writes, as a full disk stops a write
+// part-way (the write fails with EFBIG instead of ENOSPC), until the guard goes.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t limit)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = m_saved;
+        full.rlim_cur = limit;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &full) == 0;
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool Set() const { return m_set; }
+
+private:
+    rlimit m_saved {};
+    void (*m_handler)(int) = SIG_DFL;
+    bool m_set = false;
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Compiled(const std::string& source)
+{
+    CScanner scanner;
+    scanner.Scan(source, "450");
+    return scanner.CompiledImage();
+}
+
+} // namespace
+
+// F7 on a long source while the disk is full: the earlier compiled program stays whole (never a
+// torn one that could be downloaded into a motor), no half file is left beside it, and the
+// information view says why; with room again, F7 replaces it with the new program.
+TEST_F(EditorJourney, CompilingOntoAFullDiskLeavesTheEarlierProgramWhole)
+{
+    constexpr rlim_t kRoomLeft = 4096;
+    const std::string source = dir / "big.tqs";
+    const std::string compiled = dir / "big.tqx";
+    std::string text;
+    for (int i = 0; i < 700; ++i)
+        text += "a=" + std::to_string(100000 + i) + "\nb=a+" + std::to_string(i) + "\n";
+    text += "END\n";
+    std::ofstream(source, std::ios::binary) << text;
+    const std::string earlier = Compiled("a=1\nEND\n");
+    std::ofstream(compiled, std::ios::binary) << earlier;
+    const std::string expected = Compiled(text);
+    ASSERT_GT(expected.size(), 2 * kRoomLeft) << "the new program must not fit in the room left";
+
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenFile(source));
+    ASSERT_TRUE(WaitFor([&] { return ActiveDocument() != nullptr; }));
+    auto pressF7 = [&] {
+        QWidget* view = ActiveDocument();
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        view->setFocus();
+        QTest::keyClick(frame->focusWidget() ? frame->focusWidget() : view, Qt::Key_F7);
+    };
+    auto leftovers = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            if (entry.path().filename().string().rfind(".big.tqx", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+
+    AutoAnswer(ui::kProblemsMessage, "OK");
+    {
+        FullDisk full(kRoomLeft);
+        ASSERT_TRUE(full.Set());
+        pressF7();
+        EXPECT_TRUE(WaitFor([&] { return InfoHas("Finished. 1 error"); }, 20000));
+    }
+    EXPECT_TRUE(InfoHas("Cannot open the file to write! (" + compiled + ")"));
+    EXPECT_EQ(ReadBytes(compiled), earlier) << "the earlier program is no longer whole";
+    EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+
+    AutoAnswer(ui::kSuccessMessage, "OK");
+    pressF7();
+    EXPECT_TRUE(WaitFor([&] { return InfoHas("Finished. No errors"); }, 20000));
+    EXPECT_EQ(ReadBytes(compiled), expected) << "F7 with room again writes the new program";
+    EXPECT_TRUE(leftovers().empty());
+}

@@ -4,7 +4,7 @@
 
 #include "JourneyRig.h"
 
-#include "app/framework/FieldCheck.h"
+#include "platform/text/FieldCheck.h"
 #include "app/tools/ChartSettings.h"
 #include "app/tools/gui/ChartSettingsDlg.h"
 #include "app/tools/gui/ChartViewDlg.h"
@@ -76,7 +76,7 @@ TEST_F(RefusedValuesJourney, SlipsInThePlaygroundChartAndTunerAreNamedAndReachNo
     ListenToMotors();
     const int32_t start = SimPosition();
     const std::string destination =
-        "Invalid \"Destination\" value.\nPlease enter a whole number from -100000 to 100000.";
+        "Invalid \"Destination\" value.\nPlease enter a whole number from -2147483648 to 2147483647.";
     struct Slip {
         int field;
         const char* typed;
@@ -87,7 +87,8 @@ TEST_F(RefusedValuesJourney, SlipsInThePlaygroundChartAndTunerAreNamedAndReachNo
     const Slip slips[] = {
         {CJogPage::kDestination, "abc", CJogPage::kGo, destination, "abc"},
         {CJogPage::kDestination, "99999999999", CJogPage::kGo, destination, "99999999999"},
-        {CJogPage::kDestination, "100001", CJogPage::kGo, destination, "100001"},
+        {CJogPage::kDestination, "2147483648", CJogPage::kGo, destination, "2147483648"},
+        {CJogPage::kDestination, "1.5", CJogPage::kGo, destination, "1.5"},
         {CJogPage::kVelocity, "-1", CJogPage::kApply, "Please Enter a Positive Number for Velocity.", "100"},
         {CJogPage::kAcceleration, "fast", CJogPage::kApply,
          "Invalid \"Acceleration\" value.\nPlease enter a number from 0 to ", "10"},
@@ -104,10 +105,22 @@ TEST_F(RefusedValuesJourney, SlipsInThePlaygroundChartAndTunerAreNamedAndReachNo
         EXPECT_EQ(SimPosition(), start);
         Type(jog, s.field, QString::fromLatin1(s.field == CJogPage::kDestination ? "0" : s.shownAfter));
     }
-    // The window's own limit is taken, and the motor goes there.
+    // A destination is taken and the motor goes there.
     Type(jog, CJogPage::kDestination, QStringLiteral("2000"));
     QTest::mouseClick(In<QPushButton>(jog, CJogPage::kGo), Qt::LeftButton);
     EXPECT_TRUE(WaitFor([&] { return SimPosition() == 2000; }, 30000)) << SimPosition();
+    // Beyond the window's own limits too: it goes to the motor as typed (the motor's software
+    // limits hold it), with no box.
+    TakeHeard();
+    Type(jog, CJogPage::kDestination, QStringLiteral("150000"));
+    QTest::mouseClick(In<QPushButton>(jog, CJogPage::kGo), Qt::LeftButton);
+    std::vector<std::string> beyond;
+    EXPECT_TRUE(WaitFor([&] {
+        for (std::string& c : HeardChanges())
+            beyond.push_back(std::move(c));
+        return std::find(beyond.begin(), beyond.end(), "1:P=150000") != beyond.end();
+    }, 20000));
+    QTest::mouseClick(In<QPushButton>(jog, CJogPage::kX), Qt::LeftButton);
     pg->close();
 
     // Chart Properties: the dialog stays with the refused field; nothing of it is kept.
@@ -144,7 +157,7 @@ TEST_F(RefusedValuesJourney, SlipsInThePlaygroundChartAndTunerAreNamedAndReachNo
     view->close();
 
     // The tuner: a negative acceleration does not run (the motor hears nothing) and is not
-    // kept; a gain beyond 16 bits is not applied.
+    // kept; a gain beyond 32 bits is not applied, a negative gravity coefficient is.
     ASSERT_TRUE(Command(cmd::ID_TUNER));
     auto* t = dynamic_cast<tuning::gui::CTunerDlg*>(frame->Tuner());
     ASSERT_NE(t, nullptr);
@@ -160,11 +173,17 @@ TEST_F(RefusedValuesJourney, SlipsInThePlaygroundChartAndTunerAreNamedAndReachNo
     EXPECT_EQ(t->Form().settings.acceleration, acceleration);
     tabs->setCurrentIndex(2);
     QWidget* values = tabs->widget(2);
-    Type(values, tuning::CTuningValuesForm::kNew0, QStringLiteral("65536"));
+    Type(values, tuning::CTuningValuesForm::kNew0, QStringLiteral("2147483648"));
     const QString gainBox =
         BoxOf([&] { QTest::mouseClick(In<QPushButton>(values, tuning::CTuningValuesForm::kApply), Qt::LeftButton); });
     EXPECT_EQ(gainBox.toStdString().substr(0, 20), "Invalid \"KP\" value.\n");
     EXPECT_EQ(HeardChanges(), std::vector<std::string>{});
+    Type(values, tuning::CTuningValuesForm::kNew0, In<QLineEdit>(values, tuning::CTuningValuesForm::kMotor0)->text());
+    Type(values, tuning::CTuningValuesForm::kNew0 + 7, QStringLiteral("-5"));
+    QTest::mouseClick(In<QPushButton>(values, tuning::CTuningValuesForm::kApply), Qt::LeftButton);
+    const std::vector<std::string> applied = HeardChanges();
+    EXPECT_NE(std::find(applied.begin(), applied.end(), "1:KG=-5"), applied.end());
+    EXPECT_EQ(In<QLineEdit>(values, tuning::CTuningValuesForm::kMotor0 + 7)->text(), QStringLiteral("-5"));
     // Closed with the slip still in its field: the settings kept are the last good ones.
     t->close();
     EXPECT_TRUE(WaitFor([] { return platform::AppProfile().GetInt(tuning::kTunerSection, "Acceleration", -7) != -7; }));

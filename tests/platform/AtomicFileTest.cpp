@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <utility>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -50,4 +52,32 @@ TEST(AtomicFile, ReplacedFileKeepsItsPermissions)
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_size, 3);
+}
+
+// A name that leads to something other than a regular file (a folder, a FIFO, a link to one; a
+// device such as /dev/null alike) is refused: the rename would put a plain file in its place.
+TEST(AtomicFile, OnlyARegularFileIsReplaced)
+{
+    TestDir dir;
+    ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0777), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink((dir / "fifo").c_str(), (dir / "to-fifo").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "folder").c_str(), (dir / "to-folder").c_str()), 0);
+    const std::pair<const char*, bool (*)(mode_t)> cases[] = {
+        {"folder", [](mode_t m) { return S_ISDIR(m); }},
+        {"fifo", [](mode_t m) { return S_ISFIFO(m); }},
+        {"to-fifo", [](mode_t m) { return S_ISFIFO(m); }},
+        {"to-folder", [](mode_t m) { return S_ISDIR(m); }},
+    };
+    for (const auto& [name, stillThere] : cases) {
+        EXPECT_FALSE(platform::WriteFileAtomically(dir / name, "x", 1)) << name;
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / name).c_str(), &st), 0) << name;
+        EXPECT_TRUE(stillThere(st.st_mode)) << name << " was replaced";
+    }
+    // Nothing was left beside them either.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 4u);
 }

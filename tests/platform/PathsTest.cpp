@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -72,6 +73,25 @@ TEST(Paths, ProgramFolderFollowsVqxHome)
     EXPECT_TRUE(EndsWith(platform::ActivePrefix(), "/staging"));
     platform::SetAppFolder("/explicit");
     EXPECT_EQ(platform::AppFolder(), "/explicit");
+}
+
+// Machine-wide settings of an installed system live under /etc, never /usr/etc; the build tree
+// and other prefixes keep their own.
+TEST(Paths, MachineSettingsFolderOfEachPrefix)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr", "/etc"},
+        {"/usr/", "/etc"},
+        {"/tmp/root/usr", "/tmp/root/etc"},
+        {"/usr/local", "/usr/local/etc"},
+        {"/opt/vqx", "/opt/vqx/etc"},
+        {"/home/u/build/staging", "/home/u/build/staging/etc"},
+        {"/home/u/myusr", "/home/u/myusr/etc"},
+    };
+    for (const auto& [prefix, folder] : cases)
+        EXPECT_EQ(platform::MachineConfigFolderFor(prefix), folder) << prefix;
+    // A test program runs in the build tree: its staging folder.
+    EXPECT_EQ(platform::MachineConfigFolder(), platform::ActivePrefix() + "/etc");
 }
 
 TEST(Paths, DataFilesAreReadFromTheUserFolderFirst)

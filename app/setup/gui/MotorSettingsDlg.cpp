@@ -165,7 +165,7 @@ CMotorSettingsDlg::CMotorSettingsDlg(QWidget* parent, CMotor& motor, const setup
     m_address->setText(QString::number(motor.Address));
     FillMotorFields();
     m_useScaling->setChecked(motor.UseConversionFactor);
-    m_factor->setText(FormatFixed(motor.ConversionFactor, 3));
+    m_factor->setText(FormatFixed(motor.ConversionFactor, setup::kScaleFactorDecimals));
     for (const char* u : {"Inch", "mm", "Deg.", "Rev."})
         m_unit->addItem(QString::fromLatin1(u));
     for (const char* u : {"Sec.", "Min."})
@@ -183,7 +183,7 @@ CMotorSettingsDlg::CMotorSettingsDlg(QWidget* parent, CMotor& motor, const setup
 
 void CMotorSettingsDlg::FillMotorFields()
 {
-    m_samplePeriod->setText(FormatFixed(m_motor.SamplePeriod, 6));
+    m_samplePeriod->setText(FormatFixed(m_motor.SamplePeriod, setup::kSamplePeriodDecimals));
     const bool newer = setup::IsNewerClass(m_motor);
     m_model->clear();
     m_version->clear();

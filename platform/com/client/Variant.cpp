@@ -1,11 +1,13 @@
 // VARIANT: initialisation, clearing, deep copies and the conversions the interfaces' arguments need.
 #include "vqxcom/Com.h"
 
+#include "platform/text/NumberText.h"
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
 
 void VariantInit(VARIANT* v)
 {
@@ -137,19 +139,14 @@ HRESULT ReadScalar(const VARIANT* v, Scalar& s)
     }
 }
 
-// A number from text: decimal, optional sign, fraction and exponent, blanks around it.
+// A number from text: decimal, optional sign, fraction and exponent, blanks around it; a decimal
+// point whatever the locale.
 HRESULT NumberFromText(BSTR text, Scalar& s)
 {
-    const std::string bytes = vqxcom::BytesFromBstr(text);
-    const char* begin = bytes.c_str();
-    char* end = nullptr;
-    const double x = std::strtod(begin, &end);
-    if (end == begin)
+    const std::optional<double> number = platform::ReadDecimal(vqxcom::BytesFromBstr(text));
+    if (!number || !std::isfinite(*number))
         return DISP_E_TYPEMISMATCH;
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    if (*end != '\0' || !std::isfinite(x))
-        return DISP_E_TYPEMISMATCH;
+    const double x = *number;
     s.kind = Scalar::Number;
     s.number = x;
     s.integral = x == std::trunc(x) && std::fabs(x) < 9.2e18;
@@ -177,12 +174,7 @@ HRESULT ToInteger(const Scalar& s, T& out)
 
 BSTR TextOfNumber(const Scalar& s)
 {
-    char buf[40];
-    if (s.integral)
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(s.integer));
-    else
-        std::snprintf(buf, sizeof buf, "%.15g", s.number);
-    return vqxcom::BstrFromBytes(buf);
+    return vqxcom::BstrFromBytes(s.integral ? std::to_string(s.integer) : platform::FormatSignificant(s.number, 15));
 }
 
 } // namespace

@@ -188,8 +188,9 @@ TEST(EditorDownloadE2E, ChainOneMotorAllAtOnceAndAssociatedMotors)
     EXPECT_TRUE(UploadMatchesImage(t.Body(3), backup));
     EXPECT_FALSE(t.AnyAsleep());
 
-    // A compiled file that cannot be opened (its name leads to a device): each motor in turn
-    // ends at the first motor; the run over the associated motors goes on to the next, each told.
+    // A compiled file that cannot be written (its name leads to a device, which is never replaced):
+    // the build says so and nothing is sent, neither to each motor in turn nor to the associated
+    // motors.
     const std::string compiled = CScanner::GetCompiledFileName(t.doc.path);
     std::filesystem::remove(compiled);
     std::filesystem::create_symlink("/dev/null", compiled);
@@ -204,13 +205,15 @@ TEST(EditorDownloadE2E, ChainOneMotorAllAtOnceAndAssociatedMotors)
         loads += t.Commands(a, "LOAD");
     t.info.Clear();
     t.nextTarget = selectmotor::MakeSelection(0, selectmotor::kEachMotorAddress);
+    const std::string cannotWrite = "Cannot open the file to write! (" + compiled + ")";
     EXPECT_FALSE(t.Download().DownloadProgram(t.doc, nullptr));
-    EXPECT_EQ(count(editor::kCannotOpenText), 1u) << t.InfoText();
+    EXPECT_EQ(count(cannotWrite), 1u) << t.InfoText();
     EXPECT_EQ(count("Scanning"), 1u) << "the second and third motors are not built for: " << t.InfoText();
     t.info.Clear();
     t.questions.AnswerMessageBox(ui::IDYES);
     t.Download().CompileAndTransmit(t.doc);
-    EXPECT_EQ(count(editor::kCannotOpenText), 2u) << t.InfoText();
+    EXPECT_EQ(count(cannotWrite), 1u) << t.InfoText();
+    EXPECT_TRUE(std::filesystem::is_character_file(compiled)) << "the device was replaced";
     size_t after = 0;
     for (int a = 1; a <= 3; ++a)
         after += t.Commands(a, "LOAD");

@@ -1,7 +1,8 @@
 // Every number field a user types into before a motor or a stored setting takes it: what each
-// field accepts and the message of each refusal, in one table over the dialogs' own rules.
+// field accepts and the message of each refusal, in one table over the rules as the dialogs build
+// them.
 
-#include "app/framework/FieldCheck.h"
+#include "platform/text/FieldCheck.h"
 #include "app/setup/MotorSettings.h"
 #include "app/setup/WizardFlow.h"
 #include "app/shell/OptionsPages.h"
@@ -9,6 +10,7 @@
 #include "app/tools/PlaygroundPages.h"
 #include "app/tuning/CalibrationPower.h"
 #include "app/tuning/TuningPages.h"
+#include "core/motor/Motor.h"
 
 #include <gtest/gtest.h>
 
@@ -21,36 +23,58 @@ using shell::options::kNetworkDelayRule;
 using shell::options::kResponseTimeoutRule;
 
 struct Row {
-    const fw::FieldRule& rule;
+    fw::FieldRule rule;   // as the dialog builds it
     const char* text;
     double taken;         // when message is null
     const char* message;  // the refusal, null when taken; "" for the range message
 };
 
-TEST(FieldCheck, EveryFieldTakesItsRangeAndRefusesTheRestNamingIt)
+// The rules as the dialogs read their fields at run time: the playground's speeds with the
+// maximum of the connected motor's registers, the calibration power with its size's ST11 max.
+TEST(FieldCheck, EveryFieldTakesWhatItsDialogTakesAndRefusesTheRestNamingIt)
 {
+    CMotor motor; // encoder 2000 counts, sample period 0.24576 ms
+    CMotor fine;
+    fine.EnRes = 4000;
+    using namespace tools::pgfields;
     const Row rows[] = {
-        // Playground, Position page: the destination and the limits are 32-bit counts.
-        {tools::pgfields::kDestination, "-2147483648", -2147483648.0, nullptr},
-        {tools::pgfields::kDestination, " 1500 ", 1500, nullptr},
-        {tools::pgfields::kDestination, "abc", 0, "Invalid \"Destination\" value.\nPlease enter a whole number from "
-                                                  "-2147483648 to 2147483647."},
-        {tools::pgfields::kDestination, "99999999999", 0, ""},
-        {tools::pgfields::kDestination, "12a", 0, ""},
-        {tools::pgfields::kDestination, "1.5", 0, ""},
-        {tools::pgfields::kDestination, "", 0, ""},
-        {tools::pgfields::kLeftLimit, "-", 0, ""},
-        {tools::pgfields::kRightLimit, "2147483648", 0, ""},
-        {tools::pgfields::kVelocity, "-1", 0, "Please Enter a Positive Number for Velocity."},
-        {tools::pgfields::kFastVelocity, "-0.5", 0, "Please Enter a Positive Number for Fast Velocity."},
-        {tools::pgfields::kAcceleration, "-3", 0, "Please Enter a Positive Number for Acceleration."},
-        {tools::pgfields::kVelocity, "0", 0, nullptr},
-        {tools::pgfields::kVelocity, "1e3", 0, ""},
-        {tools::pgfields::kVelocity, "inf", 0, ""},
-        {tools::pgfields::kAcceleration, "ten", 0, ""},
-        {tools::pgfields::kMaximumTorque, "1023", 1023, nullptr},
-        {tools::pgfields::kMaximumTorque, "x", 0, "Invalid \"Maximum Torque\" value.\nPlease enter a whole number "
-                                                  "from 10 to 1023."},
+        // Playground, Position page: the destination and the limits are any 32-bit count, the
+        // destination beyond the page's own limits too.
+        {kDestination, "-2147483648", -2147483648.0, nullptr},
+        {kDestination, " 1500 ", 1500, nullptr},
+        {kDestination, "150000", 150000, nullptr},
+        {kDestination, "2147483647", 2147483647.0, nullptr},
+        {kDestination, "abc", 0, "Invalid \"Destination\" value.\nPlease enter a whole number from "
+                                 "-2147483648 to 2147483647."},
+        {kDestination, "99999999999", 0, ""},
+        {kDestination, "12a", 0, ""},
+        {kDestination, "1.5", 0, ""},
+        {kDestination, "1,5", 0, ""},
+        {kDestination, "", 0, ""},
+        {kLeftLimit, "-", 0, ""},
+        {kRightLimit, "2147483648", 0, ""},
+        // Speeds up to what the motor's velocity register holds, accelerations likewise.
+        {SpeedRule(kVelocity, &motor), "-1", 0, "Please Enter a Positive Number for Velocity."},
+        {SpeedRule(kFastVelocity, &motor), "-0.5", 0, "Please Enter a Positive Number for Fast Velocity."},
+        {AccelerationRule(kAcceleration, &motor), "-3", 0, "Please Enter a Positive Number for Acceleration."},
+        {SpeedRule(kVelocity, &motor), "0", 0, nullptr},
+        {SpeedRule(kVelocity, &motor), "1.25", 1.25, nullptr},
+        {SpeedRule(kVelocity, &motor), "3999999.99", 3999999.99, nullptr},
+        {SpeedRule(kVelocity, &motor), "4000000", 0, "Invalid \"Velocity\" value.\nPlease enter a number from 0 to "
+                                                     "3999999.99 RPM."},
+        {SpeedRule(kFastVelocity, &fine), "2000000", 0, "Invalid \"Fast Velocity\" value.\nPlease enter a number "
+                                                        "from 0 to 1999999.99 RPM."},
+        {SpeedRule(kMaximumSpeed, &motor), "4000000", 0, ""},
+        {SpeedRule(kMaximumSpeed, &motor), "500.5", 500.5, nullptr},
+        {AccelerationRule(kAcceleration, &motor), "271267360.98", 271267360.98, nullptr},
+        {AccelerationRule(kAcceleration, &motor), "271267361", 0, "Invalid \"Acceleration\" value.\nPlease enter a "
+                                                                  "number from 0 to 271267360.98 RPS/S."},
+        {SpeedRule(kVelocity, &motor), "1e3", 0, ""},
+        {SpeedRule(kVelocity, &motor), "inf", 0, ""},
+        {SpeedRule(kVelocity, &motor), "1,5", 0, ""},
+        {AccelerationRule(kAcceleration, &motor), "ten", 0, ""},
+        {kMaximumTorque, "1023", 1023, nullptr},
+        {kMaximumTorque, "x", 0, "Invalid \"Maximum Torque\" value.\nPlease enter a whole number from 10 to 1023."},
         // Chart Properties: the page's own texts below the minimum, the range beyond.
         {chartsettings::kMinimumRule, "abc", 0, "Invalid \"Minimum\" value.\nPlease enter a whole number from "
                                                 "-2147483648 to 2147483647."},
@@ -62,16 +86,19 @@ TEST(FieldCheck, EveryFieldTakesItsRangeAndRefusesTheRestNamingIt)
         {chartsettings::kBufferSizeRule, "99", 0, chartsettings::kBufferTooSmall},
         {chartsettings::kBufferSizeRule, "1000001", 0, chartsettings::kBufferTooLarge},
         {chartsettings::kBufferSizeRule, "many", 0, ""},
-        // Motor Properties: scaling and the sample period.
+        // Motor Properties: the factor is any decimal number; the sample period.
         {setup::kScaleFactorRule, "abc", 0, "Invalid \"Each revolution of the shaft equals to\" value.\nPlease "
-                                            "enter a number from 0.001 to 1000000000."},
-        {setup::kScaleFactorRule, "0", 0, ""},
-        {setup::kScaleFactorRule, "-1", 0, ""},
-        {setup::kScaleFactorRule, "2.5", 2.5, nullptr},
+                                            "enter a number."},
+        {setup::kScaleFactorRule, "0", 0, nullptr},
+        {setup::kScaleFactorRule, "-2.5", -2.5, nullptr},
+        {setup::kScaleFactorRule, "0.0001", 0.0001, nullptr},
+        {setup::kScaleFactorRule, "2.54321", 2.54321, nullptr},
+        {setup::kScaleFactorRule, "25400000000", 25400000000.0, nullptr},
+        {setup::kScaleFactorRule, "1,5", 0, ""},
         {setup::kSamplePeriodRule, "0.245760", 0.24576, nullptr},
         {setup::kSamplePeriodRule, "0", 0, nullptr},
         {setup::kSamplePeriodRule, "-0.1", 0, ""},
-        // The tuner: positive velocities and accelerations, 16-bit gains.
+        // The tuner: positive velocities and accelerations, 32-bit signed gains.
         {tuning::tuningfields::kAcceleration, "-1", 0, "Invalid \"Acceleration\" value.\nPlease enter a whole "
                                                        "number from 1 to 2147483647."},
         {tuning::tuningfields::kSpeed, "0", 0, ""},
@@ -80,9 +107,12 @@ TEST(FieldCheck, EveryFieldTakesItsRangeAndRefusesTheRestNamingIt)
         {tuning::tuningfields::kTime, "3600000", 3600000, nullptr},
         {tuning::tuningfields::kOffset, "200000000", 0, ""},
         {tuning::tuningfields::kWait, "0", 0, nullptr},
-        {tuning::tuningfields::kGains[0], "65536", 0, "Invalid \"KP\" value.\nPlease enter a whole number from 0 "
-                                                      "to 65535."},
-        {tuning::tuningfields::kGains[7], "-1", 0, ""},
+        {tuning::tuningfields::kGains[0], "65536", 65536, nullptr},
+        {tuning::tuningfields::kGains[0], "2147483647", 2147483647, nullptr},
+        {tuning::tuningfields::kGains[7], "-1", -1, nullptr},
+        {tuning::tuningfields::kGains[7], "-2147483648", -2147483648.0, nullptr},
+        {tuning::tuningfields::kGains[3], "2147483648", 0, "Invalid \"KL\" value.\nPlease enter a whole number "
+                                                           "from -2147483648 to 2147483647."},
         // Options: the Terminal page's own texts for too little, the range for the rest.
         {kNetworkDelayRule, "99999999999", 0, "Invalid \"Network Delay\" value.\nPlease enter a whole number from "
                                               "100 to 60000 mSec."},
@@ -92,10 +122,15 @@ TEST(FieldCheck, EveryFieldTakesItsRangeAndRefusesTheRestNamingIt)
         {kDownloadDelayRule, "260", 260, nullptr},
         {kMaxErrorsRule, "0", 0, "Please enter a positive number for Max Number of Errors."},
         {kMaxErrorsRule, "99999999999", 0, ""},
-        // The wizards.
+        // The wizards and the calibration power: any percentage whose value the block's word holds.
         {setup::kBusMaxAddressRule, "101", 0, ""},
-        {tuning::calpower::kPowerRule, "100", 100, nullptr},
-        {tuning::calpower::kPowerRule, "-5", 0, ""},
+        {tuning::calpower::PowerRule(1000), "100", 100, nullptr},
+        {tuning::calpower::PowerRule(1000), "150", 150, nullptr},
+        {tuning::calpower::PowerRule(1000), "6553", 6553, nullptr},
+        {tuning::calpower::PowerRule(1000), "6554", 0, "Invalid \"New Calibration Power\" value.\nPlease enter a "
+                                                       "whole number from 0 to 6553 %."},
+        {tuning::calpower::PowerRule(65535), "101", 0, ""},
+        {tuning::calpower::PowerRule(1000), "-5", 0, ""},
     };
     for (const Row& r : rows) {
         const fw::FieldValue v = fw::CheckField(r.rule, r.text);

@@ -74,10 +74,10 @@ TEST(MotorSettingsRules, OkChecksInOrderAndStoresOnlyWhenAllPass)
         {"sample period text", [](auto& e) { e.samplePeriod = "abc"; }, true, false,
          "Invalid \"Sample Period\" value.\nPlease enter a number from 0 to 1000 mSec."},
         {"scaling by text", [](auto& e) { e.factor = "abc"; }, false, false,
-         "Invalid \"Each revolution of the shaft equals to\" value.\nPlease enter a number from 0.001 to "
-         "1000000000."},
-        {"scaling by 0", [](auto& e) { e.factor = "0"; }, false, false, ""},
-        {"scaling by -1", [](auto& e) { e.factor = "-1"; }, false, false, ""},
+         "Invalid \"Each revolution of the shaft equals to\" value.\nPlease enter a number."},
+        {"scaling by 1,5", [](auto& e) { e.factor = "1,5"; }, false, false, ""},
+        {"scaling by -1", [](auto& e) { e.factor = "-1"; }, false, false, nullptr},
+        {"scaling by 0.0001", [](auto& e) { e.factor = "0.0001"; }, false, false, nullptr},
         {"scaling without unit", [](auto& e) { e.unit.clear(); }, false, false, setup::kNoScaleUnit},
         {"scaling without time unit", [](auto& e) { e.timeUnit.clear(); }, false, false, setup::kNoScaleTimeUnit},
         {"serial 1", [](auto& e) { e.serial = "A1"; }, true, false, nullptr},
@@ -135,6 +135,30 @@ TEST(MotorSettingsRules, OkChecksInOrderAndStoresOnlyWhenAllPass)
         ASSERT_EQ(setup::ApplyMotorSettings(motor, true, e).error, std::nullopt);
         EXPECT_FALSE(motor.UseConversionFactor);
         EXPECT_DOUBLE_EQ(motor.ConversionFactor, e.factor == "x" ? 4 : e.factor == "0" ? 0 : 2.5);
+    }
+    // With "Use Scaling", a factor of 0 switches scaling off; a field still showing the stored
+    // factor (or sample period) as the dialog wrote it keeps every decimal of it, an edited one
+    // takes what was typed.
+    {
+        CMotor motor;
+        setup::MotorSettingsEntries zero = good;
+        zero.factor = "0";
+        ASSERT_EQ(setup::ApplyMotorSettings(motor, true, zero).error, std::nullopt);
+        EXPECT_FALSE(motor.UseConversionFactor);
+        EXPECT_DOUBLE_EQ(motor.ConversionFactor, 0);
+    }
+    for (auto [shown, stored] : {std::pair{"2.543", 2.54321}, std::pair{"2.5430", 2.543}, std::pair{"2.544", 2.544}}) {
+        SCOPED_TRACE(shown);
+        CMotor motor;
+        motor.ConversionFactor = 2.54321;
+        motor.SamplePeriod = 0.1234567;
+        setup::MotorSettingsEntries kept = good;
+        kept.factor = shown;
+        kept.samplePeriod = "0.123457";
+        ASSERT_EQ(setup::ApplyMotorSettings(motor, true, kept).error, std::nullopt);
+        EXPECT_DOUBLE_EQ(motor.ConversionFactor, stored);
+        EXPECT_DOUBLE_EQ(motor.SamplePeriod, 0.1234567);
+        EXPECT_TRUE(motor.UseConversionFactor);
     }
     CMotor modelled;
     modelled.SerialNumber = Serial('A', 77);

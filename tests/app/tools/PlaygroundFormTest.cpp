@@ -11,9 +11,11 @@
 #include "core/port/CommPort.h"
 #include "tests/common/HeadlessContext.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
+#include <tuple>
 
 using namespace tools;
 
@@ -484,10 +486,11 @@ TEST_F(PlaygroundFormTest, TypedValuesOutsideTheirFieldsAreRefusedAndSendNothing
     io.Take();
     CJogPage& jog = form->Jog();
     const std::string destination =
-        "Invalid \"Destination\" value.\nPlease enter a whole number from -100000 to 100000.";
+        "Invalid \"Destination\" value.\nPlease enter a whole number from -2147483648 to 2147483647.";
     // The most the motor's velocity register holds at this encoder and sample period.
     fw::FieldRule speed = pgfields::kVelocity;
     speed.max = MaxRpm(2000, 0.24576);
+    EXPECT_EQ(fw::AcceptsMessage(speed), fw::AcceptsMessage(pgfields::SpeedRule(pgfields::kVelocity, motor)));
     struct Case {
         std::string* field;
         const char* typed;
@@ -498,7 +501,8 @@ TEST_F(PlaygroundFormTest, TypedValuesOutsideTheirFieldsAreRefusedAndSendNothing
     const Case cases[] = {
         {&jog.destinationText, "abc", [&] { jog.Go(); }, destination, "abc"},
         {&jog.destinationText, "99999999999", [&] { jog.Go(); }, destination, "99999999999"},
-        {&jog.destinationText, "100001", [&] { jog.Go(); }, destination, "100001"},
+        {&jog.destinationText, "2147483648", [&] { jog.Go(); }, destination, "2147483648"},
+        {&jog.destinationText, "1.5", [&] { jog.Go(); }, destination, "1.5"},
         {&jog.destinationText, "1e5", [&] { jog.JogButton(CJogPage::kR, 2); }, destination, "1e5"},
         {&jog.velocityText, "-1", [&] { jog.Apply(); }, "Please Enter a Positive Number for Velocity.", "100"},
         {&jog.velocityText, "99999999999", [&] { jog.Apply(); }, fw::AcceptsMessage(speed), "100"},
@@ -527,15 +531,23 @@ TEST_F(PlaygroundFormTest, TypedValuesOutsideTheirFieldsAreRefusedAndSendNothing
         EXPECT_FALSE(jog.MovePending);
         *c.field = c.shownAfter == std::string(c.typed) ? "0" : c.shownAfter;
     }
-    // The window's own limits take a destination right at them.
-    jog.destinationText = "100000";
-    jog.Go();
-    form->PollStep();
-    form->PollStep();
-    form->PollStep();
-    form->PollStep();
-    auto sent = io.Take();
-    EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()), (std::vector<std::string>{"P=100000", "G"}));
+    // Any 32-bit destination is sent as typed, beyond the window's own limits too (the motor's
+    // software limits, which the window sends, hold it); a click steps from it without clamping.
+    for (const auto& [typed, act, expected] :
+         {std::tuple{"100000", 0, "P=100000"}, std::tuple{"150000", 0, "P=150000"},
+          std::tuple{"-2147483648", 0, "P=-2147483648"}, std::tuple{"100000", int(CJogPage::kR), "P=100001"}}) {
+        SCOPED_TRACE(typed);
+        jog.destinationText = typed;
+        if (act)
+            jog.JogButton(act, 2);
+        else
+            jog.Go();
+        for (int i = 0; i < 4; ++i)
+            form->PollStep();
+        const auto sent = io.Take();
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_NE(std::find(sent.begin(), sent.end(), expected), sent.end());
+    }
 
     // Velocity and Torque: a maximum or acceleration that is no number is reported when the slider
     // would send it, and nothing goes out.
@@ -552,6 +564,19 @@ TEST_F(PlaygroundFormTest, TypedValuesOutsideTheirFieldsAreRefusedAndSendNothing
     form->Velocity().Slider(Scroll::ThumbTrack, 50);
     EXPECT_TRUE(io.Take().empty());
     EXPECT_EQ(questions.MessageTexts().back(), "Please Enter a Positive Number for Acceleration.");
+    // Coming back to the page with the refused acceleration: it is named, and no other one goes
+    // out in its place; the velocity mode at 0 is entered all the same.
+    form->OnTabChanged(0);
+    io.Take();
+    const size_t boxes = questions.MessageTexts().size();
+    questions.AnswerMessageBox(ui::IDOK);
+    form->OnTabChanged(1);
+    ASSERT_EQ(questions.MessageTexts().size(), boxes + 1);
+    EXPECT_EQ(questions.MessageTexts().back(), "Please Enter a Positive Number for Acceleration.");
+    const auto activation = io.Take();
+    for (const std::string& s : activation)
+        EXPECT_NE(s.rfind("A=", 0), 0u) << s;
+    EXPECT_NE(std::find(activation.begin(), activation.end(), "MV"), activation.end());
     form->OnTabChanged(2);
     io.Take();
     form->Torque().MaximumChanged("5000"); // a number beyond the range is the nearest end

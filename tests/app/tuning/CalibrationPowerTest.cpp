@@ -27,16 +27,26 @@ TEST_F(PowerOnTheLine, ShowsAppliesAndRefuses)
     power->OnSetDefault();
     EXPECT_EQ(power->NewText(), "60");
 
-    // A power the slider cannot show, or no number, is refused before the motor is asked.
-    for (const char* bad : {"-5", "1000", "101", "4x", ""}) {
+    // A power whose value the block's word cannot hold (ST11 max 1000: above 6553 %), a negative
+    // one, or no number, is refused before the motor is asked.
+    for (const char* bad : {"-5", "6554", "99999999999", "4x", "1.5", ""}) {
         SCOPED_TRACE(bad);
         const size_t before = Commands();
         power->SetNewText(bad);
         power->OnApply();
-        EXPECT_EQ(questions.MessageTexts().back(), calpower::kOutOfRangeText);
+        EXPECT_EQ(questions.MessageTexts().back(), "Invalid \"New Calibration Power\" value.\nPlease enter a whole "
+                                                   "number from 0 to 6553 %.");
         EXPECT_EQ(Commands(), before);
     }
     EXPECT_EQ(Block(), GoodBlock());
+
+    // Not limited to 0..100: 150 % of 1000 writes 1500; the slider stops at its end.
+    power->SetNewText("150");
+    questions.AnswerMessageBox(ui::IDNO);
+    power->OnApply();
+    EXPECT_EQ(BlockWord(Block(), kBlockPower), 1500);
+    EXPECT_EQ(power->CurrentText(), "150");
+    EXPECT_EQ(power->SliderPosition(), 100);
 
     // 65 % of 1000 is 650, bytes 02 8A; No to the reset.
     power->SetNewText("65");

@@ -82,6 +82,59 @@ TEST(TuningSettingsPage, OffsetDirectionAndNumbersAreReadWhenARunStarts)
     EXPECT_EQ(page.GetSettings(keep), fw::AcceptsMessage(tuningfields::kTime));
 }
 
+// The offset field holds the size and CW/CCW the direction. Greyed (mode 2) with a text it does
+// not take, the stored offset is kept as it is: run after run, and from a tuning file whose offset
+// is beyond the field's range, CCW does not turn it round again.
+TEST(TuningSettingsPage, AGreyedOffsetKeepsItsDirectionRunAfterRunAndThroughATuningFile)
+{
+    CTuningSettingsForm page;
+    TuningSettings s;
+    s.positionOffset = -500;
+    page.SetSettings(s);
+    EXPECT_EQ(page.offset, "500");
+    EXPECT_TRUE(page.ccw);
+    page.offset = "0"; // typed in mode 1, then mode 2 chosen
+    page.mode = 2;
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_EQ(page.GetSettings(s), "") << run;
+        EXPECT_EQ(s.positionOffset, -500) << run;
+    }
+    // Shown again between runs, the field takes its size back and the direction stays.
+    page.SetSettings(s);
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_EQ(page.GetSettings(s), "");
+        EXPECT_EQ(s.positionOffset, -500);
+        page.SetSettings(s);
+    }
+
+    // A tuning file's offset beyond the field's range, CCW: refused while the field is in use,
+    // kept as the file has it while greyed, and written back so.
+    TempFolder dir;
+    TuningFileContent file;
+    file.settings.positionOffset = -300000000;
+    file.settings.mode = 2;
+    ASSERT_TRUE(WriteTuningFile(dir / "far.stf", file));
+    TuningFileRead read = ReadTuningFile(dir / "far.stf");
+    ASSERT_TRUE(read.content) << read.error;
+    TuningSettings fromFile = read.content->settings;
+    page.SetSettings(fromFile);
+    EXPECT_EQ(page.offset, "300000000");
+    EXPECT_TRUE(page.ccw);
+    page.mode = 1;
+    TuningSettings refused = fromFile;
+    EXPECT_EQ(page.GetSettings(refused), fw::AcceptsMessage(tuningfields::kOffset));
+    page.mode = 2;
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_EQ(page.GetSettings(fromFile), "");
+        EXPECT_EQ(fromFile.positionOffset, -300000000) << run;
+    }
+    file.settings = fromFile;
+    ASSERT_TRUE(WriteTuningFile(dir / "again.stf", file));
+    read = ReadTuningFile(dir / "again.stf");
+    ASSERT_TRUE(read.content) << read.error;
+    EXPECT_EQ(read.content->settings.positionOffset, -300000000);
+}
+
 struct FormFixture : testing::Test {
     TempFolder dir;
     platform::Registry registry;

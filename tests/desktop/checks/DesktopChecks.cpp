@@ -20,7 +20,7 @@
 #include "app/tools/ChartView.h"
 #include "app/tools/MonitorForm.h"
 #include "app/tools/PlaygroundForm.h"
-#include "app/framework/FieldCheck.h"
+#include "platform/text/FieldCheck.h"
 #include "app/tools/ChartSettings.h"
 #include "app/tools/PlaygroundPages.h"
 #include "app/tools/gui/ChartSettingsDlg.h"
@@ -868,7 +868,7 @@ TEST_F(DesktopChecks, ABadDestinationIsRefusedAndNothingMovesWithEverySlipTypedF
     ListenToMotors();
     const int64_t start = position();
     using tools::CJogPage;
-    const std::string destination = "Invalid \"Destination\" value.\nPlease enter a whole number from -100000 to 100000.";
+    const std::string destination = "Invalid \"Destination\" value.\nPlease enter a whole number from -2147483648 to 2147483647.";
     const struct {
         int field;
         std::string typed;
@@ -877,7 +877,7 @@ TEST_F(DesktopChecks, ABadDestinationIsRefusedAndNothingMovesWithEverySlipTypedF
     } slips[] = {
         {CJogPage::kDestination, "abc", CJogPage::kGo, destination},
         {CJogPage::kDestination, "99999999999", CJogPage::kGo, destination},
-        {CJogPage::kDestination, "100001", CJogPage::kGo, destination},
+        {CJogPage::kDestination, "2147483648", CJogPage::kGo, destination},
         {CJogPage::kVelocity, "-1", CJogPage::kApply, "Please Enter a Positive Number for Velocity."},
         {CJogPage::kRightLimit, "1e6", CJogPage::kApply, fw::AcceptsMessage(tools::pgfields::kRightLimit)},
     };

@@ -1,8 +1,10 @@
 #pragma once
 // Checking what a user typed into a number field before it is sent to a motor or stored: one
-// reader and one set of messages for every dialog. A dialog keeps a table of rules (the field's
-// name, whole or decimal, the range the field and the motor can take) and reads its fields
-// through it; the first refusal names the field and what it accepts, and nothing is written.
+// reader and one set of messages for every dialog of every program (VQX, Synmove, the samples).
+// A dialog keeps a table of rules (the field's name, whole or decimal, the range the field and the
+// motor can take) and reads its fields through it; the first refusal names the field and what it
+// accepts, and nothing is written. Numbers are read and shown with a decimal point whatever the
+// user's locale (platform/text/NumberText.h).
 
 #include <cstdint>
 #include <initializer_list>
@@ -16,13 +18,15 @@ namespace fw {
 // Blanks, an optional sign, digits, blanks: nothing else, and no more than 64 bits can hold.
 std::optional<long long> ReadWhole(std::string_view text);
 // Blanks, an optional sign, digits with at most one decimal point, blanks. No exponent, no
-// "inf" or "nan", no hexadecimal: what a user types as a plain number.
+// "inf" or "nan", no hexadecimal: what a user types as a plain number. The point is a point in
+// every locale.
 std::optional<double> ReadNumber(std::string_view text);
 
 // What one field accepts.
 struct FieldRule {
     const char* name;       // as the field's label names it
     bool whole = true;      // a whole number, else any decimal number
+    // A decimal rule may leave a bound infinite: any number is taken on that side.
     double min = std::numeric_limits<int32_t>::min();
     double max = std::numeric_limits<int32_t>::max();
     const char* unit = "";  // written after the range ("mSec.", "RPM")
@@ -33,7 +37,8 @@ struct FieldRule {
     int decimals = 2;                   // of a decimal rule's bounds as its message shows them
 };
 
-// "Invalid "<name>" value.\nPlease enter a whole number from <min> to <max> <unit>."
+// "Invalid "<name>" value.\nPlease enter a whole number from <min> to <max> <unit>.", without the
+// range for a rule that has none.
 std::string AcceptsMessage(const FieldRule& rule);
 // The number when the text is one within the rule's range, else the refusal's message.
 struct FieldValue {

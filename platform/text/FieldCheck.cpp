@@ -1,17 +1,17 @@
-#include "app/framework/FieldCheck.h"
+#include "platform/text/FieldCheck.h"
 
-#include <cctype>
+#include "platform/text/NumberText.h"
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace fw {
 
 namespace {
 
-bool Blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool Digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+// ASCII only: the locale's idea of a blank or a digit must not change what a field holds.
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool Digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -30,17 +30,7 @@ double Highest(const FieldRule& r) { return r.whole ? r.max : std::floor(r.max *
 
 std::string Shown(double v, const FieldRule& r)
 {
-    char text[64];
-    if (r.whole) {
-        std::snprintf(text, sizeof text, "%.0f", v);
-        return text;
-    }
-    std::snprintf(text, sizeof text, "%.*f", r.decimals, v);
-    std::string s = text;
-    while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    if (!s.empty() && s.back() == '.')
-        s.pop_back();
+    const std::string s = platform::FormatDouble(v, r.whole ? 0 : r.decimals, !r.whole);
     return s == "-0" ? "0" : s;
 }
 
@@ -86,28 +76,23 @@ std::optional<long long> ReadWhole(std::string_view text)
 
 std::optional<double> ReadNumber(std::string_view text)
 {
-    text = Trimmed(text);
-    size_t i = 0, digits = 0, points = 0;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        ++i;
-    for (; i < text.size(); ++i) {
-        if (Digit(text[i]))
-            ++digits;
-        else if (text[i] == '.' && ++points == 1)
-            continue;
-        else
-            return std::nullopt;
-    }
-    if (digits == 0 || digits > 30)
+    const std::optional<double> v = platform::ReadDecimal(text, false);
+    if (!v || !std::isfinite(*v))
         return std::nullopt;
-    return std::strtod(std::string(text).c_str(), nullptr);
+    return v;
 }
 
 std::string AcceptsMessage(const FieldRule& r)
 {
     std::string text = std::string("Invalid \"") + r.name + "\" value.\nPlease enter a " +
-                       (r.whole ? "whole number" : "number") + " from " + Shown(Lowest(r), r) + " to " +
-                       Shown(Highest(r), r);
+                       (r.whole ? "whole number" : "number");
+    const bool lowest = std::isfinite(r.min), highest = std::isfinite(r.max);
+    if (lowest && highest)
+        text += " from " + Shown(Lowest(r), r) + " to " + Shown(Highest(r), r);
+    else if (lowest)
+        text += " from " + Shown(Lowest(r), r) + " up";
+    else if (highest)
+        text += " up to " + Shown(Highest(r), r);
     if (*r.unit)
         text += std::string(" ") + r.unit;
     if (text.back() != '.')

@@ -1,0 +1,128 @@
+// Decimal numbers through the real program, whatever the user's locale (the comma lane runs this
+// under one whose decimal separator is a comma): a scaling factor typed in Motor Properties is
+// stored and saved as typed and shown with a point, a factor kept through OK stays whole, and a
+// decimal speed typed in the playground reaches the motor as that speed, not as its whole part.
+
+#include "JourneyRig.h"
+
+#include "app/frame/gui/ProjectSession.h"
+#include "app/project/Project.h"
+#include "app/tools/PlaygroundMath.h"
+#include "app/tools/PlaygroundPages.h"
+#include "app/tools/gui/PlaygroundDlg.h"
+#include "core/motor/Motor.h"
+
+#include <QCheckBox>
+
+#include <cmath>
+
+using namespace tools;
+
+namespace {
+
+class DecimalPointJourney : public Journey {
+protected:
+    CMotor& ProjectMotor() { return *app->Session()->Project().Port(0)->motors.GetAt(0); }
+    // Motor Properties of the project's first motor, through the configuration tree's command;
+    // `act` fills the dialog, which is then answered with OK. The factor field as it opened.
+    QString Properties(const std::function<void(QWidget*)>& act)
+    {
+        QString shown;
+        bool answered = false;
+        Answer([&](QWidget* dlg) {
+            auto* factor = dlg->findChild<QLineEdit*>(QStringLiteral("1000"));
+            shown = factor ? factor->text() : QString();
+            act(dlg);
+            Click(dlg, 1);
+            answered = true;
+        });
+        EXPECT_TRUE(Tree().Select(0, 0));
+        EXPECT_TRUE(Command(shell::ids::kTreeMotorProperties));
+        EXPECT_TRUE(WaitFor([&] { return answered; }, 20000)) << "no Motor Properties";
+        return shown;
+    }
+};
+
+} // namespace
+
+TEST_F(DecimalPointJourney, ScalingFactorAndPlaygroundSpeedKeepTheirDecimals)
+{
+    JourneyStart known;
+    known.projectMotors = 1;
+    ASSERT_TRUE(Start(known));
+    EXPECT_TRUE(TypeAndWait("1RP", "0"));
+
+    // A factor with more decimals than the dialog shows, typed with scaling on.
+    Properties([](QWidget* dlg) {
+        dlg->findChild<QCheckBox*>(QStringLiteral("1220"))->setChecked(true);
+        auto* factor = dlg->findChild<QLineEdit*>(QStringLiteral("1000"));
+        factor->selectAll();
+        QTest::keyClicks(factor, QStringLiteral("2.54321"));
+        for (auto [id, text] : {std::pair{"1001", "mm"}, std::pair{"1002", "Sec."}}) {
+            auto* unit = dlg->findChild<QComboBox*>(QString::fromLatin1(id));
+            unit->setEditText(QString::fromLatin1(text));
+        }
+    });
+    EXPECT_TRUE(ProjectMotor().UseConversionFactor);
+    EXPECT_DOUBLE_EQ(ProjectMotor().ConversionFactor, 2.54321);
+    // Opened again it shows the factor with a point; OK without touching it keeps every decimal.
+    EXPECT_EQ(Properties([](QWidget*) {}), QStringLiteral("2.543"));
+    EXPECT_DOUBLE_EQ(ProjectMotor().ConversionFactor, 2.54321);
+    // A typed 1.500 is one and a half, and a negative factor is a factor.
+    EXPECT_EQ(Properties([](QWidget* dlg) {
+                  auto* factor = dlg->findChild<QLineEdit*>(QStringLiteral("1000"));
+                  factor->selectAll();
+                  QTest::keyClicks(factor, QStringLiteral("-1.500"));
+              }),
+              QStringLiteral("2.543"));
+    EXPECT_DOUBLE_EQ(ProjectMotor().ConversionFactor, -1.5);
+    EXPECT_TRUE(ProjectMotor().UseConversionFactor);
+    EXPECT_EQ(ProjectMotor().FormatPosition(2000), "-1.500 mm");
+    // Saved, the project file holds it as typed.
+    ASSERT_TRUE(Command(cmd::ID_SAVE_PROJECT));
+    CProject saved;
+    saved.Load(ProjectFile());
+    ASSERT_GE(saved.Port(0)->motors.GetCount(), 1);
+    EXPECT_DOUBLE_EQ(saved.Port(0)->motors.GetAt(0)->ConversionFactor, -1.5);
+
+    // The playground: a decimal speed goes out as that speed, and the page shows it with a point.
+    ASSERT_TRUE(Command(cmd::ID_PLAYGROUND));
+    auto* pg = dynamic_cast<gui::CPlaygroundDlg*>(frame->Playground());
+    ASSERT_NE(pg, nullptr);
+    QTest::mouseClick(In<QPushButton>(pg, pg::kConnect), Qt::LeftButton);
+    ASSERT_TRUE(pg->Form().Connected());
+    ASSERT_TRUE(WaitFor([&] { return pg->Form().LinkState() == 1; }));
+    QWidget* jog = In<QWidget>(pg, 260);
+    ASSERT_TRUE(WaitFor([&] { return !pg->Form().Jog().MovePending; }));
+    const CMotor& m = *pg->Form().Motor();
+    const std::string half = "1:V=" + std::to_string(VelocityOfRpm(12.5, m.EnRes, m.SamplePeriod));
+    ASSERT_NE(half, "1:V=" + std::to_string(VelocityOfRpm(12, m.EnRes, m.SamplePeriod)));
+    ListenToMotors();
+    auto* velocity = In<QLineEdit>(jog, CJogPage::kVelocity);
+    velocity->selectAll();
+    QTest::keyClicks(velocity, QStringLiteral("12.5"));
+    QTest::mouseClick(In<QPushButton>(jog, CJogPage::kApply), Qt::LeftButton);
+    std::vector<std::string> heard;
+    EXPECT_TRUE(WaitFor([&] {
+        for (const Heard& h : TakeHeard())
+            heard.push_back(std::to_string(h.address) + ":" + h.command);
+        return std::find(heard.begin(), heard.end(), half) != heard.end();
+    }, 20000)) << half;
+    EXPECT_EQ(pg->Form().Jog().velocityText, "12.5");
+    // A refusal's message shows its bounds with a point.
+    velocity->selectAll();
+    QTest::keyClicks(velocity, QStringLiteral("99999999999"));
+    QString box;
+    Answer([&](QWidget* w) {
+        auto* label = w->findChild<QLabel*>(QStringLiteral("1069"));
+        box = label ? label->text() : QString();
+        Press(w, QStringLiteral("OK"));
+    });
+    QTest::mouseClick(In<QPushButton>(jog, CJogPage::kApply), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return !box.isEmpty(); }, 20000));
+    EXPECT_EQ(box.toStdString(), fw::AcceptsMessage(pgfields::SpeedRule(pgfields::kVelocity, &m)));
+    EXPECT_NE(box.toStdString().find(" to " + platform::FormatDouble(std::floor(MaxRpm(m.EnRes, m.SamplePeriod) * 100) / 100, 2, true) + " RPM."),
+              std::string::npos)
+        << box.toStdString();
+    pg->close();
+}
