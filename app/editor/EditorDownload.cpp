@@ -46,34 +46,20 @@ CEditorDownload::MotorKey CEditorDownload::KeyOf(CMotor& motor, bool own) const
 {
     MotorKey key;
     key.port = motor.port;
-    key.address = motor.Address;
-    // A motor the project does not hold at its address (the caller's own record) is kept as given.
-    if (own || (key.port && HoldsPort(key.port) && key.port->GetMotor(key.address) != &motor))
+    key.ref = m_session->RefOf(motor);
+    // A motor the project does not hold at its ref (the caller's own record) is kept as given.
+    if (own || m_session->Find(key.ref) != &motor)
         key.own = &motor;
-    if (!m_project)
-        key.given = &motor;
     return key;
 }
 
-bool CEditorDownload::HoldsPort(const CCommPort* port) const
-{
-    if (!m_project)
-        return true;
-    for (int i = 0; i < m_project->PortCount(); ++i)
-        if (m_project->Port(i) == port)
-            return true;
-    return false;
-}
+bool CEditorDownload::HoldsPort(const CCommPort* port) const { return m_session->IndexOf(port) >= 0; }
 
 CMotor* CEditorDownload::Find(const MotorKey& key) const
 {
-    if (!SourceOpen())
+    if (!SourceOpen() || key.ref.port < 0 || m_session->IndexOf(key.port) != key.ref.port)
         return nullptr;
-    if (key.given)
-        return key.given;
-    if (!key.port || !HoldsPort(key.port))
-        return nullptr;
-    return key.own ? key.own : key.port->GetMotor(key.address);
+    return key.own ? key.own : m_session->Find(key.ref);
 }
 
 bool CEditorDownload::Transmit(const MotorKey& key, const std::string& file, uint32_t& flags, bool recordInfo)
@@ -190,19 +176,20 @@ bool CEditorDownload::EachMotor(ISourceDocument& doc, int portIndex, bool blind)
     // The ports and motors are read afresh for each motor: a download's boxes and waits let
     // events through.
     uint32_t flags = kChosenTargetFlags | (blind ? kBlindFlags : 0);
+    CProject& project = m_session->Project();
     const int first = portIndex < 0 ? 0 : portIndex;
-    const int last = portIndex < 0 ? m_project->PortCount() - 1 : portIndex;
+    const int last = portIndex < 0 ? project.PortCount() - 1 : portIndex;
     CCommPort* shown = nullptr;
     for (int p = first; p <= last; ++p) {
-        CCommPort* port = m_project->Port(p);
+        CCommPort* port = project.Port(p);
         if (!port)
             continue;
         if (!shown)
             shown = port;
         // Several motors in a row: the motors' questions offer their "all" answers.
-        if (port->motors.GetCount() > 1 || (portIndex < 0 && m_project->PortCount() > 1))
+        if (port->motors.GetCount() > 1 || (portIndex < 0 && project.PortCount() > 1))
             flags |= kSeveralMotors;
-        for (int i = 0; m_project->Port(p) == port && i < port->motors.GetCount(); ++i) {
+        for (int i = 0; project.Port(p) == port && i < port->motors.GetCount(); ++i) {
             CMotor* motor = port->motors.GetAt(i);
             if (!motor)
                 continue;
@@ -219,23 +206,26 @@ bool CEditorDownload::EachMotor(ISourceDocument& doc, int portIndex, bool blind)
 
 bool CEditorDownload::DownloadProgram(ISourceDocument& doc, CMotor* motor)
 {
+    if (!m_session)
+        return false;
     if (motor) {
         uint32_t flags = kChosenTargetFlags;
         OneDownload(doc, KeyOf(*motor), flags, true, true);
         return false;
     }
-    if (!m_project || !m_env.selectTarget)
+    if (!m_env.selectTarget)
         return false;
-    uint32_t selection = m_env.currentTarget ? m_env.currentTarget() : 0;
+    uint32_t selection = m_session->TerminalKey();
     bool blind = false;
     // The box lets events through: the source's window may have closed meanwhile.
     if (!m_env.selectTarget(selection, blind) || !SourceOpen())
         return false;
     if (selection == selectmotor::kAllDefinedMotors)
         return EachMotor(doc, -1, blind);
-    const int portIndex = selectmotor::PortOf(selection);
-    const int address = selectmotor::AddressOf(selection);
-    CCommPort* port = m_project->Port(portIndex);
+    const shell::MotorRef ref = shell::MotorRef::FromKey(selection);
+    const int portIndex = ref.port;
+    const int address = ref.address;
+    CCommPort* port = m_session->Project().Port(portIndex);
     if (!port) {
         Info().AddError(selectmotor::kSelectPortText);
         Summary(true);
@@ -247,13 +237,10 @@ bool CEditorDownload::DownloadProgram(ISourceDocument& doc, CMotor* motor)
         return EachMotor(doc, portIndex, blind);
 
     // One address: the project's motor there, else a record standing for it.
-    CMotor* target = port->GetMotor(address);
+    CMotor* target = m_session->Find(ref);
     std::unique_ptr<CMotor> temporary;
     if (!target) {
-        temporary = std::make_unique<CMotor>();
-        temporary->Address = address;
-        temporary->port = port;
-        temporary->Name = "Motor Address=" + std::to_string(address) + " in port " + Quoted(port->Name);
+        temporary = m_session->StandIn(ref);
         try {
             if (!port->isOpen)
                 port->OpenPort();
@@ -285,7 +272,7 @@ void CEditorDownload::CompileAndTransmit(ISourceDocument& doc)
     const std::string path = doc.PathName();
     // Keys, not pointers: the questions below let events through.
     std::vector<MotorKey> motors;
-    for (CMotor* motor : AssociatedMotors(m_project, path))
+    for (CMotor* motor : AssociatedMotors(m_session ? &m_session->Project() : nullptr, path))
         motors.push_back(KeyOf(*motor));
     if (motors.empty()) {
         if (DownloadProgram(doc, nullptr))
@@ -321,8 +308,8 @@ void CEditorDownload::CompileAndTransmit(ISourceDocument& doc)
         if (Find(key) && OneDownload(doc, key, flags, false, false) == Outcome::Stop)
             return;
     }
-    if (m_env.showTerminal && HoldsPort(motors.front().port))
-        m_env.showTerminal(motors.front().port);
+    if (const int shown = m_session->IndexOf(motors.front().port); m_env.showTerminal && shown >= 0)
+        m_env.showTerminal(m_session->Project().Port(shown));
     Summary(true);
 }
 

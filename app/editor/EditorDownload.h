@@ -6,6 +6,7 @@
 // communication error to the main frame's query.
 
 #include "app/editor/SourceBuild.h"
+#include "app/shell/Session.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +14,9 @@
 
 class CCommPort;
 class CMotor;
-class CProject;
+namespace shell {
+class ISession;
+}
 
 namespace commerror {
 class ICommErrorHandler;
@@ -33,8 +36,6 @@ inline constexpr const char* kCannotOpenText = "Cannot open the file specified!"
 struct DownloadSurroundings {
     // The select-motor dialog (flags 5) preselected with `selection`; false on Cancel.
     std::function<bool(uint32_t& selection, bool& blind)> selectTarget;
-    // The current terminal port's index and its target address (the dialog's preselection).
-    std::function<uint32_t()> currentTarget;
     // Shows the terminal bar with the pane of a port.
     std::function<void(CCommPort*)> showTerminal;
     // The main frame's communication-error query (none: errors are only reported).
@@ -46,8 +47,9 @@ struct DownloadSurroundings {
 
 class CEditorDownload {
 public:
-    CEditorDownload(CSourceBuild& build, CProject* project, DownloadSurroundings surroundings)
-        : m_build(build), m_context(build.Context()), m_project(project), m_env(std::move(surroundings)) {}
+    // Without a session (no project) nothing is downloaded.
+    CEditorDownload(CSourceBuild& build, shell::ISession* session, DownloadSurroundings surroundings)
+        : m_build(build), m_context(build.Context()), m_session(session), m_env(std::move(surroundings)) {}
 
     // With a motor: build and download to it. Without one: ask for the target first. True when a
     // run over several motors finished (its caller shows the summary); the other paths show
@@ -59,13 +61,12 @@ public:
 private:
     enum class Outcome { Done, Skipped, Stop };
     // The motor a download works on, found again after each box or wait, since detection or
-    // another project may have replaced it meanwhile: a motor of the project by its port and
-    // address, or a record the download made itself (`own`) while its port is the project's.
+    // another project may have replaced it meanwhile: a motor of the project by its ref, or a
+    // record the download made itself (`own`) while its port is still the project's at that place.
     struct MotorKey {
-        CCommPort* port = nullptr; // compared with the project's ports, read only when one of them
-        int address = 0;
+        shell::MotorRef ref;
+        const CCommPort* port = nullptr; // compared only
         CMotor* own = nullptr;
-        CMotor* given = nullptr; // without a project: the motor as given
     };
     MotorKey KeyOf(CMotor& motor, bool own = false) const;
     // The motor now; null when it (or its port, or the source's window) is gone.
@@ -84,7 +85,7 @@ private:
 
     CSourceBuild& m_build; // the source window's: used only while SourceOpen()
     ui::COperationContext& m_context; // the program's: outlives the window
-    CProject* m_project;
+    shell::ISession* m_session;
     DownloadSurroundings m_env;
 };
 

@@ -10,6 +10,7 @@
 #include "scanner/Scanner.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace editor {
 std::vector<CMotor*> AssociatedMotors(const CProject* project, const std::string& path)
@@ -30,6 +31,11 @@ void CSourceBuild::Summary(bool success)
 bool CSourceBuild::ScanActiveView(ISourceDocument& doc, CMotor* motor, bool useAssociatedMotor, bool showSummary)
 {
     ui::CInfoView& info = m_context.Info();
+    // The motor's language is read before the Save As dialog, whose loop may let its motor go; an
+    // associated motor is looked up after it.
+    std::optional<std::string> motorVersion;
+    if (motor)
+        motorVersion = motor->Version.empty() ? motor->GetVersionText() : motor->Version;
     if (!doc.EnsureSaved()) {
         info.AddError(kMustSaveText);
         if (showSummary)
@@ -38,23 +44,22 @@ bool CSourceBuild::ScanActiveView(ISourceDocument& doc, CMotor* motor, bool useA
     }
     const std::string path = doc.PathName();
     try {
-        CMotor* target = motor;
-        if (!target && useAssociatedMotor) {
+        if (!motorVersion && useAssociatedMotor) {
             const std::vector<CMotor*> motors = AssociatedMotors(m_project, path);
-            target = motors.empty() ? nullptr : motors.front();
+            if (!motors.empty())
+                motorVersion = motors.front()->Version.empty() ? motors.front()->GetVersionText() : motors.front()->Version;
         }
         std::string version = doc.LanguageVersion();
-        if (target) {
-            const std::string motorVersion = target->Version.empty() ? target->GetVersionText() : target->Version;
-            if (!version.empty() && version != motorVersion) {
+        if (motorVersion) {
+            if (!version.empty() && version != *motorVersion) {
                 info.AddInfo("Scanning \"" + doc.Title() + "\" (?)...");
                 info.AddError("The file version (" + version + ") does not match the target motor version (" +
-                              motorVersion + ").");
+                              *motorVersion + ").");
                 if (showSummary)
                     Summary(false);
                 return false;
             }
-            version = motorVersion;
+            version = *motorVersion;
         } else if (version.empty()) {
             // The default language: the registry's default version, else the shipped file's own.
             m_scanner.GetDefaultLanguageFile(version);
@@ -91,30 +96,35 @@ bool CSourceBuild::BuildActiveView(ISourceDocument& doc, CMotor* motor, bool use
         ~Running() { s_buildRunning = false; }
     } running;
     bool force = false;
-    if (!ScanActiveView(doc, motor, useAssociatedMotor, false)) {
-        const bool undefinedOnly = m_scanner.Errors().GetErrorCount() > 0 && m_scanner.Errors().OnlyUndefinedSymbols();
-        if (!(showSummary && undefinedOnly && transfer::ConfirmUndefinedSymbols(m_context, m_version))) {
+    const bool scanned = ScanActiveView(doc, motor, useAssociatedMotor, false);
+    // The undefined-symbols box may let the source's window (the document and this build) close:
+    // after it only the program's scanner and context and the path read before it are used.
+    const std::string path = doc.PathName();
+    CScanner& scanner = m_scanner;
+    ui::COperationContext& context = m_context;
+    if (!scanned) {
+        const bool undefinedOnly = scanner.Errors().GetErrorCount() > 0 && scanner.Errors().OnlyUndefinedSymbols();
+        if (!(showSummary && undefinedOnly && transfer::ConfirmUndefinedSymbols(context, m_version))) {
             Summary(false);
             return false;
         }
         force = true;
     }
-    const std::string compiled = CScanner::GetCompiledFileName(doc.PathName());
-    m_context.Info().AddInfo("Building \"" + compiled + "\" ...");
-    const size_t shown = m_scanner.Errors().Items().size();
+    const std::string compiled = CScanner::GetCompiledFileName(path);
+    context.Info().AddInfo("Building \"" + compiled + "\" ...");
+    const size_t shown = scanner.Errors().Items().size();
     try {
-        if (m_scanner.WriteCompiled(compiled, force))
+        if (scanner.WriteCompiled(compiled, force))
             return true;
         // The writer's own refusal (a flow word skipped after an undefined symbol).
-        const auto& items = m_scanner.Errors().Items();
+        const auto& items = scanner.Errors().Items();
         for (size_t i = shown; i < items.size(); ++i)
-            m_context.Info().AddCompilerMessage(items[i].code, items[i].line, items[i].column,
-                                                items[i].fileName.empty() ? doc.PathName() : items[i].fileName,
-                                                items[i].message);
+            context.Info().AddCompilerMessage(items[i].code, items[i].line, items[i].column,
+                                              items[i].fileName.empty() ? path : items[i].fileName, items[i].message);
     } catch (const CVQXException& e) {
-        m_context.Info().AddException(e);
+        context.Info().AddException(e);
     }
-    Summary(false);
+    context.Info().ShowSummary(false, true, context.Questions());
     return false;
 }
 

@@ -288,20 +288,10 @@ void CProjectRecoveryActions::RunRecoveryCommandFor(int choice, CCommPort& port)
         RunRecoveryCommand(choice);
         return;
     }
-    int index = -1;
-    for (int i = 0; i < m_project.PortCount(); ++i)
-        if (m_project.Port(i) == &port)
-            index = i;
-    runCommandFor(choice, index);
+    runCommandFor(choice, m_project.IndexOf(&port));
 }
 
-bool CProjectRecoveryActions::HoldsPort(const CCommPort* port) const
-{
-    for (int i = 0; i < m_project.PortCount(); ++i)
-        if (m_project.Port(i) == port)
-            return true;
-    return false;
-}
+bool CProjectRecoveryActions::HoldsPort(const CCommPort* port) const { return m_project.IndexOf(port) >= 0; }
 
 void CProjectRecoveryActions::AddInfoWarning(const std::string& text) { m_project.Context().Info().AddWarning(text); }
 

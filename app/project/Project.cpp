@@ -82,6 +82,22 @@ CCommPort* CProject::Port(int index) const
     return index >= 0 && index < PortCount() ? m_ports[static_cast<size_t>(index)].get() : nullptr;
 }
 
+std::vector<CCommPort*> CProject::Ports() const
+{
+    std::vector<CCommPort*> ports;
+    for (const auto& p : m_ports)
+        ports.push_back(p.get());
+    return ports;
+}
+
+int CProject::IndexOf(const CCommPort* port) const
+{
+    for (size_t i = 0; port && i < m_ports.size(); ++i)
+        if (m_ports[i].get() == port)
+            return static_cast<int>(i);
+    return -1;
+}
+
 void CProject::SetContext(ui::COperationContext* context)
 {
     m_context = context ? context : &ui::COperationContext::Default();

@@ -85,6 +85,10 @@ public:
     // ---- ports, macros ----
     int PortCount() const { return static_cast<int>(m_ports.size()); }
     CCommPort* Port(int index) const;
+    // The ports in list order, as they are now.
+    std::vector<CCommPort*> Ports() const;
+    // The place of `port` in the list; -1 when it is not one of the project's (compared only).
+    int IndexOf(const CCommPort* port) const;
     // Appends a port (false when 30 are there). The project owns it; its id becomes its index.
     bool AddPort(std::unique_ptr<CCommPort> port);
     bool InsertPort(int index, std::unique_ptr<CCommPort> port);

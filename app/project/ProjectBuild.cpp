@@ -4,6 +4,7 @@
 #include "app/project/CompiledDownload.h"
 #include "app/project/ProgramTag.h"
 #include "app/project/Project.h"
+#include "app/shell/Session.h"
 #include "core/VQXException.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
@@ -27,39 +28,6 @@ constexpr uint32_t kTransmitFlags = 0x4808;
 constexpr uint32_t kTransmitBlindFlags = 0x4818;
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
-
-// Every analyzer page of the project carries the program's tag while a command runs.
-class AllPagesTag {
-public:
-    explicit AllPagesTag(CProject& project)
-    {
-        for (int p = 0; p < project.PortCount(); ++p)
-            m_tags.push_back(std::make_unique<ProgramTag>(project.Port(p)));
-    }
-
-private:
-    std::vector<std::unique_ptr<ProgramTag>> m_tags;
-};
-
-// A motor of a port at an address, or a temporary one borrowing nothing (serial ports only).
-struct ChosenMotor {
-    CMotor* motor = nullptr;
-    std::unique_ptr<CMotor> temporary;
-};
-ChosenMotor MotorAt(CCommPort& port, int address)
-{
-    ChosenMotor chosen;
-    chosen.motor = port.GetMotor(address);
-    if (chosen.motor)
-        return chosen;
-    chosen.temporary = std::make_unique<CMotor>();
-    chosen.temporary->Address = address;
-    chosen.temporary->SetPort(&port);
-    chosen.temporary->Name = "Motor Address=" + std::to_string(address) + " in port " + Quoted(port.Name);
-    chosen.temporary->ReadVersion();
-    chosen.motor = chosen.temporary.get();
-    return chosen;
-}
 
 // Every motor of the project: ports in order, motors in list order.
 template <class F>
@@ -139,22 +107,25 @@ BuildResult CompileProject(CProject& project, CScanner& scanner, ICommandSurroun
     return result;
 }
 
-BuildResult CompileAndDownloadProject(CProject& project, CScanner& scanner, ICommandSurroundings& around)
+BuildResult CompileAndDownloadProject(shell::ISession& session, CScanner& scanner, ICommandSurroundings& around)
 {
     BuildResult result;
+    CProject& project = session.Project();
     ui::COperationContext& context = project.Context();
     ui::CInfoView& info = context.Info();
-    AllPagesTag tags(project);
+    AllPagesTag tags(project.Ports());
     info.Show(true);
     scanner.Reset();
-    std::vector<CMotor*> targets;
+    // By port and address: each download's boxes and waits let events through, and the motors
+    // after it are found again (a motor gone meanwhile is passed over).
+    std::vector<shell::MotorRef> targets;
     try {
         ForEachMotor(project, [&](CMotor& motor) {
             const CAssociatedFile* main = motor.GetMainAssociatedFile();
             if (!main)
                 return;
             // Each file is judged on its own; a file with errors is not written and the next follows.
-            targets.push_back(&motor);
+            targets.push_back(session.RefOf(motor));
             const int errors = BuildOneOfMany(scanner, main->FileName, motor.Version, info, around);
             ++result.files;
             result.errors += errors;
@@ -176,15 +147,18 @@ BuildResult CompileAndDownloadProject(CProject& project, CScanner& scanner, ICom
         return result;
     }
     uint32_t flags = kProjectDownloadFlags;
-    for (CMotor* motor : targets) {
+    for (const shell::MotorRef& ref : targets) {
+        CMotor* motor = session.Find(ref);
+        if (!motor || !motor->GetMainAssociatedFile())
+            continue;
         try {
             const std::string compiled = CScanner::GetCompiledFileName(motor->GetMainAssociatedFile()->FileName);
             flags = DownloadCompiledFile(*motor, compiled, flags);
         } catch (const CVQXException& e) {
-            if (IsRecoverableCode(e.GetCode()))
+            info.AddException(e);
+            if (IsRecoverableCode(e.GetCode()) && (motor = session.Find(ref)))
                 around.CommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(e.GetCode()),
                                  commerror::Target::Motor(motor));
-            info.AddException(e);
             result.failed = true;
             break;
         }
@@ -202,10 +176,11 @@ BuildResult CompileAndDownloadProject(CProject& project, CScanner& scanner, ICom
     return result;
 }
 
-BuildResult TransmitCompiled(CProject& project, const std::string& file, int portIndex, int address, bool noVerify,
-                             ICommandSurroundings& around)
+BuildResult TransmitCompiled(shell::ISession& session, const std::string& file, int portIndex, int address,
+                             bool noVerify, ICommandSurroundings& around)
 {
     BuildResult result;
+    CProject& project = session.Project();
     ui::COperationContext& context = project.Context();
     ui::CInfoView& info = context.Info();
     info.Show(true);
@@ -218,16 +193,17 @@ BuildResult TransmitCompiled(CProject& project, const std::string& file, int por
         return result;
     }
     uint32_t flags = noVerify ? kTransmitBlindFlags : kTransmitFlags;
-    CMotor* single = nullptr;
+    // Each download's boxes and waits let events through: the ports and motors are found again
+    // after each one, by their place and address.
+    bool single = false;
     const CCommPort* singlePort = nullptr; // compared only: the port may go under a box
-    std::unique_ptr<CMotor> keepSingle;
+    std::unique_ptr<CMotor> standIn;
     const int first = portIndex < 0 ? 0 : portIndex;
     const int last = portIndex < 0 ? project.PortCount() - 1 : portIndex;
     for (int p = first; p <= last && !result.cancelled && !result.failed; ++p) {
         CCommPort* port = project.Port(p);
         if (!port)
             break;
-        CMotor* current = nullptr;
         try {
             if (address == 0) {
                 for (int m = 1; m < port->MotorCount(); ++m)
@@ -240,33 +216,41 @@ BuildResult TransmitCompiled(CProject& project, const std::string& file, int por
                 all.Name = "All Motors in port " + Quoted(port->Name);
                 if (port->MotorCount() > 0)
                     all.Version = port->motors.GetAt(0)->Version;
-                current = &all;
                 flags = DownloadCompiledFile(all, file, flags);
                 ++result.downloads;
             } else if (address < 0) {
                 if (port->MotorCount() > 1 || (portIndex < 0 && project.PortCount() > 1))
                     flags |= DL_SEVERAL;
-                for (int m = 0; m < port->MotorCount() && !(flags & DL_CANCELLED); ++m) {
-                    current = port->motors.GetAt(m);
-                    flags = DownloadCompiledFile(*current, file, flags);
+                std::vector<int> addresses;
+                for (int m = 0; m < port->MotorCount(); ++m)
+                    addresses.push_back(port->motors.GetAt(m)->Address);
+                for (int a : addresses) {
+                    if (flags & DL_CANCELLED || project.Port(p) != port)
+                        break;
+                    CMotor* motor = session.Find({p, a});
+                    if (!motor)
+                        continue;
+                    flags = DownloadCompiledFile(*motor, file, flags);
                     ++result.downloads;
                 }
             } else {
-                ChosenMotor chosen = MotorAt(*port, address);
-                current = chosen.motor;
-                flags = DownloadCompiledFile(*current, file, flags);
+                CMotor* motor = session.Find({p, address});
+                if (!motor) {
+                    standIn = session.StandIn({p, address});
+                    standIn->ReadVersion();
+                    motor = standIn.get();
+                }
+                flags = DownloadCompiledFile(*motor, file, flags);
                 ++result.downloads;
-                single = current;
+                single = true;
                 singlePort = port;
-                keepSingle = std::move(chosen.temporary);
             }
         } catch (const CVQXException& e) {
             info.AddException(e);
-            if (IsRecoverableCode(e.GetCode()))
+            if (IsRecoverableCode(e.GetCode()) && project.Port(p) == port)
                 around.CommError(commerror::kPortOperationFailed | static_cast<uint32_t>(e.GetCode()),
                                  commerror::Target::Port(port));
             result.failed = true;
-            (void)current;
         }
         result.cancelled = (flags & DL_CANCELLED) != 0;
     }
@@ -276,16 +260,14 @@ BuildResult TransmitCompiled(CProject& project, const std::string& file, int por
         const int answer = ui::DownloadDoneBox(context.Questions());
         // The summary and this box let events through: the motor is found again by its port and
         // address (a record made for the address goes on only while its port is the project's).
-        CCommPort* port = project.Port(first);
-        if (port != singlePort)
-            single = nullptr;
-        else if (!keepSingle)
-            single = port->GetMotor(address);
+        CMotor* motor = nullptr;
+        if (project.Port(first) == singlePort)
+            motor = standIn ? standIn.get() : session.Find({first, address});
         try {
-            if (single && answer == ui::kDownloadDoneRun)
-                single->SendCommand("RUN");
-            else if (single && answer == ui::kDownloadDoneReset)
-                single->SendCommand("Z");
+            if (motor && answer == ui::kDownloadDoneRun)
+                motor->SendCommand("RUN");
+            else if (motor && answer == ui::kDownloadDoneReset)
+                motor->SendCommand("Z");
         } catch (const CVQXException&) {
         }
     }

@@ -10,6 +10,9 @@ class CMotor;
 class CProject;
 class CScanner;
 class ICommandSurroundings;
+namespace shell {
+class ISession;
+}
 namespace ui {
 class CInfoView;
 }
@@ -29,11 +32,13 @@ int BuildSourceFile(CScanner& scanner, const std::string& file, const std::strin
                     ICommandSurroundings& around);
 
 BuildResult CompileProject(CProject& project, CScanner& scanner, ICommandSurroundings& around);
-BuildResult CompileAndDownloadProject(CProject& project, CScanner& scanner, ICommandSurroundings& around);
+// The motors are found again after each download by port and address; one gone meanwhile is
+// passed over.
+BuildResult CompileAndDownloadProject(shell::ISession& session, CScanner& scanner, ICommandSurroundings& around);
 
 // Transmit a compiled program: portIndex -1 is every port; address 0 all motors of a port at
 // once, -1 every motor of the port in turn, else the motor at that address (a temporary motor
 // named after the address when the port has none there). A single motor's download that was not
 // cancelled ends with the download-done box (Run sends "RUN", Reset "Z").
-BuildResult TransmitCompiled(CProject& project, const std::string& file, int portIndex, int address, bool noVerify,
-                             ICommandSurroundings& around);
+BuildResult TransmitCompiled(shell::ISession& session, const std::string& file, int portIndex, int address,
+                             bool noVerify, ICommandSurroundings& around);

@@ -165,16 +165,13 @@ void CResolveMotorsForm::OnAllButton(int id)
     }
 }
 
-int CResolveMotorsForm::Apply(CProject* project, std::vector<std::string>* refused,
-                              const std::function<void(CMotor*)>& motorGoing)
+int CResolveMotorsForm::Apply(CProject* project, std::vector<std::string>* refused)
 {
     int changes = 0;
     // Deletions first, so that an added motor may take the address a deleted one leaves.
     for (ResolveRow& r : m_rows) {
         if (r.action != ResolveAction::Delete || !r.defined || !r.definedPort)
             continue;
-        if (motorGoing)
-            motorGoing(r.defined);
         RemoveDetectedMotor(*r.definedPort, r.defined);
         r.defined = nullptr;
         ++changes;

@@ -62,11 +62,10 @@ public:
     void OnAllButton(int id);
 
     // Carries out every row. `project`: what is marked modified, where a detected port without
-    // twin gets its port (created when missing); may be null. `motorGoing` is told of each motor
-    // before it is deleted. Returns the number of changes; an added motor whose address is taken
-    // by then is left out, and the lines that say so are in `refused`.
-    int Apply(CProject* project, std::vector<std::string>* refused = nullptr,
-              const std::function<void(CMotor*)>& motorGoing = {});
+    // twin gets its port (created when missing); may be null. A deleted motor is announced by its
+    // port's events. Returns the number of changes; an added motor whose address is taken by then
+    // is left out, and the lines that say so are in `refused`.
+    int Apply(CProject* project, std::vector<std::string>* refused = nullptr);
 
 private:
     void AddPortRows(CCommPort* defined, CCommPort* detected);

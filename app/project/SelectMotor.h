@@ -4,6 +4,8 @@
 // a port or an address moves the others, and what OK makes of it. Widget-free: the dialog binds
 // its two lists, the address field and the "Blind Download" box to this form.
 
+#include "app/shell/Session.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,16 +14,13 @@ class CProject;
 
 namespace selectmotor {
 
-// The selection word: port index in the low 16 bits, motor address in the high 16 bits.
+// The selection word: a motor's key (shell::MotorRef::Key), or every defined motor.
 inline constexpr uint32_t kAllDefinedMotors = 0xFFFFFFFFu;
 inline constexpr int kGlobalAddress = 0;       // every motor of a port at once
 inline constexpr int kEachMotorAddress = 0xFFFF; // every motor of a port in turn
-inline constexpr uint32_t MakeSelection(int port, int address)
-{
-    return (static_cast<uint32_t>(address & 0xFFFF) << 16) | static_cast<uint32_t>(port & 0xFFFF);
-}
-inline constexpr int PortOf(uint32_t selection) { return static_cast<int>(selection & 0xFFFF); }
-inline constexpr int AddressOf(uint32_t selection) { return static_cast<int>(selection >> 16); }
+inline uint32_t MakeSelection(int port, int address) { return shell::MotorRef{port, address}.Key(); }
+inline int PortOf(uint32_t selection) { return shell::MotorRef::FromKey(selection).port; }
+inline int AddressOf(uint32_t selection) { return shell::MotorRef::FromKey(selection).address; }
 
 // Option flags.
 enum : int {

@@ -82,7 +82,7 @@ public:
 
     bool PortThere() const { return m_actions.HoldsPort(&m_port); }
 
-    // A port that went while a box waited is compared, never written.
+    // Puts the port back as it was, unless it went meanwhile (a box's loop let another project in).
     void RestoreAll()
     {
         if (!PortThere())

@@ -8,6 +8,8 @@
 // event loop (a box, a please-wait pump, a timer): after it, Find() gives the motor as it is now
 // or null when it went (docs/design/window-lifetimes.md).
 
+#include "core/VQXException.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,10 +28,10 @@ struct MotorRef {
     int port = -1;
     int address = -1;
     bool operator==(const MotorRef&) const = default;
-    // The selection word of Select Motor, watch items and the information view's requests: port
-    // index in the low 16 bits, address in the high 16 bits.
-    uint32_t Key() const { return (static_cast<uint32_t>(address & 0xFFFF) << 16) | static_cast<uint32_t>(port & 0xFFFF); }
-    static MotorRef FromKey(uint32_t key) { return {static_cast<int>(key & 0xFFFF), static_cast<int>(key >> 16)}; }
+    // The one key of a motor (the selection word of Select Motor and watch items, an error's data
+    // word): port index in the low 16 bits, address in the high 16 bits.
+    uint32_t Key() const { return MakeMotorDataWord(port, address & 0xFFFF); }
+    static MotorRef FromKey(uint32_t key) { return {DataWordPort(key), DataWordAddress(key)}; }
 };
 
 class ISession {
@@ -45,6 +47,17 @@ public:
     virtual int IndexOf(const CCommPort* port) = 0;
     // The ref of a motor of the project ({-1, address} when its port is not the project's).
     virtual MotorRef RefOf(const CMotor& motor) = 0;
+    // What the user points at: the terminal's current port and its target address ({-1, 0}
+    // without a current port, address 0 when none is set), and the configuration tree's motor.
+    virtual MotorRef TerminalTarget() = 0;
+    virtual CMotor* TreeMotor() = 0;
+    // The terminal's target as the preselection of Select Motor (the first port without one).
+    uint32_t TerminalKey()
+    {
+        MotorRef t = TerminalTarget();
+        t.port = t.port < 0 ? 0 : t.port;
+        return t.Key();
+    }
     // A motor record for an address the project holds no motor at, on the project's port
     // (named "Motor Address=N in port "name""), nothing read from it yet; null without that port.
     // The caller owns it and lets go of it when the port goes.

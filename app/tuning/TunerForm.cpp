@@ -1,5 +1,7 @@
 #include "app/tuning/TunerForm.h"
 
+#include "app/project/Project.h"
+
 #include "app/framework/LongOperation.h"
 #include "app/tools/PollTraffic.h"
 #include "app/tuning/TuningMotorLink.h"
@@ -62,52 +64,50 @@ CTunerForm::CTunerForm(Services services)
 
 CTunerForm::~CTunerForm() = default;
 
-void CTunerForm::Error(const std::string& text) const
+ui::COperationContext* CTunerForm::Context() const
 {
-    if (m_services.context)
-        ui::OptionMessageBox(m_services.context->Questions(), text, ui::MB_OK | ui::MB_ICONERROR);
+    return m_services.session ? &m_services.session->Context() : nullptr;
 }
 
-CMotor* CTunerForm::FindMotor(int portIndex, int address) const
+void CTunerForm::Error(const std::string& text) const
 {
-    const auto ports = m_services.ports ? m_services.ports() : std::vector<CCommPort*>{};
-    if (portIndex < 0 || portIndex >= int(ports.size()) || !ports[size_t(portIndex)])
+    if (Context())
+        ui::OptionMessageBox(Context()->Questions(), text, ui::MB_OK | ui::MB_ICONERROR);
+}
+
+CMotor* CTunerForm::FindMotor(shell::MotorRef ref) const
+{
+    if (!m_services.session)
         return nullptr;
-    if (m_temporary && m_temporary->GetPort() == ports[size_t(portIndex)] && m_temporary->Address == address)
+    if (m_temporary && m_temporary->Address == ref.address && m_services.session->IndexOf(m_temporary->GetPort()) == ref.port &&
+        ref.port >= 0)
         return m_temporary.get();
-    return ports[size_t(portIndex)]->GetMotor(address);
+    return m_services.session->Find(ref);
 }
 
 std::string CTunerForm::SetTarget(uint32_t key)
 {
-    const auto ports = m_services.ports ? m_services.ports() : std::vector<CCommPort*>{};
-    const int portIndex = int(key & 0xFFFF);
-    int address = int(key >> 16);
-    if (ports.empty())
+    shell::MotorRef ref = shell::MotorRef::FromKey(key);
+    CProject* project = m_services.session ? &m_services.session->Project() : nullptr;
+    if (!project || project->PortCount() == 0)
         return "The project has no ports: add a port with its motors before tuning.";
-    if (portIndex >= int(ports.size()) || !ports[size_t(portIndex)])
-        return "The project has no port " + std::to_string(portIndex + 1) + ".";
-    CCommPort* port = ports[size_t(portIndex)];
-    if (address == 0) {
+    CCommPort* port = project->Port(ref.port);
+    if (!port)
+        return "The project has no port " + std::to_string(ref.port + 1) + ".";
+    if (ref.address == 0) {
         CMotor* first = port->motors.GetAt(0);
-        address = first ? first->Address : 1;
+        ref.address = first ? first->Address : 1;
     }
-    CMotor* motor = port->GetMotor(address);
+    CMotor* motor = m_services.session->Find(ref);
     std::unique_ptr<CMotor> temporary;
     if (!motor) {
-        temporary = std::make_unique<CMotor>();
-        temporary->SetListIndex(-1);
-        temporary->Address = address;
-        temporary->SetPort(port);
-        char name[160];
-        std::snprintf(name, sizeof name, "Motor Address=%d in port \"%s\"", address, port->Name.c_str());
-        temporary->Name = name;
+        temporary = m_services.session->StandIn(ref);
         motor = temporary.get();
     }
     m_temporary = std::move(temporary);
     m_motor = motor;
-    m_portIndex = portIndex;
-    m_address = address;
+    m_portIndex = ref.port;
+    m_address = ref.address;
     return {};
 }
 
@@ -119,7 +119,7 @@ std::string CTunerForm::SelectTarget(uint32_t key)
     return why;
 }
 
-uint32_t CTunerForm::Key() const { return MotorKey(m_portIndex, m_address); }
+uint32_t CTunerForm::Key() const { return shell::MotorRef{m_portIndex, m_address}.Key(); }
 
 void CTunerForm::ForgetMotor()
 {
@@ -150,9 +150,9 @@ void CTunerForm::SetMode(int mode)
 GainsServices CTunerForm::Gains() const
 {
     GainsServices g;
-    g.context = m_services.context;
+    g.context = Context();
     g.commError = m_services.commError;
-    g.findMotor = [this](int port, int address) { return FindMotor(port, address); };
+    g.findMotor = [this](int port, int address) { return FindMotor({port, address}); };
     return g;
 }
 
@@ -248,9 +248,9 @@ bool CTunerForm::OpenFile(const std::string& path)
     }
     TuningFileContent& c = *read.content;
     // The motor: the file's port (port 0 when the project has fewer ports) and address.
-    const auto ports = m_services.ports ? m_services.ports() : std::vector<CCommPort*>{};
-    const int portIndex = c.channel < int(ports.size()) ? c.channel : 0;
-    if (std::string why = SetTarget(MotorKey(portIndex, c.address == 0 ? 1 : c.address)); !why.empty()) {
+    const int ports = m_services.session ? m_services.session->Project().PortCount() : 0;
+    const int portIndex = c.channel < ports ? c.channel : 0;
+    if (std::string why = SetTarget(shell::MotorRef{portIndex, c.address == 0 ? 1 : c.address}.Key()); !why.empty()) {
         Error(why);
         return false;
     }
@@ -289,13 +289,13 @@ std::string CTunerForm::CopyData() const
 
 CMotor* CTunerForm::MotorOf(const tools::CProgramBackupStore::Entry& entry) const
 {
-    const auto ports = m_services.ports ? m_services.ports() : std::vector<CCommPort*>{};
+    const auto ports = m_services.session ? m_services.session->Project().Ports() : std::vector<CCommPort*>{};
     if (entry.serial != 0 && entry.serial != kNoSerialNumber)
         for (CCommPort* port : ports)
             for (int i = 0; port && i < port->MotorCount(); ++i)
                 if (CMotor* m = port->motors.GetAt(i); m && m->SerialNumber == entry.serial)
                     return m;
-    return FindMotor(entry.portId, entry.address);
+    return FindMotor({entry.portId, entry.address});
 }
 
 std::vector<tools::CProgramBackupStore::Result> CTunerForm::RestoreFound(const CCommPort* onlyPort)

@@ -3,6 +3,7 @@
 // temporary one it owns), the settings and pages, the samples of the last run or file, the ruler
 // and scroll offset, tuning files, the clipboard texts, and the programs it saved. A thin window
 // shows this state and hands the user's actions here.
+#include "app/shell/Session.h"
 #include "app/tools/ProgramBackupStore.h"
 #include "app/tuning/SampleArray.h"
 #include "app/tuning/TuningChart.h"
@@ -66,16 +67,12 @@ inline constexpr const char* kHelpTopic = "VQXUsersGuide\\Tools\\Tuner\\TuningWi
 inline constexpr const char* kCommandHelpTopic = "VQXUsersGuide\\Tools\\Tuner\\TuningWindow.htm#TunerContextMenu";
 } // namespace tuner
 
-// A motor key: port index in the low 16 bits, address in the high 16 bits.
-inline uint32_t MotorKey(int portIndex, int address) { return uint32_t(portIndex & 0xFFFF) | (uint32_t(address) << 16); }
-
 class CTunerForm {
 public:
     struct Services {
-        ui::COperationContext* context = nullptr;
+        shell::ISession* session = nullptr; // the project's motors, the context
         CScanner* scanner = nullptr;
         platform::Profile* profile = nullptr;
-        std::function<std::vector<CCommPort*>()> ports;            // the project's ports now
         commerror::ICommErrorHandler* commError = nullptr;
         std::string backupFolder = tools::CProgramBackupStore::DefaultFolder();
     };
@@ -84,8 +81,8 @@ public:
     ~CTunerForm();
 
     // ---- target ----
-    // Why no motor can be reached by the key (no port at that index, no ports at all); empty when
-    // one can. The target stays as it was then.
+    // Why no motor can be reached by the key (shell::MotorRef::Key; no port at that index, no
+    // ports at all); empty when one can. The target stays as it was then.
     std::string SetTarget(uint32_t key);
     // The user chose the target (Select Motor, or a new one after the motor was removed): as
     // SetTarget, and the next run asks about the motor's faults again.
@@ -161,7 +158,9 @@ public:
 
 private:
     GainsServices Gains() const;
-    CMotor* FindMotor(int portIndex, int address) const;
+    // The project's motor at the ref, or the window's own motor standing for that address.
+    CMotor* FindMotor(shell::MotorRef ref) const;
+    ui::COperationContext* Context() const;
     // The motor a saved program came from: the project's motor of that serial number, else the
     // motor at its key.
     CMotor* MotorOf(const tools::CProgramBackupStore::Entry& entry) const;

@@ -190,9 +190,6 @@ public:
     // serial port; 1045/1046 when the motor has none.
     IMotorLink* Link();
 
-    // Hook the user interface sets to close the windows that show a motor before it is deleted.
-    static void SetDestroyHook(std::function<void(CMotor*)> hook);
-
     // The Ethernet back end's IPAddress; empty without one.
     std::string EthernetAddress() const;
 

@@ -1,18 +1,15 @@
 // The motor as a record: construction, copy, comparison with a detected motor, associated files.
 
 #include "core/motor/Motor.h"
+#include "core/port/CommPort.h"
+#include "core/port/PortEvents.h"
+#include "core/ui/OperationContext.h"
 #include "platform/fs/ReadFile.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
-
-std::function<void(CMotor*)>& DestroyHook()
-{
-    static std::function<void(CMotor*)> hook;
-    return hook;
-}
 
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
@@ -57,14 +54,14 @@ int64_t ReplyToNumber(const std::string& reply)
     return negative ? -value : value;
 }
 
-void CMotor::SetDestroyHook(std::function<void(CMotor*)> hook) { DestroyHook() = std::move(hook); }
-
 CMotor::CMotor() = default;
 
 CMotor::~CMotor()
 {
-    if (listIndex >= 0 && DestroyHook())
-        DestroyHook()(this);
+    // A motor of a port's list (whose port is that port) is announced on its port's events.
+    if (listIndex >= 0 && port)
+        if (IPortEvents* events = port->Context().PortEvents())
+            events->MotorGoing(*this);
     // A shared motor's back-end pointers only refer to another motor's back ends; the shared
     // ownership keeps them alive exactly as long as someone uses them.
 }

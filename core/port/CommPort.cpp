@@ -16,12 +16,6 @@ static_assert(platform::kLineRxOver == CE_RXOVER && platform::kLineOverrun == CE
               "serial line-error flags must be the driver's error flags");
 
 namespace {
-std::function<void(CCommPort*)>& DestroyHook()
-{
-    static std::function<void(CCommPort*)> hook;
-    return hook;
-}
-
 void TellTerminalBar(const CCommPort& port)
 {
     if (IPortEvents* events = port.Context().PortEvents())
@@ -39,13 +33,12 @@ CCommPort::CCommPort() : m_policy(&CPortPolicy::Default())
     networkDelay = o.NetworkDelay;
 }
 
-void CCommPort::SetDestroyHook(std::function<void(CCommPort*)> hook) { DestroyHook() = std::move(hook); }
-
 CCommPort::~CCommPort()
 {
-    // Told first, while the port and its motors are whole.
-    if (DestroyHook())
-        DestroyHook()(this);
+    // Told first, while the port and its motors are whole; its motors go next, while it is.
+    if (IPortEvents* events = Context().PortEvents())
+        events->PortGoing(*this);
+    motors.Clear();
     try {
         ClosePort();
     } catch (...) {

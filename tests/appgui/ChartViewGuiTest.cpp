@@ -92,8 +92,7 @@ TEST_F(ChartViewGui, SamplesDrawsRulesAndTakesItsProperties)
                 take(c);
         return true;
     };
-    auto* view = new CChartViewDlg([&](int p, int a) { return p == 0 ? port.GetMotor(a) : nullptr; }, h.questions,
-                                   dialog);
+    auto* view = new CChartViewDlg(session, h.questions, dialog);
     QPointer<CChartViewDlg> guard(view);
     view->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));

@@ -3,6 +3,7 @@
 // messages open the file at their line and column; a download into a simulated chain from the
 // editor's command with the real select-motor dialog; hostile files (50 MB, binary, broken RTF).
 
+#include "tests/common/TestSession.h"
 #include "GuiFixture.h"
 #include "TestAppContext.h"
 
@@ -292,8 +293,9 @@ TEST_F(EditorGui, DownloadFromTheEditorIntoMotorTwoOfAChain)
     port->PortName = rig->DevicePath();
     ASSERT_TRUE(project.AddPort(std::move(port)));
     project.Port(0)->OpenPort();
-    env.project = &project;
-    env.currentTarget = [] { return selectmotor::MakeSelection(0, 1); };
+    CTestSession session(project);
+    env.session = &session;
+    session.terminal = {0, 1};
 
     const std::string path = WriteSource("move.tqs", "a=0\nWHILE a<5\n  a=a+1\nLOOP\nEND\n");
     CVQXView* view = Open(path);
@@ -647,7 +649,8 @@ TEST_F(EditorGui, AMotorUnpluggedMidDownloadStopsTheRunWithAClearErrorAndTheOthe
     usb.OpenPort();
     RecordingQuery query;
     const uint32_t target = selectmotor::MakeSelection(0, selectmotor::kEachMotorAddress);
-    env.project = &project;
+    CTestSession session(project);
+    env.session = &session;
     env.commError = &query;
     env.selectTarget = [&](uint32_t& selection, bool& blind) {
         selection = target;

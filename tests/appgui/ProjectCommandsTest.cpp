@@ -279,6 +279,25 @@ TEST_F(ProjectCommandsGui, NewProjectItsDialogsTheEditorsDownloadAndClose)
                     (id >= shell::ids::kBaudTreeFirst && id <= shell::ids::kBaudTreeLast))
             << id;
 
+    // A motor replaced while its Properties are open (a detection let in by the dialog's loop): OK
+    // writes into neither the motor that went nor the one in its place.
+    CCommPort& line = *Project().Port(0);
+    ASSERT_TRUE(Tree().Select(0, 0));
+    CMotor* replacement = nullptr;
+    WithDialog(kTreeMotorProperties, [&](QDialog* dlg) {
+        SetText(dlg, "1023", "Lost");
+        auto* copy = new CMotor;
+        *copy = *line.motors.GetAt(0);
+        line.motors.RemoveAt(0);
+        line.motors.Add(copy);
+        line.RebuildAddressTable();
+        replacement = copy;
+        Ok(dlg);
+    });
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(replacement->Name, "Left");
+    session->PortsChanged();
+
     // Close Project: the changes are not saved when the user says No; the default project follows.
     h.context.Options().SaveWorkspace = false;
     questions.AnswerMessageBox(ui::IDNO);
@@ -454,6 +473,25 @@ TEST_F(ProjectCommandsGui, BadInputIsToldAndChangesNothing)
     nothingDownloaded();
     EXPECT_EQ(port.motors.GetAt(2)->Version, "999");
 
+    // Every file compiles; motor 3 goes while the first download waits (its pump lets events
+    // through): motors 1 and 2 get their programs, the one that went is passed over.
+    port.motors.GetAt(2)->Version = "450";
+    h.info.Clear();
+    bool removed = false;
+    h.progress.SetPumpHook([&](ui::CHeadlessProgress&, int, int64_t) {
+        if (!std::exchange(removed, true)) {
+            port.motors.RemoveAt(2);
+            port.RebuildAddressTable();
+        }
+    });
+    ASSERT_TRUE(Run(cmd::ID_COMPILE_DOWNLOAD_PROJECT));
+    h.progress.SetPumpHook(nullptr);
+    EXPECT_TRUE(removed);
+    EXPECT_NE(Program(0).find("a=1"), std::string::npos) << Program(0);
+    EXPECT_NE(Program(1).find("a=2"), std::string::npos) << Program(1);
+    EXPECT_EQ(Program(2), programs[2]);
+    ASSERT_EQ(port.MotorCount(), 2);
+
     // A port of the project whose device vanished: Detect Motors tells it and keeps its motor.
     auto vanished = std::make_unique<CCommPort>();
     vanished->Name = vanished->PortName = "Com8";
@@ -467,7 +505,7 @@ TEST_F(ProjectCommandsGui, BadInputIsToldAndChangesNothing)
     EXPECT_GE(errorsWith("Cannot open serial port!"), 1);
     ASSERT_EQ(Project().Port(1)->MotorCount(), 1);
     EXPECT_EQ(Project().Port(1)->motors.GetAt(0)->Name, "Kept");
-    EXPECT_EQ(Project().Port(0)->MotorCount(), 3);
+    EXPECT_EQ(Project().Port(0)->MotorCount(), 2);
     EXPECT_TRUE(questions.ScriptErrors().empty());
     EXPECT_EQ(questions.PendingAnswers(), 0u);
 }

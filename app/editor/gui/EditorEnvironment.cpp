@@ -1,5 +1,7 @@
 #include "app/editor/gui/EditorEnvironment.h"
 
+#include "app/shell/Session.h"
+
 #include "app/editor/EditorCommands.h"
 #include "app/shell/gui/FindReplaceDlg.h"
 #include "app/editor/gui/VQXDoc.h"
@@ -54,6 +56,7 @@ QWidget* MakeView(EditorEnvironment& env, const QString& path, std::string* erro
 } // namespace
 
 ui::COperationContext& EditorEnvironment::Context() const { return app->Operation(); }
+CProject* EditorEnvironment::Project() const { return session ? &session->Project() : nullptr; }
 CScanner& EditorEnvironment::Scanner() const { return app->Scanner(); }
 COptions& EditorEnvironment::Options() const { return app->Options(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the source editor reaches outside itself: the program's context (questions, information
-// lines, settings, desktop services, the one compiler), the project, the main frame's
-// communication-error query and the terminal bar. The program owns one and hands it to
+// lines, settings, desktop services, the one compiler), the session with its project, the main
+// frame's communication-error query and the terminal bar. The program owns one and hands it to
 // RegisterEditor, which gives it to every source view; the session fills in the project's parts.
 
 #include <cstdint>
@@ -24,6 +24,7 @@ class DocTemplates;
 namespace shell {
 class CAppContext;
 class IFrameSite;
+class ISession;
 } // namespace shell
 namespace ui {
 class COperationContext;
@@ -34,16 +35,16 @@ namespace editor {
 struct EditorEnvironment {
     // The frame's context (set by RegisterEditor).
     shell::CAppContext* app = nullptr;
-    CProject* project = nullptr;
+    shell::ISession* session = nullptr;
     commerror::ICommErrorHandler* commError = nullptr;
-    // The terminal's current port and its target address as a selection word.
-    std::function<uint32_t()> currentTarget;
     // Shows the terminal bar with the pane of a port.
     std::function<void(CCommPort*)> showTerminal;
     // The select-motor dialog for the download (flags 5); none: the real dialog.
     std::function<bool(uint32_t& selection, bool& blind)> selectTarget;
 
     ui::COperationContext& Context() const;
+    // The session's project; null without a session.
+    CProject* Project() const;
     CScanner& Scanner() const;
     COptions& Options() const;
 };

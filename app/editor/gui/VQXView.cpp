@@ -1,4 +1,5 @@
 #include "app/editor/gui/VQXView.h"
+#include "app/shell/Session.h"
 
 #include "app/framework/gui/CommandTable.h"
 #include "app/editor/EditorCommands.h"
@@ -196,7 +197,7 @@ void CVQXView::LoadLanguage()
         return;
     std::string version = m_properties.version;
     if (version.empty()) {
-        const std::vector<CMotor*> motors = editor::AssociatedMotors(m_env.project, PathName());
+        const std::vector<CMotor*> motors = editor::AssociatedMotors(m_env.Project(), PathName());
         if (!motors.empty())
             version = motors.front()->Version;
     }
@@ -426,7 +427,7 @@ void CVQXView::RestoreSelection() { textfind::RestoreViewSelection(*this, m_save
 editor::CSourceBuild& CVQXView::Build()
 {
     m_build = std::make_unique<editor::CSourceBuild>(m_env.Scanner(), m_env.Context(),
-                                                     m_env.project);
+                                                     m_env.Project());
     return *m_build;
 }
 
@@ -446,13 +447,12 @@ editor::DownloadSurroundings Surroundings(editor::EditorEnvironment& env, QWidge
 {
     editor::DownloadSurroundings s;
     s.sourceOpen = [view = QPointer<QWidget>(view)] { return !view.isNull(); };
-    s.currentTarget = env.currentTarget;
     s.showTerminal = env.showTerminal;
     s.commError = env.commError;
     s.selectTarget = env.selectTarget;
     if (!s.selectTarget)
         s.selectTarget = [&env, parent](uint32_t& selection, bool& blind) {
-            CProject* project = env.project;
+            CProject* project = env.Project();
             if (!project)
                 return false;
             CSelectMotorDlg dlg(parent, *project, &selection, selectmotor::kGroupChoices | selectmotor::kBlindDownload,
@@ -466,7 +466,7 @@ editor::DownloadSurroundings Surroundings(editor::EditorEnvironment& env, QWidge
 
 bool CVQXView::DownloadProgram(CMotor* motor)
 {
-    editor::CEditorDownload download(Build(), m_env.project, Surroundings(m_env, window(), this));
+    editor::CEditorDownload download(Build(), m_env.session, Surroundings(m_env, window(), this));
     return download.DownloadProgram(*this, motor);
 }
 
@@ -543,16 +543,15 @@ void CVQXView::EditProperties()
 
 void CVQXView::AssociateToMotor()
 {
-    CProject* project = m_env.project;
+    CProject* project = m_env.Project();
     if (!project || PathName().empty())
         return;
-    uint32_t selection = m_env.currentTarget ? m_env.currentTarget() : 0;
+    uint32_t selection = m_env.session ? m_env.session->TerminalKey() : 0;
     QPointer<CVQXView> self(this);
     CSelectMotorDlg dlg(window(), *project, &selection, 0);
     if (dlg.exec() != QDialog::Accepted || !self)
         return;
-    CCommPort* port = project->Port(selectmotor::PortOf(selection));
-    CMotor* motor = port ? port->GetMotor(selectmotor::AddressOf(selection)) : nullptr;
+    CMotor* motor = m_env.session->Find(shell::MotorRef::FromKey(selection));
     if (!motor)
         return;
     auto stop = [this](const std::string& text) {
@@ -583,7 +582,7 @@ bool CVQXView::OnCommand(int id)
         return true;
     case editor::ID_COMPILE_TRANSMIT_TQX:
     case editor::ID_COMPILE_TRANSMIT_SCX: {
-        editor::CEditorDownload download(Build(), m_env.project, Surroundings(m_env, window(), this));
+        editor::CEditorDownload download(Build(), m_env.session, Surroundings(m_env, window(), this));
         download.CompileAndTransmit(*this);
         return true;
     }

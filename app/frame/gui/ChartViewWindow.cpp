@@ -6,6 +6,7 @@
 #include "app/project/Project.h"
 #include "app/frame/gui/MainFrame.h"
 #include "app/tools/gui/ChartViewDlg.h"
+#include "app/shell/Session.h"
 #include "app/tools/gui/SessionMotors.h"
 #include "app/tools/gui/WatchItemDlg.h"
 
@@ -59,7 +60,7 @@ bool RunItemDialog(const WatchDlgServices& services, QWidget* parent, CChartItem
 
 } // namespace
 
-CChartViewDlg* OpenChartView(CMainFrame& frame, CProject& project, CTerminalBar& bar)
+CChartViewDlg* OpenChartView(CMainFrame& frame, shell::ISession& session)
 {
     if (auto* existing = dynamic_cast<CChartViewDlg*>(frame.ChartView())) {
         existing->showNormal();
@@ -67,18 +68,13 @@ CChartViewDlg* OpenChartView(CMainFrame& frame, CProject& project, CTerminalBar&
         existing->activateWindow();
         return existing;
     }
-    CProject* p = &project;
-    CTerminalBar* terminal = &bar;
-    const WatchDlgServices services = tools::WatchDialogServices(frame, project, frame.Context());
+    const WatchDlgServices services = tools::WatchDialogServices(frame, session, frame.Context());
     auto* view = new CChartViewDlg(
-        [p](int portIndex, int address) { return tools::FindProjectMotor(*p, portIndex, address); },
-        project.Context().Questions(),
+        session, session.Context().Questions(),
         [services](QWidget* parent, CChartItem& item, bool addMode, const auto& add) {
             return RunItemDialog(services, parent, item, addMode, add);
         },
         &frame);
-    view->currentMotor = [p, terminal] { return tools::TerminalMotor(*p, *terminal); };
-    view->portsHeld = [p] { return p->pollingHeld > 0; };
     shell::CAppContext* context = &frame.Context();
     view->showHelp = [context](const std::string& topic) { help::ShowHelpTopic(*context, topic); };
     CMainFrame* f = &frame;

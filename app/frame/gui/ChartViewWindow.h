@@ -6,7 +6,8 @@
 
 class CChartViewDlg;
 class CMainFrame;
-class CProject;
-class CTerminalBar;
+namespace shell {
+class ISession;
+}
 
-CChartViewDlg* OpenChartView(CMainFrame& frame, CProject& project, CTerminalBar& bar);
+CChartViewDlg* OpenChartView(CMainFrame& frame, shell::ISession& session);

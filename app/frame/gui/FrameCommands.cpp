@@ -1,4 +1,5 @@
 #include "app/frame/gui/FrameCommands.h"
+#include "app/frame/gui/ProjectSession.h"
 
 #include "app/editor/SourceBuild.h"
 #include "app/editor/gui/EditorEnvironment.h"
@@ -41,7 +42,6 @@
 #include "app/shell/gui/AppContext.h"
 #include "app/shell/gui/Help.h"
 #include "app/frame/gui/MainFrame.h"
-#include "app/frame/gui/ProjectSession.h"
 #include "app/shell/gui/ReaddressDlg.h"
 #include "core/VQXException.h"
 #include "core/shared/SharedFunctions.h"
@@ -106,9 +106,9 @@ void EnterProjectFolder(const CProject& project)
 
 } // namespace
 
-CFrameCommands::CFrameCommands(CMainFrame& frame, CProject& project, CTerminalBar& bar, CConfigBar& tree,
-                               commerror::ICommErrorHandler& query, CProjectSession& session)
-    : m_frame(frame), m_project(project), m_bar(bar), m_tree(tree), m_query(query), m_session(session)
+CFrameCommands::CFrameCommands(CMainFrame& frame, CProjectSession& session, CTerminalBar& bar, CConfigBar& tree,
+                               commerror::ICommErrorHandler& query)
+    : m_frame(frame), m_session(session), m_project(session.Project()), m_bar(bar), m_tree(tree), m_query(query)
 {
     m_frame.SetStateProvider([this] { return State(); });
     // The frame keeps its handlers; one of a session that is gone does nothing.
@@ -116,24 +116,19 @@ CFrameCommands::CFrameCommands(CMainFrame& frame, CProject& project, CTerminalBa
         return !alive.expired() && OnCommand(id);
     });
     m_frame.AddCommandHandler(tools::gui::SessionPlaygroundHandler(
-        &m_frame,
-        [this](shell::IToolWindow* w) { w ? m_frame.SetPlayground(w) : m_frame.ClearToolSlot(m_frame.Playground()); },
-        m_frame.Context().Scanner(), m_project, m_bar, [this] { return SelectedMotor(); }, m_alive, &m_query,
-        PlaygroundPortDialogs(), [this](const std::string& topic) { help::ShowHelpTopic(m_frame.Context(), topic); }));
+        &m_frame, m_frame, m_session, m_frame.Context().Scanner(), m_alive, &m_query, PlaygroundPortDialogs(),
+        [this](const std::string& topic) { help::ShowHelpTopic(m_frame.Context(), topic); }));
     m_frame.AddCommandHandler(tuning::gui::SessionTunerHandler(
-        {&m_frame, [this](shell::IToolWindow* w) { w ? m_frame.SetTuner(w) : m_frame.ClearToolSlot(m_frame.Tuner()); },
-         &m_frame.Context().Scanner(), &m_project, &m_bar, &m_frame.Context().Desktop(), &m_query,
-         [this] { return SelectedMotor(); }, m_alive,
-         [this](const std::string& topic) { help::ShowHelpTopic(m_frame.Context(), topic); }}));
+        &m_frame, m_frame, m_session, m_frame.Context().Scanner(), &m_frame.Context().Desktop(), &m_query, m_alive,
+        [this](const std::string& topic) { help::ShowHelpTopic(m_frame.Context(), topic); }));
     m_tree.showBar = [this] { m_frame.ShowControlBar(m_frame.ConfigBar(), true); };
     m_calibration = std::make_unique<tuning::gui::CCalibrationCommands>(tuning::gui::CalibrationWiring{
-        &m_frame, &m_project, &m_frame.Context(), this, [this] { return SelectedMotor(); },
-        [this] { return m_bar.CurrentTab(); }});
+        &m_frame, &m_session, &m_frame.Context(), this});
     m_frame.AddCommandHandler([this, alive = std::weak_ptr<int>(m_alive)](int id) {
         return !alive.expired() && m_calibration->OnCommand(id);
     });
     m_motorViews = std::make_unique<CMotorViewWindows>(CMotorViewWindows::Sources{
-        m_frame, m_project, m_bar, m_session, [this](CMotor& motor, CMotor& read) { ResolveMotor(motor, read); },
+        m_frame, m_session, [this](CMotor& motor, CMotor& read) { ResolveMotor(motor, read); },
         [this](CMotor& motor) { return OnMotorProperties(motor); }});
 }
 
@@ -205,7 +200,7 @@ bool CFrameCommands::OnCommand(int id)
     case cmd::ID_SAVE_ALL: SaveAll(); return true;
     case cmd::ID_OPEN_PROJECT: {
         const auto files = ChooseFiles("Open Project File", "VQX Project Files (*.spj)|*.spj|All Files (*.*)|*.*||", false);
-        if (!files.empty() && openProject && openProject(files.front()))
+        if (!files.empty() && OpenProject(files.front()))
             EnterProjectFolder(m_project);
         return true;
     }
@@ -234,19 +229,13 @@ bool CFrameCommands::OnCommand(int id)
         uint32_t selection = selectmotor::MakeSelection(tab, m_bar.GetTargetAddress(tab));
         if (!ChooseMotor(selection, 0, nullptr))
             return true;
-        CCommPort* port = m_project.Port(selectmotor::PortOf(selection));
-        if (!port)
-            return true;
-        const int address = selectmotor::AddressOf(selection);
-        CMotor* motor = port->GetMotor(address);
+        const shell::MotorRef ref = shell::MotorRef::FromKey(selection);
+        CMotor* motor = m_session.Find(ref);
         std::unique_ptr<CMotor> temporary;
-        if (!motor) {
-            temporary = std::make_unique<CMotor>();
-            temporary->Address = address;
-            temporary->SetPort(port);
-            temporary->Name = "Motor Address=" + std::to_string(address) + " in port \"" + port->Name + "\"";
+        if (!motor && (temporary = m_session.StandIn(ref)))
             motor = temporary.get();
-        }
+        if (!motor)
+            return true;
         UploadMotorProgram(*motor, false, *this);
         return true;
     }
@@ -263,7 +252,7 @@ bool CFrameCommands::OnCommand(int id)
                                     selectmotor::AddressOf(selection) == selectmotor::kEachMotorAddress
                                 ? -1
                                 : selectmotor::AddressOf(selection);
-        TransmitCompiled(m_project, files.front(), everyPort ? -1 : selectmotor::PortOf(selection), address, blind,
+        TransmitCompiled(m_session, files.front(), everyPort ? -1 : selectmotor::PortOf(selection), address, blind,
                          *this);
         return true;
     }
@@ -277,11 +266,11 @@ bool CFrameCommands::OnCommand(int id)
     case cmd::ID_STOP_MOTORS: SendToEveryPane("0END S"); return true;
     case cmd::ID_DECELERATE_MOTORS: SendToEveryPane("0END X"); return true;
     case cmd::ID_OPTIONS: EditProgramOptions(m_frame, m_bar); return true;
-    case cmd::ID_NEW_MONITOR: OpenMonitorWindow({m_frame, m_project, m_bar, m_session}); return true;
-    case cmd::ID_CHART_VIEW: OpenChartView(m_frame, m_project, m_bar); return true;
+    case cmd::ID_NEW_MONITOR: OpenMonitorWindow(m_frame, m_session); return true;
+    case cmd::ID_CHART_VIEW: OpenChartView(m_frame, m_session); return true;
     case cmd::ID_MOTOR_VIEW: m_motorViews->OnMotorViewCommand(); return true;
     case cmd::ID_COMPILE_PROJECT: CompileProject(m_project, m_frame.Context().Scanner(), *this); return true;
-    case cmd::ID_COMPILE_DOWNLOAD_PROJECT: CompileAndDownloadProject(m_project, m_frame.Context().Scanner(), *this); return true;
+    case cmd::ID_COMPILE_DOWNLOAD_PROJECT: CompileAndDownloadProject(m_session, m_frame.Context().Scanner(), *this); return true;
     case kProgrammersGuide:
         // The programmer's guide of the user guide (its language reference is made from the
         // language table); a missing page is told in the information view.
@@ -489,8 +478,7 @@ void CFrameCommands::RunSetupWizard()
     PortsChanged();
     // A project the wizard made in a new folder is the program's project from now on.
     if (!m_project.isDefault && m_project.FileName != before) {
-        if (addRecentProject)
-            addRecentProject(m_project.FileName);
+        AddRecentProject(m_project.FileName);
         EnterProjectFolder(m_project);
         ShowProjectBars();
     }
@@ -561,10 +549,19 @@ bool CFrameCommands::OnMotorProperties(CMotor& motor)
     edited.shared = true;
     edited = motor;
     ProgramTag tag(motor.GetPort());
+    // The dialog's loop may let another project or a detection in: the motor is found again
+    // after it, and the settings go only into the very motor they were read from.
+    // A window's own motor (an address the project has no motor at) goes with its port.
+    const shell::MotorRef ref = m_session.RefOf(motor);
+    CMotor* const shown = &motor;
+    const bool own = m_session.Find(ref) != shown;
+    const CCommPort* port = motor.GetPort();
     CMotorSettingsDlg dlg(&m_frame, edited, SetupDialogServices());
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    motor = edited;
+    if (own ? m_session.IndexOf(port) != ref.port : m_session.Find(ref) != shown)
+        return false;
+    *shown = edited;
     m_project.modified = true;
     PortsChanged();
     return true;
@@ -595,9 +592,7 @@ void CFrameCommands::DownloadEditorDocument(CVQXView& view, CMotor& motor)
 
 void CFrameCommands::SendToEveryPane(const char* line)
 {
-    std::vector<std::unique_ptr<ProgramTag>> tags;
-    for (int p = 0; p < m_project.PortCount(); ++p)
-        tags.push_back(std::make_unique<ProgramTag>(m_project.Port(p)));
+    AllPagesTag tags(m_project.Ports());
     for (int p = 0; p < m_project.PortCount() && p < CTerminalBar::kPanes; ++p)
         m_bar.Pane(p).SendLine(line, false, false);
 }
@@ -624,8 +619,7 @@ void CFrameCommands::SaveProjectAs()
         return;
     }
     m_project.ReopenPorts(openPorts);
-    if (addRecentProject)
-        addRecentProject(m_project.FileName);
+    AddRecentProject(m_project.FileName);
     EnterProjectFolder(m_project);
     PortsChanged();
     RebuildTree(false);
@@ -650,10 +644,9 @@ void CFrameCommands::OnDropFiles(const std::vector<std::string>& files)
         ui::OptionMessageBox(m_project.Context().Questions(), shell::kInvalidDropText, ui::MB_OK | ui::MB_ICONERROR);
         return;
     case shell::DropAction::OpenProject:
-        if (openProject && openProject(files.front())) {
+        if (OpenProject(files.front())) {
             EnterProjectFolder(m_project);
-            if (addRecentProject)
-                addRecentProject(files.front());
+            AddRecentProject(files.front());
         }
         return;
     case shell::DropAction::OpenDocuments:
@@ -722,7 +715,6 @@ int CFrameCommands::AskDifferentSettings(CProject& project, const std::vector<CC
             found.push_back(detected[p]);
         }
     CDifferentSettingsDlg dlg(&m_frame, defined, found, project);
-    dlg.motorGoing = [this](CMotor* motor) { m_frame.RemoveMotorWindows(motor); };
     return dlg.exec();
 }
 
@@ -750,8 +742,17 @@ bool CFrameCommands::OpenDocument(const std::string& path)
 
 // ---- ICommandSurroundings -------------------------------------------------------------------------
 
-void CFrameCommands::ShowPortText(int portIndex, const std::string& text) { m_session.ShowPortText(portIndex, text); }
+bool CFrameCommands::OpenProject(const std::string& path) { return m_session.OpenOrNew(path, false); }
+
+void CFrameCommands::AddRecentProject(const std::string& path)
+{
+    if (m_session.recentProject)
+        m_session.recentProject(path);
+}
+
 int CFrameCommands::TargetAddress(int portIndex) { return m_session.TargetAddress(portIndex); }
+
+void CFrameCommands::ShowPortText(int portIndex, const std::string& text) { m_session.ShowPortText(portIndex, text); }
 void CFrameCommands::ShowPortError(int portIndex, const std::string& text) { m_session.ShowPortError(portIndex, text); }
 void CFrameCommands::MotorsChanging(CCommPort& port) { m_session.MotorsChanging(port); }
 

@@ -20,8 +20,8 @@ class CConfigBar;
 class CMainFrame;
 class CMotor;
 class CMotorViewWindows;
-class CProjectSession;
 class CProject;
+class CProjectSession;
 class CScanner;
 class CTerminalBar;
 class CVQXView;
@@ -40,8 +40,8 @@ class CCalibrationCommands;
 
 class CFrameCommands final : public ICommandSurroundings {
 public:
-    CFrameCommands(CMainFrame& frame, CProject& project, CTerminalBar& bar, CConfigBar& tree,
-                   commerror::ICommErrorHandler& query, CProjectSession& session);
+    CFrameCommands(CMainFrame& frame, CProjectSession& session, CTerminalBar& bar, CConfigBar& tree,
+                   commerror::ICommErrorHandler& query);
     ~CFrameCommands() override;
 
     // Runs a command; false when the id is not one of these.
@@ -56,9 +56,6 @@ public:
     // The setup wizard on the project; a project it made becomes the program's project.
     void RunSetupWizard();
 
-    // Opens a project file (the session's OpenOrNew) and puts a file on the recent-project list.
-    std::function<bool(const std::string& path)> openProject;
-    std::function<void(const std::string& path)> addRecentProject;
     // The document templates that open files (none: files are not opened).
     fw::DocTemplates* templates = nullptr;
     // The serial devices the port dialogs list (null: the machine's).
@@ -109,12 +106,16 @@ private:
     // The select-motor dialog preset to `selection`; false when cancelled.
     bool ChooseMotor(uint32_t& selection, int flags, bool* blind);
 
+    // Opens a project file (the session's OpenOrNew) and puts a file on the recent-project list.
+    bool OpenProject(const std::string& path);
+    void AddRecentProject(const std::string& path);
+
     CMainFrame& m_frame;
+    CProjectSession& m_session;
     CProject& m_project;
     CTerminalBar& m_bar;
     CConfigBar& m_tree;
     commerror::ICommErrorHandler& m_query;
-    CProjectSession& m_session;
     std::unique_ptr<tuning::gui::CCalibrationCommands> m_calibration;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     platform::SystemSerialProbe m_machineProbe; // the playground's port list when no probe is set

@@ -75,9 +75,6 @@ public:
     // Tells every tool window in a slot what changed under it (a window that closes meanwhile is
     // not told again).
     void TellToolWindows(const shell::SessionChange& change) override;
-    shell::MotorLookupState MotorLookup() const override { return m_motorLookup ? m_motorLookup() : shell::MotorLookupState{}; }
-    // The session's ports and terminal choice (none: no ports).
-    void SetMotorLookup(std::function<shell::MotorLookupState()> lookup) { m_motorLookup = std::move(lookup); }
 
     // ---- the poll loop ----
     // The terminal bar's read of incoming data (state 0 of the cycle).
@@ -216,7 +213,6 @@ private:
     std::function<bool(int)> m_gate;
     std::function<shell::FrameState()> m_stateProvider;
     std::optional<shell::FrameState> m_refreshState;
-    std::function<shell::MotorLookupState()> m_motorLookup;
     std::vector<std::string> m_firmwareVersions;
     QMenu* m_firmwareMenu = nullptr;
 };

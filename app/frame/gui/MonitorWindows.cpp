@@ -19,28 +19,25 @@ int FreeSlot(const CMainFrame& frame)
 
 } // namespace
 
-CMonitorDlg* OpenMonitorWindow(const MonitorWindowSources& sources, const std::string& path, std::string* problem,
-                               bool show)
+CMonitorDlg* OpenMonitorWindow(CMainFrame& frame, CProjectSession& session, const std::string& path,
+                               std::string* problem, bool show)
 {
-    CMainFrame& frame = sources.frame;
     const int slot = FreeSlot(frame);
     if (slot < 0) {
         if (problem)
             *problem = "Cannot open more than " + std::to_string(shell::kToolSlots) + " monitor windows.";
         return nullptr;
     }
-    CProject* project = &sources.project;
-    CTerminalBar* terminal = &sources.bar;
+    CProject* project = &session.Project();
     tools::MonitorServices services;
-    services.find = [project](int portIndex, int address) { return tools::FindProjectMotor(*project, portIndex, address); };
+    services.find = [s = &session](int portIndex, int address) { return s->Find({portIndex, address}); };
     services.pollingAllowed = [project] { return project->pollingAllowed && !fw::LongOperation::Active(); };
-    services.requestCommError = [&session = sources.session](shell::MotorRef ref, int32_t code,
-                                                            std::function<void(uint32_t)> then) {
-        session.RequestCommError(ref, code, std::move(then));
+    services.requestCommError = [s = &session](shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then) {
+        s->RequestCommError(ref, code, std::move(then));
     };
     services.questions = &project->Context().Questions();
-    services.currentMotor = [project, terminal] { return tools::TerminalMotor(*project, *terminal); };
-    WatchDlgServices items = tools::WatchDialogServices(frame, *project, frame.Context());
+    services.currentMotor = [s = &session] { return tools::TerminalMotor(*s); };
+    WatchDlgServices items = tools::WatchDialogServices(frame, session, frame.Context());
     CMainFrame* f = &frame;
     auto* dlg = new CMonitorDlg(&frame, slot, std::move(services), std::move(items),
                                 [f](CMonitorDlg* closed) { f->ClearToolSlot(closed); });

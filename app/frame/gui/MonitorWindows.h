@@ -7,20 +7,11 @@
 
 class CMainFrame;
 class CMonitorDlg;
-class CProject;
 class CProjectSession;
-class CTerminalBar;
-
-struct MonitorWindowSources {
-    CMainFrame& frame;
-    CProject& project;
-    CTerminalBar& bar;
-    CProjectSession& session;
-};
 
 // A new monitor window ("Monitor%d"), or one showing a monitor file. Null when all ten slots are
 // taken (nothing happens) or the file could not be read (the user was told, or `problem` holds
 // why when one is given: then a full table is reported there too). show false: the caller
 // shows the window.
-CMonitorDlg* OpenMonitorWindow(const MonitorWindowSources& sources, const std::string& path = {},
+CMonitorDlg* OpenMonitorWindow(CMainFrame& frame, CProjectSession& session, const std::string& path = {},
                                std::string* problem = nullptr, bool show = true);

@@ -30,12 +30,12 @@ std::string ViewGroup(int i) { return "MV" + std::to_string(i); }
 
 CMotorViewWindows::CMotorViewWindows(Sources sources) : m_sources(std::move(sources))
 {
-    m_sources.project.SetSectionOwner(kMotorViewsSection, this);
+    m_sources.session.Project().SetSectionOwner(kMotorViewsSection, this);
 }
 
 CMotorViewWindows::~CMotorViewWindows()
 {
-    m_sources.project.SetSectionOwner(kMotorViewsSection, nullptr);
+    m_sources.session.Project().SetSectionOwner(kMotorViewsSection, nullptr);
 }
 
 int CMotorViewWindows::FreeSlot() const
@@ -48,24 +48,21 @@ int CMotorViewWindows::FreeSlot() const
 
 int CMotorViewWindows::PortIndexOf(const CMotor* motor) const
 {
-    for (int p = 0; motor && p < m_sources.project.PortCount(); ++p)
-        if (m_sources.project.Port(p) == motor->GetPort())
-            return p;
-    return -1;
+    return motor ? m_sources.session.IndexOf(motor->GetPort()) : -1;
 }
 
 CMotorViewDlg* CMotorViewWindows::Create(int slot, CMotor* motor, std::unique_ptr<CMotor> owned)
 {
-    CProject* project = &m_sources.project;
+    CProject* project = &m_sources.session.Project();
     CMainFrame* frame = &m_sources.frame;
     MotorViewServices s;
-    s.monitor.requestCommError = [&session = m_sources.session](shell::MotorRef ref, int32_t code,
+    s.monitor.requestCommError = [session = &m_sources.session](shell::MotorRef ref, int32_t code,
                                                               std::function<void(uint32_t)> then) {
-        session.RequestCommError(ref, code, std::move(then));
+        session->RequestCommError(ref, code, std::move(then));
     };
     s.monitor.questions = &project->Context().Questions();
     s.monitor.pollingAllowed = [project] { return project->pollingAllowed && !fw::LongOperation::Active(); };
-    s.items = tools::WatchDialogServices(*frame, *project, frame->Context());
+    s.items = tools::WatchDialogServices(*frame, m_sources.session, frame->Context());
     s.info.getInfo.defaultProject = [project] { return project->isDefault; };
     s.info.getInfo.resolve = m_sources.resolve;
     s.info.getInfo.questions = &project->Context().Questions();
@@ -99,25 +96,20 @@ void CMotorViewWindows::OnMotorViewCommand()
 {
     if (FreeSlot() < 0)
         return;
-    CProject& project = m_sources.project;
-    const int tab = m_sources.bar.CurrentTab();
-    uint32_t selection = selectmotor::MakeSelection(tab, m_sources.bar.GetTargetAddress(tab));
+    CProject& project = m_sources.session.Project();
+    uint32_t selection = m_sources.session.TerminalKey();
     CSelectMotorDlg dlg(&m_sources.frame, project, &selection, 0, kMotorViewPrompt);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    CCommPort* port = project.Port(selectmotor::PortOf(selection));
-    if (!port)
-        return;
-    const int address = selectmotor::AddressOf(selection);
-    if (CMotor* motor = port->GetMotor(address)) {
+    const shell::MotorRef ref = shell::MotorRef::FromKey(selection);
+    if (CMotor* motor = m_sources.session.Find(ref)) {
         Open(motor);
         return;
     }
     // No motor of the project answers to that address: one made for the view, identity read first.
-    auto temporary = std::make_unique<CMotor>();
-    temporary->Address = address;
-    temporary->SetPort(port);
-    temporary->Name = "Motor Address=" + std::to_string(address) + " in port \"" + port->Name + "\"";
+    std::unique_ptr<CMotor> temporary = m_sources.session.StandIn(ref);
+    if (!temporary)
+        return;
     try {
         temporary->ReadVersion();
     } catch (const CVQXException& e) {
@@ -130,7 +122,7 @@ void CMotorViewWindows::OnMotorViewCommand()
 
 void CMotorViewWindows::SerializeSection(const std::string&, CTagArchive& ar)
 {
-    CProject& project = m_sources.project;
+    CProject& project = m_sources.session.Project();
     CMainFrame& frame = m_sources.frame;
     if (ar.IsStoring()) {
         // Views of motors the project holds; a view of a motor made for it alone is not kept.

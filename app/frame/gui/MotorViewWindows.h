@@ -13,15 +13,12 @@
 class CMainFrame;
 class CMotor;
 class CMotorViewDlg;
-class CTerminalBar;
 class CProjectSession;
 
 class CMotorViewWindows final : public IProjectSection {
 public:
     struct Sources {
         CMainFrame& frame;
-        CProject& project;
-        CTerminalBar& bar;
         CProjectSession& session;
         std::function<void(CMotor& defined, CMotor& detected)> resolve;
         std::function<bool(CMotor&)> editProperties; // the motor settings dialog; true on OK

@@ -5,9 +5,11 @@
 #include "app/framework/LongOperation.h"
 #include "app/framework/WindowPlacement.h"
 #include "app/framework/gui/DockDlg.h"
+#include "app/framework/gui/ModalDialog.h"
 #include "app/framework/gui/DocTemplates.h"
 #include "app/editor/gui/EditorEnvironment.h"
 #include "app/framework/gui/Text8.h"
+#include "app/project/ConfigTree.h"
 #include "app/project/SelectMotor.h"
 #include "app/project/TerminalMenu.h"
 #include "app/project/gui/ConfigBar.h"
@@ -69,7 +71,7 @@ private:
 } // namespace
 
 CProjectSession::CProjectSession(CMainFrame& frame)
-    : m_frame(frame), m_bar(new CTerminalBar(frame.Context().Operation())), m_actions(m_project, *this, [this](int choice) { RunRecoveryCommand(choice); }),
+    : CProjectLookups(m_project), m_frame(frame), m_bar(new CTerminalBar(frame.Context().Operation())), m_actions(m_project, *this, [this](int choice) { RunRecoveryCommand(choice); }),
       m_query(m_actions, frame.Context().Questions()), m_commErrors(CommErrorSeams()), m_shell(m_project)
 {
     m_frame.SetCommErrorRequests(&m_commErrors);
@@ -92,15 +94,6 @@ CProjectSession::CProjectSession(CMainFrame& frame)
     m_bar->SetProject(&m_project);
     m_bar->SetCommErrorHandler(&m_query);
     m_frame.SetTerminalPoll([this] { return m_bar->PollIncoming(); });
-    m_frame.SetMotorLookup([this] {
-        shell::MotorLookupState s;
-        for (int i = 0; i < m_project.PortCount(); ++i)
-            s.ports.push_back(m_project.Port(i));
-        const int tab = m_bar->CurrentTab();
-        s.currentPort = m_project.Port(tab);
-        s.currentAddress = s.currentPort ? m_bar->GetTargetAddress(tab) : -1;
-        return s;
-    });
     m_frame.SetProject(&m_shell);
     m_project.collectDocuments = [this] { return CollectDocuments(); };
     m_shell.openOrNew = [this](const std::string& file, bool keep) { return OpenOrNew(file, keep); };
@@ -140,24 +133,14 @@ CProjectSession::CProjectSession(CMainFrame& frame)
     m_tree = new CConfigBar(m_frame.Commands());
     m_frame.ConfigBar()->setWidget(m_tree);
     m_tree->SetProject(&m_project);
-    m_commands = std::make_unique<CFrameCommands>(m_frame, m_project, *m_bar, *m_tree, m_query, *this);
-    m_commands->openProject = [this](const std::string& path) { return OpenOrNew(path, false); };
+    m_commands = std::make_unique<CFrameCommands>(m_frame, *this, *m_bar, *m_tree, m_query);
     m_actions.runCommandFor = [this](int choice, int portIndex) { RunRecoveryCommand(choice, portIndex); };
     if (CInfoBar* info = m_frame.InfoBar())
         info->runCalibration = [this](uint32_t dataWord, bool verify) {
             m_commands->Calibration().OnCalibrateMotorKey(dataWord, verify);
         };
-    m_commands->addRecentProject = [this](const std::string& path) {
-        if (recentProject)
-            recentProject(path);
-    };
-    // A motor or port of the project that goes is let go of by every window that shows it
-    // (detection, deletion, another project), before anything reads it again.
-    CMainFrame* f = &m_frame;
-    CMotor::SetDestroyHook([f](CMotor* motor) { f->RemoveMotorWindows(motor); });
-    CCommPort::SetDestroyHook([f](CCommPort* port) { f->TellToolWindows({shell::SessionChange::PortGoing, nullptr, port}); });
-    // The ports tell the windows when they open, close or learn their motors.
-    m_portEvents = std::make_unique<CPortWindowsEvents>(m_project, *m_bar, *m_tree);
+    // The ports tell the windows when they open, close, learn their motors or go.
+    m_portEvents = std::make_unique<CPortWindowsEvents>(m_project, *m_bar, *m_tree, m_frame);
     if (!m_project.Context().PortEvents())
         m_project.Context().SetPortEvents(m_portEvents.get());
     m_frame.onDropFiles = [this](const std::vector<std::string>& files) { m_commands->OnDropFiles(files); };
@@ -166,38 +149,28 @@ CProjectSession::CProjectSession(CMainFrame& frame)
 shell::CCommErrorRequests::Seams CProjectSession::CommErrorSeams()
 {
     shell::CCommErrorRequests::Seams s;
-    s.find = [this](shell::MotorRef ref) -> CMotor* {
-        CCommPort* port = ref.port >= 0 && ref.port < m_project.PortCount() ? m_project.Port(ref.port) : nullptr;
-        return port ? port->GetMotor(ref.address) : nullptr;
-    };
+    s.find = [this](shell::MotorRef ref) { return Find(ref); };
     s.ask = [this](CMotor& motor, int32_t code) {
         return m_query.OnCommError(commerror::kMotorOperationFailed | (static_cast<uint32_t>(code) & commerror::kCodeMask),
                                    commerror::Target::Motor(&motor));
     };
     s.free = [] { return fw::UserFree(); };
-    s.whenFree = [this](std::function<void()> run) { fw::AskWhenFree(&m_frame, std::move(run)); };
+    s.whenFree = [this](std::function<void()> run) { WhenFree(std::move(run)); };
     return s;
-}
-
-void CProjectSession::RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then)
-{
-    m_commErrors.Request(ref, code, std::move(then));
 }
 
 CProjectSession::~CProjectSession()
 {
     m_frame.SetCommErrorRequests(nullptr);
     if (m_editor) {
-        m_editor->project = nullptr;
+        m_editor->session = nullptr;
         m_editor->commError = nullptr;
-        m_editor->currentTarget = {};
         m_editor->showTerminal = {};
     }
     // The bar outlives the session (the frame deletes it): it must not reach the project after.
     if (m_bar)
         m_bar->SetProject(nullptr);
     m_frame.SetTerminalPoll({});
-    m_frame.SetMotorLookup({});
     m_frame.SetCommandGate({});
     m_frame.onDropFiles = {};
     if (CInfoBar* info = m_frame.InfoBar())
@@ -205,8 +178,6 @@ CProjectSession::~CProjectSession()
     // The ports go while the windows that may still show them are told (a close refused by a
     // window leaves them open until the frame goes).
     m_project.RemoveAll();
-    CMotor::SetDestroyHook({});
-    CCommPort::SetDestroyHook({});
     if (m_project.Context().PortEvents() == m_portEvents.get())
         m_project.Context().SetPortEvents(nullptr);
     m_commands.reset();
@@ -252,6 +223,26 @@ bool CProjectSession::RunShortcutMacro(int digit)
     // and no close may start anything meanwhile.
     fw::LongOperation busy;
     return m_macros.Run(*macro, m_bar->Pane(m_bar->CurrentTab()), [] { QApplication::processEvents(); });
+}
+
+void CProjectSession::RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then)
+{
+    // At once, or from a poll step under a box once the user is free (CCommErrorRequests).
+    m_commErrors.Request(ref, code, std::move(then));
+}
+
+void CProjectSession::WhenFree(std::function<void()> run) { fw::AskWhenFree(&m_frame, std::move(run)); }
+
+shell::MotorRef CProjectSession::TerminalTarget()
+{
+    const int tab = m_bar->CurrentTab();
+    return {tab, tab >= 0 ? m_bar->GetTargetAddress(tab) : 0};
+}
+
+CMotor* CProjectSession::TreeMotor()
+{
+    const auto s = m_tree->Selected();
+    return s ? MotorOf(m_project, *s) : nullptr;
 }
 
 void CProjectSession::ShowPortText(int portIndex, const std::string& text) { m_bar->ShowPortText(portIndex, text); }
@@ -302,7 +293,8 @@ bool CProjectSession::OnCommand(int id)
     const int tab = m_bar->CurrentTab();
     switch (id) {
     case cmd::ID_MACRO: {
-        CMacrosDlg dlg(
+        // On the heap as the frame's child: a macro it runs pumps events, and the frame may go.
+        fw::ModalDialog<CMacrosDlg> dlg(
             &m_frame, m_project, m_macros, m_project.Context().Questions(),
             [this]() -> IMacroTarget* { return m_bar->CurrentTab() >= 0 ? &m_bar->Pane(m_bar->CurrentTab()) : nullptr; },
             m_frame.Context());
@@ -342,7 +334,6 @@ bool CProjectSession::OnCommand(int id)
 int CProjectSession::AskDifferentSettings(CCommPort& port, CCommPort& detected)
 {
     CDifferentSettingsDlg dlg(&m_frame, port, detected, m_project);
-    dlg.motorGoing = [this](CMotor* motor) { m_frame.RemoveMotorWindows(motor); };
     return dlg.exec();
 }
 
@@ -444,7 +435,7 @@ void CProjectSession::RestoreMonitor(const OpenDocumentEntry& entry)
     // project goes on opening.
     std::string problem;
     CMonitorDlg* monitor =
-        OpenMonitorWindow({m_frame, m_project, *m_bar, *this}, entry.path, &problem, m_frame.isVisible());
+        OpenMonitorWindow(m_frame, *this, entry.path, &problem, m_frame.isVisible());
     if (!monitor) {
         m_project.Context().Info().AddError(entry.path + ": " + problem);
         return;
@@ -570,13 +561,9 @@ bool CProjectSession::OpenOrNew(const std::string& fileName, bool keepState, boo
 void CProjectSession::ConnectEditor(editor::EditorEnvironment& env)
 {
     m_editor = &env;
-    env.project = &m_project;
+    env.session = this;
     env.commError = &m_query;
     CTerminalBar* bar = m_bar;
-    env.currentTarget = [bar] {
-        const int tab = bar->CurrentTab();
-        return selectmotor::MakeSelection(tab < 0 ? 0 : tab, bar->GetTargetAddress(tab));
-    };
     env.showTerminal = [bar, frame = &m_frame](CCommPort* port) {
         if (fw::CDockDlg* dock = frame->TerminalBar())
             dock->show();

@@ -6,6 +6,7 @@
 #include "app/project/DetectAllMotors.h"
 #include "app/project/Macro.h"
 #include "app/project/Project.h"
+#include "app/project/ProjectLookups.h"
 #include "app/project/ProjectShell.h"
 #include "app/shell/CloseSequence.h"
 #include "app/shell/CommErrorQuery.h"
@@ -30,7 +31,7 @@ namespace fw {
 class DocTemplates;
 }
 
-class CProjectSession final : public IDetectionSurroundings {
+class CProjectSession final : public IDetectionSurroundings, public CProjectLookups {
 public:
     // The project's ports, the query and every window and dialog the session makes work in the
     // frame's context.
@@ -42,14 +43,11 @@ public:
     // run once the first project is chosen.
     void Start(const std::string& startupDevice);
 
-    CProject& Project() { return m_project; }
+    using CProjectLookups::Project;
     CTerminalBar& TerminalBar() { return *m_bar; }
     CConfigBar& ConfigBar() { return *m_tree; }
     CFrameCommands& Commands() { return *m_commands; }
     commerror::ICommErrorHandler& CommErrorHandler() { return m_query; }
-    // The communication-error question about the motor at `ref` (shell::ISession): at once, or
-    // from a poll step under a box once the user is free; `then` gets the answer.
-    void RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then);
     // The editor reaches this project, its communication-error query and the terminal bar (until
     // the session goes).
     void ConnectEditor(editor::EditorEnvironment& env);
@@ -78,6 +76,12 @@ public:
 
     // The commands the session handles: Tools > Macros, the terminal's Clear, Save and Copy.
     bool OnCommand(int id);
+
+X
+    void RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then) override;
+    void WhenFree(std::function<void()> run) override;
+    shell::MotorRef TerminalTarget() override;
+    CMotor* TreeMotor() override;
 
     // IDetectionSurroundings
     void ShowPortText(int portIndex, const std::string& text) override;

@@ -63,7 +63,7 @@ CVQXApp::CVQXApp(QString instanceFolder, shell::IDesktopServices* desktop) : m_i
     m_strProductVersion = VQX_VERSION;
     m_strVersion = shell::VersionText(m_strProductVersion, VQX_PRIVATE_BUILD);
     m_strLegalText = "Copyright (C) Korvessan";
-    m_services = std::make_unique<bridge::ShellServices>(ui::COperationContext::Default(), nullptr);
+    m_services = std::make_unique<bridge::ShellServices>(m_operation, nullptr);
     if (!desktop) {
         m_ownDesktop = std::make_unique<shell::CQtDesktopServices>(m_services->Questions());
         desktop = m_ownDesktop.get();
@@ -72,9 +72,8 @@ CVQXApp::CVQXApp(QString instanceFolder, shell::IDesktopServices* desktop) : m_i
     // Each firmware version compiles against its registered (or shipped) language file.
     m_scanner->SetRegistry(std::make_shared<shell::CMachineLanguages>(
         CScanner::MachineRegistry(), [scanner = m_scanner.get()] { return scanner->ProgramFolder(); }));
-    // The seams of the main window fill the program's operation context (ports given no
-    // context of their own use it too).
-    m_context = std::make_unique<shell::CAppContext>(ui::COperationContext::Default(), *desktop, *m_scanner,
+    // The seams of the main window fill the program's operation context.
+    m_context = std::make_unique<shell::CAppContext>(m_operation, *desktop, *m_scanner,
                                                      platform::GetClock());
     fw::CentreDialogsWhenShown(this);
 }

@@ -7,6 +7,7 @@
 #include "app/editor/gui/EditorEnvironment.h"
 #include "app/framework/gui/DocTemplates.h"
 #include "app/shell/StartupDecisions.h"
+#include "core/ui/OperationContext.h"
 #include "platform/serial/SerialProbe.h"
 
 #include <QObject>
@@ -91,6 +92,9 @@ private:
 
     QString m_instanceFolder;
     std::unique_ptr<SingleInstance> m_instance;
+    // VQX's operation context: the project's ports work in it, filled with the main window's
+    // seams. Made first and gone last, since the frame, the session and their windows use it.
+    ui::COperationContext m_operation;
     std::unique_ptr<bridge::ShellServices> m_services;
     std::unique_ptr<shell::IDesktopServices> m_ownDesktop;
     std::unique_ptr<CScanner> m_scanner; // the program's one compiler

@@ -135,7 +135,6 @@ void CDifferentSettingsDlg::SeeDifferences()
         dlg = std::make_unique<CResolveMotorsDlg>(this, m_defined, m_detected, m_project);
     else
         dlg = std::make_unique<CResolveMotorsDlg>(this, *m_defined[0], *m_detected[0], m_project);
-    dlg->motorGoing = motorGoing;
     if (dlg->exec() == QDialog::Accepted)
         done(0);
 }

@@ -28,8 +28,6 @@ public:
 
     // Double-click on a motor: a motor view for it (none: nothing happens).
     std::function<void(CMotor*)> openMotorView;
-    // A motor is about to be deleted by the resolve dialog: its windows close.
-    std::function<void(CMotor*)> motorGoing;
 
     const CDifferentSettingsForm& Form() const { return m_form; }
 

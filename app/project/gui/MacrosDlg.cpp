@@ -7,6 +7,7 @@
 #include "app/shell/gui/Help.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -112,11 +113,18 @@ void CMacrosDlg::OnRun()
         return; // no terminal port: the macro does not run
     enable(false);
     Button(CMacrosForm::kRun)->setText(QStringLiteral("Stop"));
+    QPointer<CMacrosDlg> self = this;
     {
-        // The dialog stays live for Stop; no timer may start an exchange meanwhile.
+        // The dialog stays live for Stop; no timer may start an exchange meanwhile. The pump may
+        // let the dialog go (its window closed with the main window): then the run stops.
         fw::LongOperation busy;
-        m_form.RunOrStop(Selected(), target, [] { QApplication::processEvents(); });
+        m_form.RunOrStop(Selected(), target, [self] {
+            if (self)
+                QApplication::processEvents();
+        });
     }
+    if (!self)
+        return;
     Button(CMacrosForm::kRun)->setText(QStringLiteral("&Run"));
     enable(true);
 }

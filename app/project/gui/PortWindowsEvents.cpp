@@ -3,23 +3,27 @@
 #include "app/project/Project.h"
 #include "app/project/gui/ConfigBar.h"
 #include "app/project/gui/TerminalBar.h"
+#include "app/shell/gui/FrameSite.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
-CPortWindowsEvents::CPortWindowsEvents(CProject& project, CTerminalBar& bar, CConfigBar& tree)
-    : m_project(project), m_bar(bar), m_tree(tree)
+CPortWindowsEvents::CPortWindowsEvents(CProject& project, CTerminalBar& bar, CConfigBar& tree, shell::IFrameSite& frame)
+    : m_project(project), m_bar(bar), m_tree(tree), m_frame(frame)
 {
 }
+
+void CPortWindowsEvents::PortGoing(CCommPort& port) { m_frame.TellToolWindows({shell::SessionChange::PortGoing, nullptr, &port}); }
+
+void CPortWindowsEvents::MotorGoing(CMotor& motor) { m_frame.RemoveMotorWindows(&motor); }
 
 CPortWindowsEvents::~CPortWindowsEvents() = default;
 
 void CPortWindowsEvents::PortStateChanged(const CCommPort& port)
 {
-    for (int i = 0; i < m_project.PortCount(); ++i)
-        if (m_project.Port(i) == &port)
-            m_bar.UpdatePortButtons(i);
+    if (const int i = m_project.IndexOf(&port); i >= 0)
+        m_bar.UpdatePortButtons(i);
 }
 
 void CPortWindowsEvents::RebuildConfigTree() { m_tree.RebuildTree(false); }

@@ -171,7 +171,7 @@ void CResolveMotorsDlg::ShowRow(int row)
 void CResolveMotorsDlg::accept()
 {
     std::vector<std::string> refused;
-    m_form.Apply(&m_project, &refused, motorGoing);
+    m_form.Apply(&m_project, &refused);
     for (const std::string& line : refused)
         m_project.Context().Info().AddError(line);
     QDialog::accept();

@@ -26,9 +26,6 @@ public:
     CResolveMotorsForm& Form() { return m_form; }
     QTreeWidget* MotorList() const { return m_motors; }
     QTreeWidget* ParameterList() const { return m_parameters; }
-    // A motor is about to be deleted: its windows close.
-    std::function<void(CMotor*)> motorGoing;
-
 protected:
     void accept() override;
 

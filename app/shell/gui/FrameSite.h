@@ -4,7 +4,6 @@
 // bar, the status panes and the tool-window slots. The main frame implements it and hands it to the areas it wires together
 // (an area never includes the frame).
 
-#include "app/shell/MotorLookup.h"
 #include "app/shell/ToolWindow.h"
 
 #include <functional>
@@ -52,8 +51,6 @@ public:
     virtual void SetTuner(IToolWindow* window) = 0;
     virtual void SetChartView(IToolWindow* window) = 0;
     virtual void ClearToolSlot(IToolWindow* window) = 0;
-    // The project's ports and the terminal's current port and address, for GetMotorByIndex.
-    virtual MotorLookupState MotorLookup() const = 0;
     // The one notice of what changed under the windows: every tool window in a slot is told.
     virtual void TellToolWindows(const SessionChange& change) = 0;
     // A motor is going: views of it close (queued), a tuner or playground showing it lets go.

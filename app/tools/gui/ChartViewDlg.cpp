@@ -1,5 +1,9 @@
 #include "app/tools/gui/ChartViewDlg.h"
 
+#include "app/project/Project.h"
+#include "app/shell/Session.h"
+#include "app/tools/gui/SessionMotors.h"
+
 #include "app/framework/gui/AskWhenFree.h"
 #include "app/framework/gui/ModalDialog.h"
 #include "app/framework/gui/OwnedWindow.h"
@@ -140,12 +144,14 @@ private:
 
 // ---- the window ----------------------------------------------------------------------------------
 
-CChartViewDlg::CChartViewDlg(WatchMotorFinder find, ui::IQuestions& questions, ItemDialog itemDialog, QWidget* owner)
+CChartViewDlg::CChartViewDlg(shell::ISession& session, ui::IQuestions& questions, ItemDialog itemDialog, QWidget* owner)
     : QWidget(owner, fw::kOwnedWindowFlags),
       m_host(std::make_unique<Host>(*this, questions)),
-      m_form(std::make_unique<CChartViewForm>(*m_host, std::move(find))),
+      m_form(std::make_unique<CChartViewForm>(
+          *m_host, [&session](int portIndex, int address) { return session.Find({portIndex, address}); })),
       m_itemDialog(std::move(itemDialog)),
-      m_questions(questions)
+      m_questions(questions),
+      m_session(session)
 {
     setObjectName(QString::number(kTemplate));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -420,8 +426,9 @@ void CChartViewDlg::OnTimer()
 {
     if (!m_form->Sampling() || m_form->Document().ItemCount() == 0)
         return;
-    // A dialog that holds the project's ports closed holds the sampling too.
-    if (portsHeld && portsHeld())
+    // A dialog that holds the project's ports closed, or a tool that talks to a motor itself,
+    // holds the sampling too; the poll cycle's switch plays no part.
+    if (m_session.Project().pollingHeld > 0)
         return;
     m_host->fromTimer = true;
     m_form->SamplingStep(true);
@@ -507,12 +514,9 @@ void CChartViewDlg::AddItem()
     if (!m_form->CanAdd() || !m_itemDialog)
         return;
     CChartItem item;
-    if (currentMotor) {
-        const auto [port, address] = currentMotor();
-        if (port >= 0) {
-            item.Item.ChannelIndex = port;
-            item.Item.MotorAddress = address;
-        }
+    if (const auto [port, address] = tools::TerminalMotor(m_session); port >= 0) {
+        item.Item.ChannelIndex = port;
+        item.Item.MotorAddress = address;
     }
     QPointer<CChartViewDlg> self = this;
     m_itemDialog(this, item, true, [this](const CChartItem& chosen) {

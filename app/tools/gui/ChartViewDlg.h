@@ -21,6 +21,9 @@ class QScrollBar;
 class QSpinBox;
 class QToolBar;
 class QTreeWidget;
+namespace shell {
+class ISession;
+}
 namespace ui {
 class IQuestions;
 }
@@ -53,21 +56,18 @@ public:
     using ItemDialog = std::function<bool(QWidget* parent, CChartItem& item, bool addMode,
                                           const std::function<chartview::CChartViewForm::Added(const CChartItem&)>& add)>;
 
-    // `owner`: the window whose end also ends this one (none: it lives on its own).
-    CChartViewDlg(WatchMotorFinder find, ui::IQuestions& questions, ItemDialog itemDialog, QWidget* owner = nullptr);
+    // The items' motors, the terminal's current motor (the preset of a new item) and whether a
+    // dialog holds the project's ports closed come from the session. `owner`: the window whose
+    // end also ends this one (none: it lives on its own).
+    CChartViewDlg(shell::ISession& session, ui::IQuestions& questions, ItemDialog itemDialog, QWidget* owner = nullptr);
     ~CChartViewDlg() override;
 
     // Window creation: the profile's values, a new chart, the timer.
     void Show();
-    // Where the current port's current motor is (the preset of a new item); none: the defaults.
-    std::function<std::pair<int, int>()> currentMotor;
     // Told when the window has closed (the frame clears its slot).
     std::function<void()> onClosed;
     // Opens a topic of the guide (F1).
     std::function<void(const std::string& topic)> showHelp;
-    // Whether a dialog holds the project's ports closed or a tool talks to a motor itself (none:
-    // never). The poll cycle's switch plays no part: the chart is not one of the polled windows.
-    std::function<bool()> portsHeld;
 
     chartview::CChartViewForm& Form() { return *m_form; }
     QAction* Action(int id) const;
@@ -107,6 +107,7 @@ private:
     std::unique_ptr<chartview::CChartViewForm> m_form;
     ItemDialog m_itemDialog;
     ui::IQuestions& m_questions;
+    shell::ISession& m_session;
     QToolBar* m_toolbar = nullptr;
     QMenu* m_menu = nullptr;
     CChartPlot* m_plot = nullptr;

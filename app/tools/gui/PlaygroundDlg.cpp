@@ -1,9 +1,9 @@
 #include "app/tools/gui/PlaygroundDlg.h"
 
-#include "app/framework/LongOperation.h"
 #include "app/framework/gui/DockMDI.h"
 #include "app/shell/CommError.h"
 #include "app/shell/HelpTopics.h"
+#include "app/shell/Session.h"
 #include "app/res/gui/Icons.h"
 #include "app/tools/gui/IconButton.h"
 #include "app/tools/gui/ModelPicture.h"
@@ -30,7 +30,6 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tools::gui {
@@ -128,9 +127,9 @@ void FillTable(QTableWidget* t, const std::vector<std::pair<std::string, std::st
 
 } // namespace
 
-CPlaygroundDlg::CPlaygroundDlg(ui::COperationContext& context, CScanner& scanner,
+CPlaygroundDlg::CPlaygroundDlg(shell::ISession& session, CScanner& scanner,
                                std::function<std::vector<CCommPort*>()> ports, PlaygroundSettings settings, QWidget* parent)
-    : QDialog(parent), m_ports(std::move(ports))
+    : QDialog(parent), m_ports(std::move(ports)), m_session(session)
 {
     setObjectName(QStringLiteral("259"));
     setWindowTitle(QString::fromLatin1(pg::kTitle));
@@ -144,7 +143,7 @@ CPlaygroundDlg::CPlaygroundDlg(ui::COperationContext& context, CScanner& scanner
         return nullptr;
     };
     m_programs = std::make_unique<PollingProgramService>(scanner, find);
-    m_form = std::make_unique<CPlaygroundForm>(context, *m_io, *m_programs, settings);
+    m_form = std::make_unique<CPlaygroundForm>(session.Context(), *m_io, *m_programs, settings);
     m_form->changed = [this] { Refresh(); };
     BuildTop();
     FillLists();
@@ -689,16 +688,14 @@ void CPlaygroundDlg::FillListsLater()
         return;
     m_fillQueued = true;
     // Not inside a long operation (a detection pumping events while it replaces motors): after it.
-    QTimer::singleShot(fw::LongOperation::Active() ? 20 : 0, this, [this] {
-        m_fillQueued = false;
-        if (m_finished)
+    m_session.WhenFree([self = QPointer<CPlaygroundDlg>(this)] {
+        if (!self)
             return;
-        if (fw::LongOperation::Active()) {
-            FillListsLater();
+        self->m_fillQueued = false;
+        if (self->m_finished)
             return;
-        }
-        FillLists();
-        Refresh();
+        self->FillLists();
+        self->Refresh();
     });
 }
 

@@ -27,6 +27,10 @@ class CScanner;
 namespace tools { class CModelPictureView; }
 namespace commerror { class ICommErrorHandler; }
 
+namespace shell {
+class ISession;
+}
+
 namespace tools::gui {
 
 class CIconButton;
@@ -36,8 +40,9 @@ class HoldButton;
 
 class CPlaygroundDlg : public QDialog, public shell::IToolWindow {
 public:
-    // ports: the project's ports now; the window asks again whenever it lists them.
-    CPlaygroundDlg(ui::COperationContext& context, CScanner& scanner, std::function<std::vector<CCommPort*>()> ports,
+    // ports: the project's ports now (none once the session went); the window asks again
+    // whenever it lists them. The session's context and its wait for a free user.
+    CPlaygroundDlg(shell::ISession& session, CScanner& scanner, std::function<std::vector<CCommPort*>()> ports,
                    PlaygroundSettings settings, QWidget* parent);
     ~CPlaygroundDlg() override;
 
@@ -111,6 +116,7 @@ private:
     bool m_refreshing = false;
     bool m_finished = false;
     bool m_fillQueued = false;
+    shell::ISession& m_session;
     bool m_canShowMain = true;
     LeaveChoice m_leaving;
 

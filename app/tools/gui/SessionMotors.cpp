@@ -5,6 +5,7 @@
 #include "app/project/TerminalPane.h"
 #include "app/project/gui/SelectMotorDlg.h"
 #include "app/project/gui/TerminalBar.h"
+#include "app/shell/Session.h"
 #include "app/shell/gui/Help.h"
 #include "core/port/CommPort.h"
 
@@ -13,37 +14,28 @@
 
 namespace tools {
 
-CMotor* FindProjectMotor(const CProject& project, int portIndex, int address)
+std::pair<int, int> TerminalMotor(shell::ISession& session)
 {
-    CCommPort* port = portIndex >= 0 && portIndex < project.PortCount() ? project.Port(portIndex) : nullptr;
-    return port ? port->GetMotor(address) : nullptr;
+    const shell::MotorRef target = session.TerminalTarget();
+    const CMotor* motor = session.Find(target);
+    return motor ? std::make_pair(target.port, motor->Address) : std::make_pair(-1, -1);
 }
 
-std::pair<int, int> TerminalMotor(const CProject& project, CTerminalBar& bar)
+WatchDlgServices WatchDialogServices(QWidget& parent, shell::ISession& session, const shell::CAppContext& app)
 {
-    const int tab = bar.CurrentTab();
-    if (tab < 0 || tab >= project.PortCount())
-        return {-1, -1};
-    CTerminalPane& pane = bar.Pane(tab);
-    CMotor* motor = pane.port && pane.targetIndex >= 0 ? pane.port->motors.GetAt(pane.targetIndex) : nullptr;
-    return motor ? std::make_pair(tab, motor->Address) : std::make_pair(-1, -1);
-}
-
-WatchDlgServices WatchDialogServices(QWidget& parent, CProject& project, const shell::CAppContext& app)
-{
-    CProject* p = &project;
+    shell::ISession* s = &session;
     QWidget* f = &parent;
     WatchDlgServices items;
-    items.target = [p](int portIndex, int address) { return TargetOf(FindProjectMotor(*p, portIndex, address)); };
-    items.questions = &project.Context().Questions();
-    items.chooseMotor = [p, f](uint32_t key) -> std::optional<WatchTarget> {
+    items.target = [s](int portIndex, int address) { return TargetOf(s->Find({portIndex, address})); };
+    items.questions = &session.Context().Questions();
+    items.chooseMotor = [s, f](uint32_t key) -> std::optional<WatchTarget> {
         uint32_t selection = key;
         // Over the item dialog that asks, which may go with its window while this one waits.
-        fw::ModalDialog<CSelectMotorDlg> dlg(QApplication::activeWindow() ? QApplication::activeWindow() : f, *p,
-                                             &selection, 2);
+        fw::ModalDialog<CSelectMotorDlg> dlg(QApplication::activeWindow() ? QApplication::activeWindow() : f,
+                                             s->Project(), &selection, 2);
         if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
-        return TargetOf(FindProjectMotor(*p, static_cast<int>(selection & 0xFFFF), static_cast<int>(selection >> 16)));
+        return TargetOf(s->Find(shell::MotorRef::FromKey(selection)));
     };
     items.help = [&app](const std::string& topic) { help::ShowHelpTopic(app, topic); };
     return items;

@@ -1,4 +1,6 @@
 #include "app/tools/gui/WatchItemDlg.h"
+
+#include "app/shell/Session.h"
 #include "app/shell/gui/Help.h"
 
 #include "core/ui/Questions.h"
@@ -204,8 +206,7 @@ CWatchItemDlg::CWatchItemDlg(QWidget* parent, CWatchItem* item, bool allowMotorC
         if (!m_services.chooseMotor)
             return;
         const tools::WatchTarget& t = m_form.Target();
-        const uint32_t key = t.present ? (static_cast<uint32_t>(t.address) << 16) | static_cast<uint32_t>(t.portIndex)
-                                       : 0x10000u;
+        const uint32_t key = t.present ? shell::MotorRef{t.portIndex, t.address}.Key() : shell::MotorRef{0, 1}.Key();
         if (const auto chosen = m_services.chooseMotor(key)) {
             m_form.ChooseMotor(*chosen);
             Refill();

@@ -8,6 +8,7 @@
 #include "app/project/Project.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/FrameCommandTable.h"
+#include "app/shell/Session.h"
 #include "app/shell/gui/AppContext.h"
 #include "app/tuning/gui/CalibrationPowerDlg.h"
 #include "app/tuning/gui/CalibrationWizardDlg.h"
@@ -33,15 +34,13 @@ bool CCalibrationCommands::OnCommand(int id)
     case kTreeVerifyCalibration:
     case kTreeRecalibrate:
     case kTreeCalibrationPower: {
-        CMotor* motor = m_w.selectedMotor ? m_w.selectedMotor() : nullptr;
+        CMotor* motor = m_w.session->TreeMotor();
         if (!motor)
             return true;
         if (id == kTreeCalibrationPower)
             SetCalibrationPower(*motor);
-        else if (id == kTreeVerifyCalibration)
-            OnVerifyCalibration(*motor);
         else
-            OnRecalibrate(*motor);
+            Calibrate(m_w.session->RefOf(*motor), id == kTreeVerifyCalibration);
         return true;
     }
     case cmd::ID_LOCKUP_WIZARD: {
@@ -54,35 +53,23 @@ bool CCalibrationCommands::OnCommand(int id)
     }
 }
 
-CMotor* CCalibrationCommands::MotorOfKey(int portIndex, int address) const
-{
-    CCommPort* port = m_w.project->Port(portIndex);
-    return port ? port->GetMotor(address) : nullptr;
-}
-
-void CCalibrationCommands::OnVerifyCalibration(CMotor& motor)
-{
-    if (CalibrationWarningsAccepted(m_w.app->Questions(), true))
-        RunWizard(motor, true);
-}
-
-void CCalibrationCommands::OnRecalibrate(CMotor& motor)
-{
-    if (CalibrationWarningsAccepted(m_w.app->Questions(), false))
-        RunWizard(motor, false);
-}
-
 void CCalibrationCommands::OnCalibrateMotorKey(uint32_t dataWord, bool verify)
 {
-    CMotor* motor = MotorOfKey(static_cast<int>(dataWord & 0xFFFF), static_cast<int>(dataWord >> 16));
-    if (!motor)
+    Calibrate(shell::MotorRef::FromKey(dataWord), verify);
+}
+
+void CCalibrationCommands::Calibrate(shell::MotorRef ref, bool verify)
+{
+    // The warnings' boxes let events through: the motor is found after them.
+    if (!m_w.session->Find(ref) || !CalibrationWarningsAccepted(m_w.app->Questions(), verify))
         return;
-    verify ? OnVerifyCalibration(*motor) : OnRecalibrate(*motor);
+    if (CMotor* motor = m_w.session->Find(ref))
+        RunWizard(*motor, verify);
 }
 
 void CCalibrationCommands::RunChoice(int portIndex, CalibrationChoice choice)
 {
-    CCommPort* port = m_w.project->Port(portIndex);
+    CCommPort* port = m_w.session->Project().Port(portIndex);
     CMotor* first = port ? port->motors.GetAt(0) : nullptr;
     if (first && choice != CalibrationChoice::None)
         RunWizard(*first, choice == CalibrationChoice::Verify);
@@ -90,7 +77,7 @@ void CCalibrationCommands::RunChoice(int portIndex, CalibrationChoice choice)
 
 void CCalibrationCommands::RunWizard(CMotor& motor, bool verify)
 {
-    PollingHeld held(*m_w.project);
+    PollingHeld held(m_w.session->Project());
     CCalibrationWizardDlg dlg(m_w.mainWindow, motor, verify ? calwizard::Mode::Verify : calwizard::Mode::Recalibrate,
                               platform::AppProfile(), *m_w.app, platform::AppFolder());
     // The wizard's request to re-calibrate comes once it has ended, for the motor it had.
@@ -103,18 +90,16 @@ void CCalibrationCommands::RunWizard(CMotor& motor, bool verify)
 
 void CCalibrationCommands::SetCalibrationPower(CMotor& motor)
 {
-    PollingHeld held(*m_w.project);
+    PollingHeld held(m_w.session->Project());
     CCalibrationPowerDlg dlg(m_w.mainWindow, motor, platform::AppProfile(), m_w.app->Questions());
     dlg.DoModal();
 }
 
 void CCalibrationCommands::RunLockupWizard(int portIndex)
 {
-    CProject& project = *m_w.project;
-    std::vector<CCommPort*> ports;
-    for (int i = 0; i < project.PortCount(); ++i)
-        ports.push_back(project.Port(i));
-    CCommPort* current = project.Port(portIndex >= 0 ? portIndex : m_w.currentPortIndex ? m_w.currentPortIndex() : -1);
+    CProject& project = m_w.session->Project();
+    std::vector<CCommPort*> ports = project.Ports();
+    CCommPort* current = project.Port(portIndex >= 0 ? portIndex : m_w.session->TerminalTarget().port);
     ICommandSurroundings& around = *m_w.around;
     LockupSurroundings s;
     s.writeByte = [](CCommPort& port, uint8_t byte) {
@@ -131,9 +116,7 @@ void CCalibrationCommands::RunLockupWizard(int portIndex)
         return project.Context().Info().ErrorCount() == 0;
     };
     // Every analyzer page carries the program's tag while the wizard runs.
-    std::vector<std::unique_ptr<ProgramTag>> tags;
-    for (CCommPort* port : ports)
-        tags.push_back(std::make_unique<ProgramTag>(port));
+    AllPagesTag tags(ports);
     PollingHeld held(project);
     CLockupWizardDlg dlg(m_w.mainWindow, std::move(ports), current, *m_w.app, s);
     fw::CDockMDI::PlaceOverOwnersWorkArea(&dlg);

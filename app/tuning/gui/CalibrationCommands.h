@@ -19,17 +19,17 @@ class ICommandSurroundings;
 class QWidget;
 namespace shell {
 class CAppContext;
+class ISession;
+struct MotorRef;
 }
 
 namespace tuning::gui {
 
 struct CalibrationWiring {
     QWidget* mainWindow = nullptr;
-    CProject* project = nullptr;
+    shell::ISession* session = nullptr;
     shell::CAppContext* app = nullptr;       // questions, clock
     ICommandSurroundings* around = nullptr;  // detection, upload, clear, the tree
-    std::function<CMotor*()> selectedMotor;  // the configuration tree's motor
-    std::function<int()> currentPortIndex;   // the terminal's current port
 };
 
 class CCalibrationCommands {
@@ -40,12 +40,9 @@ public:
     // The frame's command handler: true for the ids it took.
     bool OnCommand(int id);
 
-    // Verify Index Calibration / Recalibrate Quintaloc for a motor: the two warnings, then the
-    // wizard.
-    void OnVerifyCalibration(CMotor& motor);
-    void OnRecalibrate(CMotor& motor);
-    // The same for the motor of a data word (port index low, address high), as the information
-    // view's line and the wizard's own request carry it; nothing when it is gone.
+    // Verify Index Calibration / Recalibrate Quintaloc for the motor of a data word (port index
+    // low, address high), as the tree, the information view's line and the wizard's own request
+    // carry it: the two warnings, then the wizard; nothing when the motor is gone by then.
     void OnCalibrateMotorKey(uint32_t dataWord, bool verify);
     // After Detect Motors: the choice the follow-up made, for the port's first motor.
     void RunChoice(int portIndex, CalibrationChoice choice);
@@ -57,8 +54,8 @@ public:
     void PreselectLockupPort(int portIndex) { m_lockupPort = portIndex; }
 
 private:
+    void Calibrate(shell::MotorRef ref, bool verify);
     void RunWizard(CMotor& motor, bool verify);
-    CMotor* MotorOfKey(int portIndex, int address) const;
 
     CalibrationWiring m_w;
     int m_lockupPort = -1;

@@ -1,22 +1,27 @@
 #include "app/tuning/gui/TunerCommand.h"
 
-#include "app/project/Project.h"
-#include "app/project/gui/TerminalBar.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/FrameCommandTable.h"
+#include "app/shell/Session.h"
+#include "app/shell/gui/FrameSite.h"
 #include "app/tuning/gui/TunerDlg.h"
 #include "core/motor/Motor.h"
-#include "core/port/CommPort.h"
 
 #include <QPointer>
 
 namespace tuning::gui {
 
-std::function<bool(int id)> SessionTunerHandler(TunerWiring w)
+std::function<bool(int id)> SessionTunerHandler(QWidget* mainWindow, shell::IFrameSite& frame, shell::ISession& session,
+                                                CScanner& scanner, shell::IDesktopServices* desktop,
+                                                commerror::ICommErrorHandler* commError, std::weak_ptr<int> alive,
+                                                std::function<void(const std::string& topic)> help)
 {
     auto current = std::make_shared<QPointer<CTunerDlg>>();
-    return [w, current](int id) {
-        if (w.alive.expired() || (id != cmd::ID_TUNER && id != shell::ids::kTreeTuneMotor))
+    shell::IFrameSite* site = &frame;
+    shell::ISession* s = &session;
+    CScanner* compiler = &scanner;
+    return [=](int id) {
+        if (alive.expired() || (id != cmd::ID_TUNER && id != shell::ids::kTreeTuneMotor))
             return false;
         uint32_t key = 0;
         if (id == cmd::ID_TUNER) {
@@ -26,44 +31,35 @@ std::function<bool(int id)> SessionTunerHandler(TunerWiring w)
                 open->activateWindow();
                 return true;
             }
-            const int tab = w.bar ? w.bar->CurrentTab() : 0;
-            const int address = w.bar ? w.bar->GetTargetAddress(-1) : 0;
-            key = MotorKey(tab < 0 ? 0 : tab, address < 0 ? 0 : address);
+            key = s->TerminalKey();
         } else {
-            CMotor* motor = w.selectedMotor ? w.selectedMotor() : nullptr;
-            if (!motor || !motor->GetPort())
+            CMotor* motor = s->TreeMotor();
+            if (!motor || s->IndexOf(motor->GetPort()) < 0)
                 return true;
-            key = MotorKey(motor->GetPort()->id, motor->Address);
+            key = s->RefOf(*motor).Key();
             if (CTunerDlg* open = current->data()) {
                 // Its programs go back now; the window itself goes after this event.
                 open->closed = nullptr;
                 open->RequestClose();
-                if (w.setSlot)
-                    w.setSlot(nullptr);
+                site->ClearToolSlot(site->Tuner());
                 *current = nullptr;
             }
         }
         CTunerDlg::Wiring wiring;
-        wiring.context = w.project ? &w.project->Context() : nullptr;
-        wiring.scanner = w.scanner;
-        wiring.project = w.project;
-        wiring.desktop = w.desktop;
-        wiring.commError = w.commError;
-        wiring.help = w.help;
-        auto* dlg = new CTunerDlg(std::move(wiring), key, w.mainWindow);
+        wiring.session = s;
+        wiring.scanner = compiler;
+        wiring.desktop = desktop;
+        wiring.commError = commError;
+        wiring.help = help;
+        auto* dlg = new CTunerDlg(std::move(wiring), key, mainWindow);
         if (!dlg->Show()) {
             delete dlg;
             return true;
         }
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         *current = dlg;
-        auto setSlot = w.setSlot;
-        dlg->closed = [setSlot] {
-            if (setSlot)
-                setSlot(nullptr);
-        };
-        if (setSlot)
-            setSlot(dlg);
+        dlg->closed = [site] { site->ClearToolSlot(site->Tuner()); };
+        site->SetTuner(dlg);
         return true;
     };
 }

@@ -8,33 +8,22 @@
 #include <memory>
 #include <string>
 
-class CMotor;
-class CProject;
 class CScanner;
-class CTerminalBar;
 class QWidget;
 namespace commerror { class ICommErrorHandler; }
 namespace shell {
 class IDesktopServices;
-class IToolWindow;
+class IFrameSite;
+class ISession;
 } // namespace shell
 
 namespace tuning::gui {
 
-struct TunerWiring {
-    QWidget* mainWindow = nullptr;
-    std::function<void(shell::IToolWindow*)> setSlot; // the main frame's tuner slot (null: empty)
-    CScanner* scanner = nullptr;
-    CProject* project = nullptr;
-    CTerminalBar* bar = nullptr;
-    shell::IDesktopServices* desktop = nullptr;
-    commerror::ICommErrorHandler* commError = nullptr;
-    std::function<CMotor*()> selectedMotor;           // the configuration tree's motor
-    std::weak_ptr<int> alive;                          // expired: the session is gone
-    std::function<void(const std::string& topic)> help; // opens a page of the guide
-};
-
-// The handler for the frame's command table: true for the ids it handled.
-std::function<bool(int id)> SessionTunerHandler(TunerWiring wiring);
+// The handler for the frame's command table: true for the ids it handled. The window goes in the
+// frame's tuner slot; nothing is taken once `alive` has expired (the session is gone).
+std::function<bool(int id)> SessionTunerHandler(QWidget* mainWindow, shell::IFrameSite& frame, shell::ISession& session,
+                                                CScanner& scanner, shell::IDesktopServices* desktop,
+                                                commerror::ICommErrorHandler* commError, std::weak_ptr<int> alive,
+                                                std::function<void(const std::string& topic)> help);
 
 } // namespace tuning::gui

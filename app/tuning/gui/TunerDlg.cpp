@@ -1,7 +1,6 @@
 #include "app/tuning/gui/TunerDlg.h"
 
-#include "app/framework/gui/AskWhenFree.h"
-#include "app/framework/LongOperation.h"
+#include "app/shell/Session.h"
 #include "app/framework/gui/CommandTable.h"
 #include "app/framework/gui/DockMDI.h"
 #include "app/framework/gui/ModalDialog.h"
@@ -38,7 +37,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -83,16 +81,9 @@ constexpr const char* kRowImages[2] = {"tuner-position", "tuner-pos-error"};
 CTunerDlg::CTunerDlg(Wiring wiring, uint32_t key, QWidget* parent)
     : QDialog(parent), m_wiring(std::move(wiring)), m_form([this] {
           CTunerForm::Services s;
-          s.context = m_wiring.context;
+          s.session = m_wiring.session;
           s.scanner = m_wiring.scanner;
           s.profile = &platform::AppProfile();
-          CProject* project = m_wiring.project;
-          s.ports = [project] {
-              std::vector<CCommPort*> ports;
-              for (int i = 0; project && i < project->PortCount(); ++i)
-                  ports.push_back(project->Port(i));
-              return ports;
-          };
           s.commError = m_wiring.commError;
           s.backupFolder = m_wiring.backupFolder;
           return s;
@@ -108,8 +99,8 @@ CTunerDlg::~CTunerDlg() { Finish(); }
 bool CTunerDlg::Show()
 {
     if (!m_targetError.empty()) {
-        if (m_wiring.context)
-            ui::OptionMessageBox(m_wiring.context->Questions(), m_targetError, ui::MB_OK | ui::MB_ICONERROR);
+        if (m_wiring.session)
+            ui::OptionMessageBox(m_wiring.session->Context().Questions(), m_targetError, ui::MB_OK | ui::MB_ICONERROR);
         m_finished = true;
         return false;
     }
@@ -402,8 +393,8 @@ QWidget* CTunerDlg::BuildValuesPage()
                 const std::string text = m_form.valuesPage.CopyProgram(&error);
                 if (!text.empty())
                     QApplication::clipboard()->setText(Q(text));
-                else if (m_wiring.context)
-                    ui::OptionMessageBox(m_wiring.context->Questions(), error, ui::MB_OK | ui::MB_ICONERROR);
+                else if (m_wiring.session)
+                    ui::OptionMessageBox(m_wiring.session->Context().Questions(), error, ui::MB_OK | ui::MB_ICONERROR);
             }
             }
             QApplication::restoreOverrideCursor();
@@ -573,15 +564,15 @@ void CTunerDlg::OnCopyImage()
 
 void CTunerDlg::OnSelectMotor()
 {
-    if (!m_wiring.project)
+    if (!m_wiring.session)
         return;
     uint32_t key = m_form.Key();
     QPointer<CTunerDlg> self = this;
-    fw::ModalDialog<CSelectMotorDlg> dlg(this, *m_wiring.project, &key, 0);
+    fw::ModalDialog<CSelectMotorDlg> dlg(this, m_wiring.session->Project(), &key, 0);
     if (dlg.exec() != QDialog::Accepted || !self || (key == m_form.Key() && m_form.Motor()))
         return;
-    if (std::string why = m_form.SelectTarget(key); !why.empty() && m_wiring.context)
-        ui::OptionMessageBox(m_wiring.context->Questions(), why, ui::MB_OK | ui::MB_ICONERROR);
+    if (std::string why = m_form.SelectTarget(key); !why.empty() && m_wiring.session)
+        ui::OptionMessageBox(m_wiring.session->Context().Questions(), why, ui::MB_OK | ui::MB_ICONERROR);
     Refresh();
 }
 
@@ -604,25 +595,26 @@ void CTunerDlg::SessionChanged(const shell::SessionChange& change)
         return;
     m_form.ForgetMotor();
     // Asked once the change and the questions it brings are done, never over them.
-    fw::AskWhenFree(this, [this] { OnMotorRemoved(); });
+    if (m_wiring.session)
+        m_wiring.session->WhenFree([self = QPointer<CTunerDlg>(this)] {
+            if (self)
+                self->OnMotorRemoved();
+        });
 }
 
 void CTunerDlg::RestoreWaitingLater()
 {
     // After the change has ended: not inside a long operation (a detection still replacing the
     // motors, a run), nor under a box that waits for the user.
-    if (m_restoreQueued)
+    if (m_restoreQueued || !m_wiring.session)
         return;
     m_restoreQueued = true;
-    QTimer::singleShot(fw::LongOperation::Active() || QApplication::activeModalWidget() ? 100 : 0, this, [this] {
-        m_restoreQueued = false;
-        if (m_finished || !m_form.HoldsPrograms())
+    m_wiring.session->WhenFree([self = QPointer<CTunerDlg>(this)] {
+        if (!self)
             return;
-        if (fw::LongOperation::Active() || QApplication::activeModalWidget() || m_form.Busy()) {
-            RestoreWaitingLater();
-            return;
-        }
-        m_form.RestoreWaiting();
+        self->m_restoreQueued = false;
+        if (!self->m_finished && self->m_form.HoldsPrograms())
+            self->m_form.RestoreWaiting();
     });
 }
 
@@ -635,8 +627,8 @@ void CTunerDlg::OnMotorRemoved()
     QPointer<CTunerDlg> self = this;
     for (;;) {
         uint32_t key = 0;
-        if (m_wiring.project) {
-            fw::ModalDialog<CSelectMotorDlg> dlg(this, *m_wiring.project, &key, 0, tuner::kMotorRemovedPrompt);
+        if (m_wiring.session) {
+            fw::ModalDialog<CSelectMotorDlg> dlg(this, m_wiring.session->Project(), &key, 0, tuner::kMotorRemovedPrompt);
             const bool chosen = dlg.exec() == QDialog::Accepted;
             if (!self)
                 return; // closed under its question (the project changed again)
@@ -644,18 +636,18 @@ void CTunerDlg::OnMotorRemoved()
                 const std::string why = m_form.SelectTarget(key);
                 if (why.empty())
                     break;
-                if (m_wiring.context)
-                    ui::OptionMessageBox(m_wiring.context->Questions(), why, ui::MB_OK | ui::MB_ICONERROR);
+                if (m_wiring.session)
+                    ui::OptionMessageBox(m_wiring.session->Context().Questions(), why, ui::MB_OK | ui::MB_ICONERROR);
                 if (!self)
                     return;
             }
         }
-        const int answer = m_wiring.context ? ui::OptionMessageBox(m_wiring.context->Questions(), tuner::kCloseQuestion,
+        const int answer = m_wiring.session ? ui::OptionMessageBox(m_wiring.session->Context().Questions(), tuner::kCloseQuestion,
                                                                    ui::MB_YESNO | ui::MB_ICONQUESTION)
                                             : ui::IDYES;
         if (!self)
             return;
-        if (answer == ui::IDYES || !m_wiring.project) {
+        if (answer == ui::IDYES || !m_wiring.session) {
             RequestClose();
             return;
         }

@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-class CProject;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -22,16 +21,18 @@ class QScrollBar;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
-namespace shell { class IDesktopServices; }
+namespace shell {
+class IDesktopServices;
+class ISession;
+}
 
 namespace tuning::gui {
 
 class CTunerDlg : public QDialog, public shell::IToolWindow {
 public:
     struct Wiring {
-        ui::COperationContext* context = nullptr;
+        shell::ISession* session = nullptr; // the project, its motors and context, the waits
         CScanner* scanner = nullptr;
-        CProject* project = nullptr;
         shell::IDesktopServices* desktop = nullptr;
         commerror::ICommErrorHandler* commError = nullptr;
         std::string backupFolder = tools::CProgramBackupStore::DefaultFolder();

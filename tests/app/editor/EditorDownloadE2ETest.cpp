@@ -4,6 +4,7 @@
 // motor that raises the communication-error query). Checked from the motors' side: what they hold,
 // what they were told, that none is left asleep.
 
+#include "tests/common/TestSession.h"
 #include "app/editor/EditorDownload.h"
 #include "app/project/CompiledDownload.h"
 #include "app/project/Project.h"
@@ -84,7 +85,7 @@ struct EditorRig : Services {
     editor::CEditorDownload Download()
     {
         build = std::make_unique<editor::CSourceBuild>(scanner, context, &project);
-        return editor::CEditorDownload(*build, &project, env);
+        return editor::CEditorDownload(*build, &session, env);
     }
     std::string Body(int address)
     {
@@ -113,6 +114,7 @@ struct EditorRig : Services {
     std::string Image() { return ReadFile(CScanner::GetCompiledFileName(doc.path)); }
 
     CProject project;
+    CTestSession session{project};
     std::unique_ptr<vqxsim::SerialRig> rig;
     CCommPort* port = nullptr;
     CScanner scanner;

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <utility>
 
 using namespace transfertest;
 
@@ -18,12 +21,29 @@ namespace {
 struct Doc : editor::ISourceDocument {
     std::string path, text, version;
     bool saved = true;
+    std::function<void()> saving; // what the Save As dialog's loop lets happen
     std::string PathName() const override { return saved ? path : std::string(); }
     std::string Title() const override { return "doc.tqs"; }
     std::string LanguageVersion() const override { return version; }
     bool IsCalibration() const override { return false; }
     std::string PlainText() const override { return text; }
-    bool EnsureSaved() override { return saved; }
+    bool EnsureSaved() override
+    {
+        if (saving)
+            saving();
+        return saved;
+    }
+};
+
+// Questions whose boxes let something happen while they are open (a window closing).
+struct LoopingQuestions : ui::CHeadlessQuestions {
+    std::function<void()> during;
+    ui::MessageBoxReply AskMessageBox(const ui::MessageBoxRequest& request) override
+    {
+        if (during)
+            std::exchange(during, nullptr)();
+        return CHeadlessQuestions::AskMessageBox(request);
+    }
 };
 
 } // namespace
@@ -90,4 +110,33 @@ TEST(SourceBuild, MessagesVersionsAndTheUndefinedSymbolsQuestion)
     const int before = undefinedQuestions();
     EXPECT_FALSE(build.BuildActiveView(doc, nullptr, false, false));
     EXPECT_EQ(undefinedQuestions(), before);
+
+    // The target motor goes while the Save As dialog is up: its language was read before.
+    auto target = std::make_unique<CMotor>();
+    target->Version = "450";
+    doc.version = "462";
+    doc.text = "END\n";
+    doc.saving = [&] { target.reset(); };
+    EXPECT_FALSE(build.ScanActiveView(doc, target.get(), false, false));
+    EXPECT_EQ(s.info.Lines().back().description, "The file version (462) does not match the target motor version (450).");
+    doc.saving = nullptr;
+    doc.version.clear();
+
+    // The source's window (document and build) closes under the undefined-symbols box: Force
+    // Download still writes the file the document had, and nothing of the window is read after.
+    LoopingQuestions looping;
+    s.context.SetQuestions(&looping);
+    auto gone = std::make_unique<Doc>(doc);
+    gone->text = "NOSUCH=1\nEND\n";
+    auto ownBuild = std::make_unique<editor::CSourceBuild>(scanner, s.context, nullptr);
+    looping.during = [&] {
+        gone.reset();
+        ownBuild.reset();
+    };
+    std::filesystem::remove(compiled);
+    looping.AnswerMessageBox(ui::kLeftButton);
+    EXPECT_TRUE(ownBuild->BuildActiveView(*gone, nullptr, false, true)) << s.InfoText();
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(std::filesystem::exists(compiled));
+    s.context.SetQuestions(nullptr);
 }

@@ -44,20 +44,21 @@ struct FakeDetector final : ICommErrorActions {
     void RunRecoveryCommand(int choice) override { commands.push_back(choice); }
     void AddInfoWarning(const std::string& text) override { warnings.push_back(text); }
     void ShowInfoSummary() override { ++summaries; }
-    // The port goes (another project) once this many detections were made; -1: never.
+    // The port goes (another project) once this many detections were made, or once it was
+    // asked about this many times; -1: never.
     int portGoesAfter = -1;
-    // Or once it was asked about this many times: its place then holds another port (`reused`).
-    int portGoesAtCheck = -1;
-    mutable int checks = 0;
+    int portGoesAfterAsks = -1;
+    mutable int asks = 0;
+    // What the gone port's memory holds once another object took it: anything.
     CCommPort* reused = nullptr;
     bool HoldsPort(const CCommPort*) const override
     {
-        if (portGoesAtCheck >= 0 && ++checks >= portGoesAtCheck) {
-            if (reused)
-                reused->CommType = COMM_USB;
-            return false;
-        }
-        return portGoesAfter < 0 || static_cast<int>(calls.size()) < portGoesAfter;
+        ++asks;
+        const bool held = (portGoesAfter < 0 || static_cast<int>(calls.size()) < portGoesAfter) &&
+                          (portGoesAfterAsks < 0 || asks <= portGoesAfterAsks);
+        if (!held && reused)
+            reused->SetMaxMotors(55);
+        return held;
     }
 };
 
@@ -269,22 +270,20 @@ TEST(CommErrorQuery, APortGoneUnderAQuestionEndsTheRecoveryWithoutTouchingIt)
     EXPECT_EQ(detector.calls.size(), 1u);
     EXPECT_EQ(port.MaxMotors, 77);
     EXPECT_EQ(questions.PendingAnswers(), 0u);
-    EXPECT_TRUE(questions.ScriptErrors().empty());
 
-    // Gone under the RS-485 warning of choice 106 (after RS-232 and RS-485 found nothing), its
-    // place taken by another port: the recovery gives up without writing into it.
+    // Gone under the RS-485 warning: the recovery gives up without putting the port back.
     detector.calls.clear();
     detector.portGoesAfter = -1;
-    detector.portGoesAtCheck = 3; // after each choice, then after the warning
+    detector.asks = 0;
+    detector.portGoesAfterAsks = 2;
     detector.reused = &port;
-    detector.results = {kResultNoLink, kResultNoLink};
-    port.CommType = COMM_RS232;
+    detector.results = {0x40, 0x40};
     port.SetMaxMotors(12);
     questions.AnswerChoice(kSearchRS485);
     questions.AnswerMessageBox(ui::IDOK);
     EXPECT_EQ(query.OnCommError(kDetectPort, Target::Port(&port)), kGaveUp);
     EXPECT_EQ(detector.calls.size(), 2u);
-    EXPECT_EQ(port.CommType, COMM_USB);
+    EXPECT_EQ(port.MaxMotors, 55);
     EXPECT_EQ(questions.PendingAnswers(), 0u);
     EXPECT_TRUE(questions.ScriptErrors().empty());
 }

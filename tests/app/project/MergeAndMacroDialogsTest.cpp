@@ -13,6 +13,7 @@
 #include "core/detect/DetectionFrame.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
+#include "core/port/PortEvents.h"
 #include "core/shared/SharedFunctions.h"
 #include "tests/common/HeadlessContext.h"
 #include "tests/core/ui/TestProfile.h"
@@ -104,10 +105,19 @@ TEST(ResolveMotors, OnePortRowsParametersActionsAndApply)
     // Meanwhile another motor took address 6: that addition is refused, the rest is carried out.
     Motor(port, 6, Serial(60));
     std::vector<std::string> refused;
-    std::vector<CMotor*> going;
+    // The motor deleted is announced on the port's events, so that its windows let go of it.
+    struct GoingEvents final : IPortEvents {
+        std::vector<CMotor*> going;
+        void PortStateChanged(const CCommPort&) override {}
+        void RebuildConfigTree() override {}
+        void PlayReceiveSound(const std::string&) override {}
+        void MotorGoing(CMotor& m) override { going.push_back(&m); }
+    } events;
+    h.context.SetPortEvents(&events);
     CMotor* motor3 = port.GetMotor(3);
-    EXPECT_EQ(form.Apply(&project, &refused, [&](CMotor* m) { going.push_back(m); }), 3);
-    EXPECT_EQ(going, std::vector<CMotor*>{motor3});
+    EXPECT_EQ(form.Apply(&project, &refused), 3);
+    h.context.SetPortEvents(nullptr);
+    EXPECT_EQ(events.going, std::vector<CMotor*>{motor3});
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_NE(refused[0].find("Motor6-Com1"), std::string::npos);
     EXPECT_TRUE(project.modified);

@@ -3,7 +3,9 @@
 // (temporary motors, missing ports), Copy Data, and files opened into the window.
 #include <gtest/gtest.h>
 
+#include "app/project/Project.h"
 #include "app/tuning/TunerForm.h"
+#include "tests/common/TestSession.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
 #include "platform/registry/Profile.h"
@@ -135,27 +137,25 @@ TEST(TuningSettingsPage, AGreyedOffsetKeepsItsDirectionRunAfterRunAndThroughATun
     EXPECT_EQ(read.content->settings.positionOffset, -300000000);
 }
 
+uint32_t MotorKey(int portIndex, int address) { return shell::MotorRef{portIndex, address}.Key(); }
+
 struct FormFixture : testing::Test {
     TempFolder dir;
     platform::Registry registry;
     platform::Profile profile{&registry};
     ui::CHeadlessQuestions questions;
     ui::COperationContext context;
-    std::vector<std::unique_ptr<CCommPort>> ports;
+    CProject project;
+    CTestSession session{project};
     std::unique_ptr<CTunerForm> form;
 
     FormFixture()
     {
         context.SetQuestions(&questions);
+        project.SetContext(&context);
         CTunerForm::Services s;
-        s.context = &context;
+        s.session = &session;
         s.profile = &profile;
-        s.ports = [this] {
-            std::vector<CCommPort*> out;
-            for (auto& p : ports)
-                out.push_back(p.get());
-            return out;
-        };
         s.backupFolder = dir / "backups";
         form = std::make_unique<CTunerForm>(std::move(s));
     }
@@ -163,7 +163,6 @@ struct FormFixture : testing::Test {
     {
         auto port = std::make_unique<CCommPort>();
         port->Name = name;
-        port->id = int(ports.size());
         for (int a : addresses) {
             auto* m = new CMotor;
             m->Address = a;
@@ -172,8 +171,8 @@ struct FormFixture : testing::Test {
             port->motors.Add(m);
         }
         port->RebuildAddressTable();
-        ports.push_back(std::move(port));
-        return *ports.back();
+        project.AddPort(std::move(port));
+        return *project.Port(project.PortCount() - 1);
     }
 };
 
@@ -268,13 +267,13 @@ TEST_F(FormFixture, CopyDataFilesAndTheRuler)
     other.position.Add(8);
     ASSERT_TRUE(WriteTuningFile(dir / "other.stf", other));
     ASSERT_TRUE(form->OpenFile(dir / "other.stf"));
-    EXPECT_EQ(form->Motor(), ports[0]->GetMotor(1));
+    EXPECT_EQ(form->Motor(), project.Port(0)->GetMotor(1));
     EXPECT_EQ(form->count, 2);
     EXPECT_EQ(form->settingsPage.time, "2000");
     EXPECT_EQ(form->posError.Count, 4); // no error samples in the file: the old ones stay
     EXPECT_EQ(form->SavePath(), dir / "run.stf");
     ASSERT_TRUE(form->OpenFile(dir / "run.stf"));
-    EXPECT_EQ(form->Motor(), ports[0]->GetMotor(2));
+    EXPECT_EQ(form->Motor(), project.Port(0)->GetMotor(2));
     EXPECT_EQ(form->position.Items(), (std::vector<int32_t>{0, 10, 25, 40}));
     // A bad file changes nothing and says why.
     std::ofstream(dir / "bad.stf") << "garbage";

@@ -309,3 +309,38 @@ TEST(CommPortNames, PathsAndDeviceNamesResolve)
     port.PortName = "ttyUSB0";
     EXPECT_EQ(port.DeviceName(), "/dev/ttyUSB0");
 }
+
+// A port that goes is announced on its context's events, then each motor of its list, while the
+// port is whole; a motor taken out of the list is announced alone; a motor of no list, or a port
+// of another context, is not.
+TEST(PortGoing, AnnouncedOnTheContextOfThePort)
+{
+    struct GoingEvents : RecordingEvents {
+        std::vector<std::string> told;
+        void PortGoing(CCommPort& port) override { told.push_back("port " + port.Name + " " + std::to_string(port.MotorCount())); }
+        void MotorGoing(CMotor& motor) override { told.push_back("motor " + std::to_string(motor.Address)); }
+    } events;
+    ui::COperationContext context, other;
+    context.SetPortEvents(&events);
+    auto port = std::make_unique<CCommPort>();
+    port->SetContext(&context);
+    port->Name = "P";
+    for (int address : {1, 2, 3}) {
+        auto* motor = new CMotor;
+        motor->Address = address;
+        motor->SetPort(port.get());
+        port->motors.Add(motor);
+    }
+    {
+        CMotor standIn;
+        standIn.SetPort(port.get());
+        standIn.Address = 9;
+    }
+    auto foreign = std::make_unique<CCommPort>();
+    foreign->SetContext(&other);
+    foreign.reset();
+    EXPECT_TRUE(events.told.empty());
+    port->motors.RemoveAt(1);
+    port.reset();
+    EXPECT_EQ(events.told, (std::vector<std::string>{"motor 2", "port P 2", "motor 1", "motor 3"}));
+}
