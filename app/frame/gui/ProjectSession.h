@@ -77,7 +77,8 @@ public:
     // The commands the session handles: Tools > Macros, the terminal's Clear, Save and Copy.
     bool OnCommand(int id);
 
-X
+    // ISession: the communication-error question (at once, or from a poll step under a box once
+    // the user is free: CCommErrorRequests); the work queued behind the windows' questions.
     void RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then) override;
     void WhenFree(std::function<void()> run) override;
     shell::MotorRef TerminalTarget() override;
