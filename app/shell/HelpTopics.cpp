@@ -102,6 +102,8 @@ const std::vector<std::string>& KnownTopics()
             kKeywordIndexTopic,
             kProgrammersGuideTopic,
             kSynmoveTopic,
+            kIoTesterTopic,
+            kJoggerTopic,
             "::/HowToUseVQXHelp.htm",
             ui::kChangeIPHelpTopic,
             "::/VQXUsersGuide\\TextEditor.htm",

@@ -19,7 +19,10 @@ std::string TopicPage(const std::string& topic);
 inline constexpr const char* kContentsTopic = "index.htm";
 inline constexpr const char* kKeywordIndexTopic = "index.htm#keywords";
 inline constexpr const char* kProgrammersGuideTopic = "ProgrammersGuide/index.htm";
+// The engine's client programs' pages (samples/common/gui/ProgramHelp.h opens them).
 inline constexpr const char* kSynmoveTopic = "Synmove/index.htm";
+inline constexpr const char* kIoTesterTopic = "IoTester/index.htm";
+inline constexpr const char* kJoggerTopic = "Jogger/index.htm";
 // The topic of a window, dialog page or box by its template or help id: the guide's page (and
 // anchor) that describes it, or the page of its own ("<id>.htm") that holds its text.
 std::string WindowTopic(int templateId);

@@ -142,6 +142,21 @@ void CPlaygroundForm::FillPortList(const std::vector<CCommPort*>& ports, const C
     OnPortSelected(m_selectedPort);
 }
 
+const CCommPort* CPlaygroundForm::ChosenPort() const
+{
+    if (m_selectedPort < 0 || m_selectedPort >= int(m_portEntries.size()))
+        return nullptr;
+    const int index = m_portEntries[size_t(m_selectedPort)].data;
+    return index >= 0 && index < int(m_ports.size()) ? m_ports[size_t(index)] : nullptr;
+}
+
+std::string CPlaygroundForm::ChosenDevice() const
+{
+    if (m_selectedPort < 0 || m_selectedPort >= int(m_portEntries.size()))
+        return {};
+    return m_portEntries[size_t(m_selectedPort)].portName;
+}
+
 std::unique_ptr<CCommPort> CPlaygroundForm::MakeEntryPort(const Entry& entry)
 {
     if (int(m_ports.size()) >= CProject::kMaxPorts) {

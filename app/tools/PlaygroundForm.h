@@ -120,6 +120,10 @@ public:
     const std::vector<Entry>& PortEntries() const { return m_portEntries; }
     const std::vector<Entry>& MotorEntries() const { return m_motorEntries; }
     int SelectedPort() const { return m_selectedPort; }
+    // The chosen entry's project port (none: a machine port the project lacks) and its device:
+    // what a new list chooses again (a port edited by Configure Port shows its new device's name).
+    const CCommPort* ChosenPort() const;
+    std::string ChosenDevice() const;
     int SelectedMotor() const { return m_selectedMotor; }
     void OnPortSelected(int entry);
     void OnMotorSelected(int entry);

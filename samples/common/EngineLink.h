@@ -47,6 +47,11 @@ public:
     virtual int32_t CheckStatus(int32_t motor) = 0;
 };
 
+// True when the failure says that the line to the motors is gone (the port cannot be used, its
+// device went away, nothing comes back, not even the echo of the chain), false when a motor
+// refused or answered badly while the line works.
+bool LinkLost(const EngineFailure& failure);
+
 // Why a host could not be made.
 struct HostCreationError : std::runtime_error {
     HostCreationError(bool synmove_, std::string text) : std::runtime_error(std::move(text)), synmove(synmove_) {}

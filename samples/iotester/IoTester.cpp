@@ -5,16 +5,14 @@
 namespace iotester {
 namespace {
 const char kLetters[] = "ABCDEFG";
-
-struct BadAddress : std::exception {};
 } // namespace
 
-bool CommandRing::Queue(std::string command)
+bool CommandRing::Queue(std::string command, int pin, PinState state)
 {
     const int next = (m_tail + 1) % kSize;
     if (next == m_head)
         return false;
-    m_items[size_t(m_tail)] = std::move(command);
+    m_items[size_t(m_tail)] = {std::move(command), pin, state};
     m_tail = next;
     return true;
 }
@@ -22,8 +20,8 @@ bool CommandRing::Queue(std::string command)
 IoTester::IoTester(vqxclient::EngineLink& engine) : m_engine(engine)
 {
     for (int pin = 0; pin < kPins; ++pin) {
-        m_state[size_t(pin)] = kInput;
-        m_ring.Queue(PinCommand(pin, kInput));
+        m_state[size_t(pin)] = m_shown[size_t(pin)] = kInput;
+        m_ring.Queue(PinCommand(pin, kInput), pin, kInput);
     }
     m_state[kStatusEntry] = kInput;
 }
@@ -58,12 +56,48 @@ std::string IoTester::PinQuery(int pin)
     return std::string("a=U") + kLetters[pin] + "I Ra";
 }
 
-int32_t IoTester::MotorAddress() const
+void IoTester::SetMotorAddressText(std::string text)
+{
+    if (text != m_addressText)
+        m_addressNamed = false;
+    m_addressText = std::move(text);
+}
+
+void IoTester::MotorAddressEntered()
+{
+    CheckMotorAddress(false);
+}
+
+std::optional<int32_t> IoTester::MotorAddress() const
 {
     const auto address = vqxclient::ParseInt32(m_addressText);
-    if (!address || *address < 1)
-        throw BadAddress();
-    return *address;
+    if (address && *address >= kLowestAddress && *address <= kHighestAddress)
+        return address;
+    return std::nullopt;
+}
+
+void IoTester::CheckMotorAddress(bool always)
+{
+    if (MotorAddress() || (m_addressNamed && !always))
+        return;
+    Error("Invalid motor address! \"Motor Address:\" must be a whole number from " + std::to_string(kLowestAddress) +
+          " to " + std::to_string(kHighestAddress) + ", not \"" + m_addressText + "\". Pin commands wait until it is one.");
+    m_addressNamed = true;
+}
+
+void IoTester::Failed(const vqxclient::EngineFailure& failure)
+{
+    Error(failure.what());
+    if (!m_connected || !vqxclient::LinkLost(failure))
+        return;
+    // The lamp follows the line: the port is let go, and Connect opens it and addresses the chain
+    // again.
+    m_connected = m_polling = false;
+    try {
+        m_engine.ClosePort();
+    } catch (const vqxclient::EngineFailure&) {
+    }
+    Error("The connection to the motors was lost. Press Connect to connect again.");
 }
 
 void IoTester::ConnectClicked(const std::string& port)
@@ -87,6 +121,7 @@ void IoTester::ConnectClicked(const std::string& port)
             throw;
         }
         m_connected = m_polling = true;
+        CheckMotorAddress(false);
     } catch (const vqxclient::EngineFailure& e) {
         Error(e.what());
     }
@@ -96,6 +131,7 @@ void IoTester::SetAll(PinState state)
 {
     if (!m_connected)
         return;
+    CheckMotorAddress(true);
     for (int pin = 0; pin < kPins; ++pin)
         Advance(pin, state);
 }
@@ -103,15 +139,24 @@ void IoTester::SetAll(PinState state)
 void IoTester::Advance(int pin, PinState next)
 {
     m_state[size_t(pin)] = next;
-    m_ring.Queue(PinCommand(pin, next));
+    m_ring.Queue(PinCommand(pin, next), pin, next);
 }
 
 void IoTester::PinClicked(int pin)
 {
     if (pin < 0 || pin >= kPins)
         return;
+    if (m_connected)
+        CheckMotorAddress(true);
     const PinState s = m_state[size_t(pin)];
     Advance(pin, s == kInput ? kOutputLow : s == kOutputLow ? kOutputHigh : kInput);
+}
+
+void IoTester::SequenceAll()
+{
+    if (m_connected && !m_sequencing)
+        CheckMotorAddress(true);
+    m_sequencing = true;
 }
 
 void IoTester::StartPollingClicked()
@@ -130,7 +175,7 @@ void IoTester::StopClicked()
         m_engine.SetDefaultMotor(0);
         m_engine.WriteCommand("S");
     } catch (const vqxclient::EngineFailure& e) {
-        Error(e.what());
+        Failed(e);
     }
 }
 
@@ -149,15 +194,15 @@ void IoTester::RestartClicked()
         m_engine.AddressMotorChain();
         m_engine.SetBaudRate(38400);
     } catch (const vqxclient::EngineFailure& e) {
-        Error(e.what());
+        Failed(e);
     }
 }
 
-void IoTester::Send(const std::string& command)
+void IoTester::Send(const std::string& command, int32_t address)
 {
     m_sent = command;
     m_response.clear();
-    m_engine.SetDefaultMotor(MotorAddress());
+    m_engine.SetDefaultMotor(address);
     m_engine.WriteCommand(command);
 }
 
@@ -165,16 +210,23 @@ void IoTester::Tick()
 {
     if (!m_connected)
         return;
+    // Nothing goes out while the address is not one (the user was told when leaving the field or
+    // clicking): the commands wait in the ring.
+    const std::optional<int32_t> address = MotorAddress();
+    if (!address)
+        return;
     try {
         if (m_sequencing) {
             const int pin = m_sequencePosition;
             const PinState next = m_state[size_t(pin)] == kOutputLow ? kOutputHigh : kOutputLow;
-            m_state[size_t(pin)] = next;
+            Send(PinCommand(pin, next), *address);
+            m_state[size_t(pin)] = m_shown[size_t(pin)] = next;
             m_sequencePosition = (m_sequencePosition + 1) % kPins;
-            Send(PinCommand(pin, next));
         }
         while (!m_ring.Empty()) {
-            Send(m_ring.Front());
+            Send(m_ring.Front(), *address);
+            if (const int pin = m_ring.FrontPin(); pin >= 0 && pin < kPins)
+                m_shown[size_t(pin)] = m_ring.FrontState();
             m_ring.Pop();
         }
         if (m_polling) {
@@ -183,20 +235,18 @@ void IoTester::Tick()
                 m_pollPosition = (m_pollPosition + 1) % 8;
             while (m_pollPosition != start && m_state[size_t(m_pollPosition)] != kInput);
             if (m_pollPosition == kStatusEntry)
-                PollStatusWord();
+                PollStatusWord(*address);
             else if (m_state[size_t(m_pollPosition)] == kInput)
-                PollInputPin(m_pollPosition);
+                PollInputPin(m_pollPosition, *address);
         }
     } catch (const vqxclient::EngineFailure& e) {
-        Error(e.what());
-    } catch (const BadAddress&) {
-        Error("Invalid motor address!");
+        Failed(e);
     }
 }
 
-void IoTester::PollInputPin(int pin)
+void IoTester::PollInputPin(int pin, int32_t address)
 {
-    m_engine.SetDefaultMotor(MotorAddress());
+    m_engine.SetDefaultMotor(address);
     const std::string query = PinQuery(pin);
     m_sent = query;
     m_response = m_engine.GetResponseOf(query);
@@ -204,9 +254,9 @@ void IoTester::PollInputPin(int pin)
     ++m_polls;
 }
 
-void IoTester::PollStatusWord()
+void IoTester::PollStatusWord(int32_t address)
 {
-    m_engine.SetDefaultMotor(MotorAddress());
+    m_engine.SetDefaultMotor(address);
     m_sent = "RW";
     m_response = m_engine.GetResponseOf("RW");
     ++m_polls;

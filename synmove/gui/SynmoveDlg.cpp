@@ -1,8 +1,6 @@
 #include "synmove/gui/SynmoveDlg.h"
 
 #include "samples/common/gui/ProgramIcon.h"
-
-#include "platform/paths/Paths.h"
 #include "platform/text/FieldCheck.h"
 #include "platform/text/NumberText.h"
 #include "samples/common/gui/SuiteBroadcast.h"
@@ -108,7 +106,7 @@ CSynmoveDlg::CSynmoveDlg(platform::Profile& profile, MotionRun::EngineFactory en
     // The desktop's text editor, started with the path as its argument (never through a shell).
     openInEditor = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     showError = [this](const QString& title, const QString& text) { QMessageBox::critical(this, title, text); };
-    openHelp = [](const QString& page) { return QDesktopServices::openUrl(QUrl::fromLocalFile(page)); };
+    openHelp = [this](const QString& page) { return m_help.Show(page, this); };
     askYesNo = [this](const QString& text) {
         return QMessageBox::warning(this, "Warning!", text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
@@ -150,8 +148,11 @@ void CSynmoveDlg::BuildControls()
     m_content = new QWidget(this);
     auto* top = new QWidget;
     auto* grid = new QGridLayout(top);
+    // The box shows the file Run plays, the one chosen with Browse: it takes no typing.
     m_fileName = new QLineEdit;
     m_fileName->setObjectName("fileName");
+    m_fileName->setReadOnly(true);
+    m_fileName->setPlaceholderText("Choose a motion file with Browse");
     m_browse = Button("Browse", "browse");
     grid->addWidget(new QLabel("File Name:"), 0, 0);
     grid->addWidget(m_fileName, 0, 1, 1, 2);
@@ -248,6 +249,7 @@ void CSynmoveDlg::BuildControls()
     connect(m_editButton, &QPushButton::clicked, this, &CSynmoveDlg::OnEdit);
     connect(m_setupButton, &QPushButton::clicked, this, &CSynmoveDlg::OnSetup);
     connect(m_helpButton, &QPushButton::clicked, this, &CSynmoveDlg::OnHelp);
+    fw::HelpOnF1(m_helpButton);
     connect(m_closeButton, &QPushButton::clicked, this, &CSynmoveDlg::OnOK);
     // The window manager's menu cannot be extended here: "About" is on the dialog's own menu.
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -309,8 +311,12 @@ void CSynmoveDlg::OnBrowse()
 
 void CSynmoveDlg::OnRun()
 {
-    if (m_path.isEmpty() || m_run.Running())
+    if (m_run.Running())
         return;
+    if (m_path.isEmpty()) {
+        showError("Error", "No motion file has been chosen: choose one with Browse.");
+        return;
+    }
     try {
         // A field the run cannot take is named before anything is read or sent.
         std::string refused;
@@ -349,9 +355,8 @@ void CSynmoveDlg::OnEdit()
 
 void CSynmoveDlg::OnHelp()
 {
-    // Synmove's pages of the suite's user guide in the program folder.
-    const QString page = QString::fromStdString(
-        platform::JoinPath(platform::JoinPath(platform::AppFolder(), "help"), "Synmove/index.htm"));
+    // Synmove's page of the suite's user guide in the program folder.
+    const QString page = m_help.Page();
     if (!QFileInfo(page).isFile() || !openHelp || !openHelp(page))
         showError("Error!", "Cannot run Help!");
 }

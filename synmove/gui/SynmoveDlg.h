@@ -8,6 +8,8 @@
 #include "synmove/MotionFile.h"
 #include "synmove/MotionRun.h"
 
+#include "samples/common/gui/ProgramHelp.h"
+
 #include <QDialog>
 
 #include <array>
@@ -41,7 +43,7 @@ public:
     std::function<bool(const QString& path)> openInEditor;                     // Edit
     std::function<void(const QString& title, const QString& text)> showError;  // error icon
     std::function<bool(const QString& text)> askYesNo;                          // "Warning!", Yes/No
-    std::function<bool(const QString& page)> openHelp;                          // Help: the guide's page
+    std::function<bool(const QString& page)> openHelp; // Help: the guide's page (browser, else help window)
 
     // ---- handlers (public: the buttons call them, and so can a test) ----
     void OnBrowse();
@@ -85,6 +87,7 @@ private:
     void CloseWithSettings();
 
     platform::Profile& m_profile;
+    vqxclient::ProgramHelp m_help{QStringLiteral("Synmove"), "Synmove/index.htm"};
     MotionRun m_run;
     MotionTable m_table;
     QString m_path;

@@ -12,7 +12,8 @@
 #include "app/shell/CommandIds.h"
 #include "app/shell/HelpTopics.h"
 #include "app/shell/gui/AppContext.h"
-#include "app/shell/gui/HelpViewer.h"
+#include "app/framework/gui/HelpPages.h"
+#include "app/framework/gui/SaveDialog.h"
 #include "app/tools/ChartView.h"
 #include "app/frame/gui/MainFrame.h"
 #include "app/frame/gui/VQXApp.h"
@@ -23,6 +24,11 @@
 #include "platform/paths/Paths.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QFile>
@@ -190,7 +196,7 @@ TEST_F(DesktopJourney, WithoutABrowserTheHelpWindowShowsTheGuideAndFollowsItsLin
     EXPECT_EQ(desktop->HelpViewer(), nullptr) << "made when first needed";
     ASSERT_TRUE(app.MainFrame()->Commands().Execute(cmd::ID_HELP_INDEX));
     ASSERT_NE(desktop->HelpViewer(), nullptr);
-    help::CHelpViewer& viewer = *desktop->HelpViewer();
+    fw::CHelpViewer& viewer = *desktop->HelpViewer();
     ASSERT_TRUE(viewer.isVisible());
     EXPECT_EQ(viewer.Browser()->source().fileName(), "index.htm");
     EXPECT_EQ(viewer.Browser()->source().fragment(), "keywords");
@@ -200,6 +206,70 @@ TEST_F(DesktopJourney, WithoutABrowserTheHelpWindowShowsTheGuideAndFollowsItsLin
     EXPECT_TRUE(viewer.Browser()->toPlainText().contains("/dev/serial/by-id"));
     EXPECT_TRUE(viewer.Browser()->isBackwardAvailable());
     viewer.close();
+    app.MainFrame()->close();
+    app.ExitInstance(0);
+}
+
+TEST_F(DesktopJourney, EverySaveDialogAddsItsTypesExtensionToANameTypedWithoutOne)
+{
+    // The program's own desktop services, the dialog answered by typing a name into it.
+    CVQXApp app(InstanceFolder());
+    ASSERT_TRUE(app.InitInstance({}));
+    shell::IDesktopServices& desktop = app.Context().Desktop();
+    const QString folder = QString::fromStdString(dir.Path());
+    const auto save = [&](const shell::FileChoice& choice, const QString& typed, const QString& type) {
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* name = chooser ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!name) {
+                ADD_FAILURE() << "no save dialog";
+                if (QWidget* w = QApplication::activeModalWidget())
+                    w->close();
+                return;
+            }
+            EXPECT_EQ(chooser->acceptMode(), QFileDialog::AcceptSave);
+            chooser->setDirectory(folder);
+            if (!type.isEmpty()) {
+                // As when the user picks the type in the dialog's list.
+                auto* types = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                const int index = types ? types->findText(type) : -1;
+                EXPECT_GE(index, 0) << type.toStdString();
+                for (int k = 0; k < index; ++k)
+                    QTest::keyClick(types, Qt::Key_Down);
+                EXPECT_EQ(types->currentIndex(), index);
+            }
+            name->selectAll();
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        return QFileInfo(desktop.ChooseSaveFile(app.MainFrame(), choice)).fileName().toStdString();
+    };
+    const QString analyzer = QStringLiteral("VQX Serial Data Analyzer Files (*.ssf);;All Files (*)");
+    const QString source = QStringLiteral("VQX Source Files (*.tqs);;Quintaloc Calibration Files (*.tqc);;All Files (*)");
+    const struct {
+        QString filter, suffix, typed, type;
+        std::string saved;
+    } cases[] = {
+        {analyzer, {}, "traffic1", {}, "traffic1.ssf"},
+        {analyzer, {}, "traffic2.log", {}, "traffic2.log"},
+        {analyzer, {}, "traffic3", "All Files (*)", "traffic3.ssf"},
+        {QStringLiteral("Terminal Files (*.trm);;All Files (*)"), {}, "pane", {}, "pane.trm"},
+        {source, "tqs", "prog", {}, "prog.tqs"},
+        {source, "tqs", "cal", "Quintaloc Calibration Files (*.tqc)", "cal.tqc"},
+        {QStringLiteral("VQX Tuning Files (*.stf)"), "stf", "run", {}, "run.stf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        shell::FileChoice choice;
+        choice.title = QStringLiteral("Save As");
+        choice.filter = c.filter;
+        choice.defaultSuffix = c.suffix;
+        EXPECT_EQ(save(choice, c.typed, c.type), c.saved);
+    }
+    // The filter's type, read the way every save dialog reads it.
+    for (const auto& [filter, type] : std::vector<std::pair<QString, QString>>{
+             {analyzer, "ssf"}, {source, "tqs"}, {"All Files (*)", ""}, {"Charts (*.tq?);;Chart Files (*.sch)", "sch"}, {"", ""}})
+        EXPECT_EQ(fw::FilterSuffix(filter), type) << filter.toStdString();
     app.MainFrame()->close();
     app.ExitInstance(0);
 }

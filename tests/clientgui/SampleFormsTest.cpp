@@ -3,7 +3,9 @@
 #include "samples/iotester/gui/MainForm.h"
 #include "samples/jogger/gui/JoggerForm.h"
 
+#include "tests/clientgui/NoBrowser.h"
 #include "tests/clients/ClientRig.h"
+#include "platform/paths/Paths.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -41,9 +43,10 @@ TEST(IoTesterForm, ConnectsTogglesPinsAndShowsInputsAndStatus)
     EXPECT_FALSE(Find<QFrame>(&form, "UILED2")->property("lit").toBool());
     EXPECT_GT(Find<QLineEdit>(&form, "UIPollingCount")->text().toInt(), 0);
 
+    // The button shows the new state once the motor took it.
     QTest::mouseClick(Find<QPushButton>(&form, "UIIOButtons0"), Qt::LeftButton);
-    EXPECT_EQ(Find<QPushButton>(&form, "UIIOButtons0")->text(), "ON (Low)");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Logged(0, "UAO"); }, 8000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Find<QPushButton>(&form, "UIIOButtons0")->text() == "ON (Low)"; }, 8000));
+    EXPECT_TRUE(rig.Logged(0, "UAO"));
     EXPECT_EQ(rig.Motor(0, [](vqxsim::SimMotor& m) { return m.Values()["UAO"]; }), 1);
 
     rig.Motor(0, [](vqxsim::SimMotor& m) { return m.knobs.statusReply = "32"; });
@@ -53,6 +56,75 @@ TEST(IoTesterForm, ConnectsTogglesPinsAndShowsInputsAndStatus)
     QTest::mouseClick(Find<QPushButton>(&form, "UIConnect"), Qt::LeftButton);
     EXPECT_EQ(Find<QPushButton>(&form, "UIConnect")->text(), "Connect");
     EXPECT_EQ(Find<QPushButton>(&form, "UIStartPolling")->text(), "Start Polling");
+}
+
+// What the user types into "Motor Address:", field by field as typed and confirmed with Enter.
+void TypeAddress(QWidget& form, const QString& text)
+{
+    auto* field = Find<QLineEdit>(&form, "UIMotorAddress");
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+TEST(IoTesterForm, ABadAddressSetsNoPinAndAPulledLineTurnsTheLampRedUntilConnect)
+{
+    auto rig = std::make_unique<ClientRig>(1, ClientRig::Kind::Plain);
+    iotester::MainForm form(vqxclient::CreateEngineHost());
+    form.show();
+    auto* status = Find<QPlainTextEdit>(&form, "UIStatus");
+    auto* connect = Find<QPushButton>(&form, "UIConnect");
+    auto* lamp = Find<QFrame>(&form, "UIConnectShape");
+    auto* pinC = Find<QPushButton>(&form, "UIIOButtons2");
+    QTest::mouseClick(connect, Qt::LeftButton);
+    ASSERT_EQ(connect->text(), "Disconnect") << status->toPlainText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig->Logged(0, "UGI"); }, 8000)) << "the inputs at the first tick";
+
+    // Every text that is not a motor address is named when typed and at each click; the pin's
+    // button stays as the motor has it and nothing reaches the motor.
+    for (const QString bad : {"-1", "abc", "99999999999", "", "0", "121", "1.5"}) {
+        SCOPED_TRACE(bad.toStdString());
+        status->clear();
+        TypeAddress(form, bad);
+        EXPECT_TRUE(status->toPlainText().contains("Invalid motor address!")) << status->toPlainText().toStdString();
+        status->clear();
+        QTest::mouseClick(pinC, Qt::LeftButton);
+        EXPECT_TRUE(status->toPlainText().contains("\"Motor Address:\" must be a whole number from 1 to 120"))
+            << status->toPlainText().toStdString();
+        QTest::qWait(350);
+        EXPECT_EQ(pinC->text(), "Input");
+        EXPECT_EQ(status->toPlainText().count("Invalid motor address!"), 1) << "named once, not at every tick";
+    }
+    EXPECT_FALSE(rig->Logged(0, "UCO UC=0"));
+    EXPECT_FALSE(rig->Logged(0, "UCO UC=1"));
+    // A good address: the waiting commands go out (seven clicks: Input -> ON -> OFF -> Input ->
+    // ON -> OFF -> Input -> ON), and the button shows what the motor took.
+    TypeAddress(form, "1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pinC->text() == "ON (Low)"; }, 8000)) << status->toPlainText().toStdString();
+    EXPECT_EQ(rig->Motor(0, [](vqxsim::SimMotor& m) { return m.Values()["UCO"] * 10 + m.Values()["UC"]; }), 10);
+
+    // The line pulled: the lamp turns red and says so; one Connect on the line put back recovers.
+    status->clear();
+    rig.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lamp->property("lit").toBool(); }, 15000)) << status->toPlainText().toStdString();
+    EXPECT_EQ(connect->text(), "Connect");
+    EXPECT_EQ(Find<QPushButton>(&form, "UIStartPolling")->text(), "Start Polling");
+    EXPECT_TRUE(status->toPlainText().contains("The connection to the motors was lost.")) << status->toPlainText().toStdString();
+    rig = std::make_unique<ClientRig>(1, ClientRig::Kind::Plain);
+    QTest::mouseClick(connect, Qt::LeftButton);
+    ASSERT_EQ(connect->text(), "Disconnect") << status->toPlainText().toStdString();
+    EXPECT_TRUE(lamp->property("lit").toBool());
+    QTest::mouseClick(pinC, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pinC->text() == "OFF (High)"; }, 8000)) << status->toPlainText().toStdString();
+    EXPECT_EQ(rig->Motor(0, [](vqxsim::SimMotor& m) { return m.Values()["UCO"] * 10 + m.Values()["UC"]; }), 11);
+
+    // A line that falls silent (the port stays, nothing comes back): the same.
+    status->clear();
+    rig->rig->Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lamp->property("lit").toBool(); }, 15000)) << status->toPlainText().toStdString();
+    EXPECT_EQ(connect->text(), "Connect");
+    form.close();
 }
 
 TEST(JoggerForm, HoldingAButtonJogsAndReleasingStops)
@@ -91,6 +163,47 @@ TEST(JoggerForm, HoldingAButtonJogsAndReleasingStops)
     EXPECT_FALSE(rig.Motor(0, [&](vqxsim::SimMotor&) { return rig.motion[0]->Moving(); }));
     EXPECT_EQ(rig.Motor(0, [](vqxsim::SimMotor& m) { return m.Values()["P"]; }), at);
     form.close();
+}
+
+TEST(SampleForms, HelpWithoutAWebBrowserShowsEachProgramsGuidePageInItsOwnHelpWindow)
+{
+    NoBrowser desktop;
+    iotester::MainForm iotester(vqxclient::CreateEngineHost());
+    jogger::JoggerForm jogger(vqxclient::CreateEngineHost());
+    const struct {
+        QWidget* form;
+        const char* button;
+        const char* page;
+        const char* title;
+        const char* text;
+    } programs[] = {{&iotester, "UIHelp", "IoTester", "IoTester Help", "I/O pins"},
+                    {&jogger, "HelpButton", "Jogger", "Jogger Help", "Jog Step"}};
+    // A box instead of the page ("Cannot run Help!") is closed, and fails the test.
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "a box instead of the page: " << box->windowTitle().toStdString();
+            box->close();
+        }
+    });
+    boxes.start(200);
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.page);
+        p.form->show();
+        ASSERT_EQ(NoBrowser::Shown(), nullptr);
+        QTest::mouseClick(Find<QPushButton>(p.form, p.button), Qt::LeftButton);
+        ASSERT_NE(NoBrowser::Shown(), nullptr);
+        EXPECT_EQ(NoBrowser::Page(), platform::AppFolder() + "/help/" + p.page + "/index.htm");
+        EXPECT_EQ(NoBrowser::Shown()->windowTitle(), p.title);
+        EXPECT_TRUE(NoBrowser::Shown()->Browser()->toPlainText().contains(p.text));
+        NoBrowser::Shown()->close();
+        // F1 in the window does what Help does.
+        QApplication::setActiveWindow(p.form);
+        QTest::keyClick(p.form, Qt::Key_F1);
+        ASSERT_NE(NoBrowser::Shown(), nullptr);
+        NoBrowser::Shown()->close();
+        p.form->close();
+    }
 }
 
 } // namespace

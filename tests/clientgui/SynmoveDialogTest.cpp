@@ -7,6 +7,7 @@
 #include "platform/paths/Paths.h"
 #include "samples/common/gui/ProgramIcon.h"
 #include "samples/common/gui/SuiteBroadcast.h"
+#include "tests/clientgui/NoBrowser.h"
 #include "tests/clients/ClientRig.h"
 #include "tests/common/TempFolder.h"
 
@@ -155,11 +156,17 @@ TEST_F(SynmoveDialog, DefaultsAndTheSetupArea)
 TEST_F(SynmoveDialog, FileChoiceEditorAndRefusedFiles)
 {
     auto dlg = Open();
-    // Run without a chosen file does nothing, even with typed text; Edit neither.
-    Find<QLineEdit>(dlg.get(), "fileName")->setText("/typed/path.syn");
+    // The file name box takes no typing: it shows the file Run plays. Run without a chosen file
+    // says so and runs nothing; Edit opens nothing.
+    auto* fileName = Find<QLineEdit>(dlg.get(), "fileName");
+    fileName->setFocus();
+    QTest::keyClicks(fileName, "/typed/path.syn");
+    EXPECT_EQ(fileName->text(), "");
     QTest::mouseClick(Find<QPushButton>(dlg.get(), "run"), Qt::LeftButton);
     QTest::mouseClick(Find<QPushButton>(dlg.get(), "edit"), Qt::LeftButton);
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Error: No motion file has been chosen: choose one with Browse.");
+    messages.clear();
     EXPECT_TRUE(edited.empty());
     EXPECT_FALSE(dlg->Run().Running());
 
@@ -168,7 +175,12 @@ TEST_F(SynmoveDialog, FileChoiceEditorAndRefusedFiles)
     const std::string path = folder / "my \"odd\" file; rm -rf.syn";
     std::ofstream(path) << "0\t0\n100\t64\n100\t100\n";
     Choose(*dlg, path);
-    EXPECT_EQ(Find<QLineEdit>(dlg.get(), "fileName")->text().toStdString(), path);
+    EXPECT_EQ(fileName->text().toStdString(), path);
+    fileName->setFocus();
+    QTest::keyClick(fileName, Qt::Key_End);
+    QTest::keyClick(fileName, Qt::Key_Backspace);
+    QTest::keyClicks(fileName, "x.syn");
+    EXPECT_EQ(fileName->text().toStdString(), path) << "what the box shows is what Run plays";
     QTest::mouseClick(Find<QPushButton>(dlg.get(), "edit"), Qt::LeftButton);
     ASSERT_EQ(edited.size(), 1u);
     EXPECT_EQ(edited[0], path);
@@ -284,6 +296,12 @@ TEST_F(SynmoveDialog, ARunIsGuardedAgainstClosingAndStopsOnStop)
     auto dlg = Open();
     QTest::mouseClick(Find<QPushButton>(dlg.get(), "setup"), Qt::LeftButton); // expanded: a run collapses it
     Choose(*dlg, folder / "long.syn");
+    // Another path typed over the box changes nothing: the box still names the file that plays.
+    auto* fileName = Find<QLineEdit>(dlg.get(), "fileName");
+    fileName->setFocus();
+    fileName->selectAll();
+    QTest::keyClicks(fileName, "/elsewhere/circle.syn");
+    EXPECT_EQ(fileName->text().toStdString(), folder / "long.syn");
     QTest::mouseClick(Find<QPushButton>(dlg.get(), "run"), Qt::LeftButton);
     ASSERT_TRUE(dlg->Run().Running()) << (messages.empty() ? "" : messages.front());
     EXPECT_FALSE(dlg->Expanded());
@@ -362,4 +380,28 @@ TEST_F(SynmoveDialog, HelpOpensItsGuidePageAboutShowsTheVersionAndTheWindowHasIt
     });
     about->trigger();
     EXPECT_EQ(version, "Synmove Version 1.101");
+}
+
+TEST_F(SynmoveDialog, HelpWithoutAWebBrowserShowsTheGuideInSynmovesOwnHelpWindow)
+{
+    NoBrowser desktop;
+    auto dlg = Open();
+    ASSERT_EQ(NoBrowser::Shown(), nullptr);
+    QTest::mouseClick(Find<QPushButton>(dlg.get(), "help"), Qt::LeftButton);
+    ASSERT_NE(NoBrowser::Shown(), nullptr) << (messages.empty() ? "no window, no box" : messages.back());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(NoBrowser::Page(), platform::AppFolder() + "/help/Synmove/index.htm");
+    fw::CHelpViewer* viewer = NoBrowser::Shown();
+    EXPECT_EQ(viewer->windowTitle(), "Synmove Help");
+    EXPECT_TRUE(viewer->Browser()->toPlainText().contains("Browse"));
+    // Its link to the contents is followed inside the window; Close closes it.
+    viewer->Browser()->setSource(viewer->Browser()->source().resolved(QUrl("../index.htm")));
+    EXPECT_TRUE(viewer->Browser()->toPlainText().contains("Synmove"));
+    viewer->findChildren<QPushButton*>().back()->click();
+    EXPECT_EQ(NoBrowser::Shown(), nullptr);
+    // F1 does what Help does.
+    QApplication::setActiveWindow(dlg.get());
+    QTest::keyClick(dlg.get(), Qt::Key_F1);
+    EXPECT_NE(NoBrowser::Shown(), nullptr);
+    NoBrowser::Shown()->close();
 }

@@ -13,8 +13,10 @@ class FakeEngine : public vqxclient::EngineLink {
 public:
     std::vector<std::string> calls;
     std::function<std::string(const std::string& command)> reply = [](const std::string&) { return std::string("0"); };
-    // A call whose log line starts with this text fails (code 5, "No response").
+    // A call whose log line starts with this text fails (code failCode, "No response" by default).
     std::string failOn;
+    int32_t failCode = 5;
+    std::string failText = "No response from motor!";
     int32_t chain = 3;
     double sampleRate = 4069.0;
     int32_t slots = 19, needed = 0, free = 19;
@@ -83,6 +85,6 @@ private:
         if (onCall)
             onCall(line);
         if (!failOn.empty() && line.rfind(failOn, 0) == 0)
-            throw vqxclient::EngineFailure(5, "No response from motor!");
+            throw vqxclient::EngineFailure(failCode, failText);
     }
 };

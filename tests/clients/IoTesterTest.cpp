@@ -162,11 +162,7 @@ TEST_F(IoTesterLogic, StatusWordErrorsSequencingCountersAndFailures)
     EXPECT_EQ(tester.TakeStatusLines(), "Error:No response from motor!\r\n");
     EXPECT_EQ(tester.SentCommand(), "S");
     engine.failOn.clear();
-    tester.SetMotorAddressText("one");
-    tester.PinClicked(3);
-    tester.Tick();
-    EXPECT_EQ(tester.TakeStatusLines(), "Error:Invalid motor address!\r\n");
-    EXPECT_EQ(tester.Ring().Waiting(), 1) << "the command waits for a good address";
+    EXPECT_TRUE(tester.Connected()) << "a motor that does not answer leaves the line up";
     engine.Take();
     tester.SetMotorAddressText("2");
     tester.RestartClicked();
@@ -182,6 +178,88 @@ TEST_F(IoTesterLogic, StatusWordErrorsSequencingCountersAndFailures)
     EXPECT_EQ(engine.Take(), "BaudRate=38400|OpenPort Com1|AddressMotorChain|ClosePort");
     EXPECT_FALSE(tester.Connected());
     EXPECT_EQ(tester.TakeStatusLines(), "Error:No response from motor!\r\n");
+}
+
+TEST_F(IoTesterLogic, AnAddressThatIsNotOneSendsNothingAndThePinShowsOnlyWhatTheMotorTook)
+{
+    Connect();
+    tester.StartPollingClicked();
+    tester.Tick();
+    engine.Take();
+    const std::string named = "Invalid motor address! \"Motor Address:\" must be a whole number from 1 to 120, not ";
+    for (const char* bad : {"-1", "abc", "99999999999", "", "0", "121", "1.5", "0x10", " "}) {
+        SCOPED_TRACE(bad);
+        tester.SetMotorAddressText(bad);
+        tester.MotorAddressEntered();
+        tester.MotorAddressEntered(); // left twice: named once
+        EXPECT_EQ(tester.TakeStatusLines(), "Error:" + named + "\"" + bad + "\". Pin commands wait until it is one.\r\n");
+        tester.PinClicked(2);
+        tester.Tick();
+        tester.Tick();
+        EXPECT_EQ(tester.TakeStatusLines(), "Error:" + named + "\"" + bad + "\". Pin commands wait until it is one.\r\n")
+            << "a click names it again, the timer does not";
+        EXPECT_EQ(engine.Take(), "") << "nothing goes to any motor";
+        EXPECT_EQ(tester.State(2), kInput) << "the motor still has an input";
+    }
+    // Blanks around a good address are fine; the waiting commands go out and the pin shows the last.
+    for (const char* good : {"1", " 7 ", "120", "+3"}) {
+        SCOPED_TRACE(good);
+        tester.SetMotorAddressText(good);
+        tester.MotorAddressEntered();
+        EXPECT_EQ(tester.TakeStatusLines(), "");
+    }
+    tester.PinClicked(2);
+    EXPECT_EQ(tester.Wanted(2), kOutputLow) << "ten clicks";
+    EXPECT_EQ(tester.State(2), kInput);
+    tester.Tick();
+    EXPECT_EQ(engine.Take().rfind("DefaultMotor=3|WriteCommand UCO UC=0|DefaultMotor=3|WriteCommand UCO UC=1|", 0), 0u);
+    EXPECT_EQ(tester.State(2), kOutputLow);
+
+    // A command the motor did not take leaves the pin as it was; it is sent again at the next tick.
+    engine.failOn = "WriteCommand UCO UC=1";
+    tester.PinClicked(2);
+    tester.Tick();
+    EXPECT_EQ(tester.State(2), kOutputLow);
+    EXPECT_EQ(tester.TakeStatusLines(), "Error:No response from motor!\r\n");
+    EXPECT_TRUE(tester.Connected());
+    engine.failOn.clear();
+    engine.Take();
+    tester.Tick();
+    EXPECT_EQ(engine.Take().rfind("DefaultMotor=3|WriteCommand UCO UC=1", 0), 0u);
+    EXPECT_EQ(tester.State(2), kOutputHigh);
+    EXPECT_EQ(tester.TakeStatusLines(), "");
+}
+
+TEST_F(IoTesterLogic, ALostLineEndsTheConnectionAndConnectMakesItAgain)
+{
+    // Failures of the line end the connection; a motor's refusal does not.
+    const struct {
+        int32_t code;
+        bool lost;
+    } cases[] = {{2, true}, {4, true}, {5, false}, {6, true}, {7, false}, {8, true}, {14, true}, {17, true}, {18, true},
+                 {32, false}, {43, true}, {45, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        if (!tester.Connected())
+            Connect();
+        engine.Take();
+        engine.failOn = "GetResponseOf";
+        engine.failCode = c.code;
+        engine.failText = "failure " + std::to_string(c.code);
+        tester.Tick();
+        engine.failOn.clear();
+        EXPECT_EQ(tester.Connected(), !c.lost);
+        EXPECT_EQ(tester.Polling(), !c.lost);
+        EXPECT_EQ(tester.TakeStatusLines(),
+                  "Error:failure " + std::to_string(c.code) + "\r\n" +
+                      (c.lost ? "Error:The connection to the motors was lost. Press Connect to connect again.\r\n" : ""));
+        const std::string calls = engine.Take();
+        EXPECT_EQ(calls.size() >= 9 && calls.compare(calls.size() - 9, 9, "ClosePort") == 0, c.lost) << calls;
+    }
+    // One Connect: the port opened and the chain addressed again.
+    tester.ConnectClicked("Com1");
+    EXPECT_EQ(engine.Take(), "BaudRate=38400|OpenPort Com1|AddressMotorChain");
+    EXPECT_TRUE(tester.Connected());
 }
 
 } // namespace

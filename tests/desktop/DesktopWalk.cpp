@@ -74,6 +74,8 @@ struct Program {
 
 const std::vector<Program> kPrograms = {
     {"vqx", VQX_PROGRAM_VQX, {"chain", "3"}, true, Begin::Started},
+    // As `make run` starts it: motor 3 of the chain a Quintaloc, whose calibration tools the walk reaches.
+    {"vqx-run", VQX_PROGRAM_VQX, {"chain", "3", "--quintaloc", "3"}, true, Begin::Started},
     {"vqx-tools", VQX_PROGRAM_VQX, {"chain", "3"}, true, Begin::Tools},
     {"vqx-download", VQX_PROGRAM_VQX, {"chain", "3"}, true, Begin::Download},
     {"synmove", VQX_PROGRAM_SYNMOVE, {"chain", "3", "--host-mode"}, false, Begin::Started},

@@ -8,8 +8,14 @@
 #include "app/setup/gui/AnalyzerWnd.h"
 #include "app/setup/gui/SendBarEdit.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTabBar>
+
+#include <filesystem>
 
 class AnalyzerJourney : public Journey {
 protected:
@@ -94,6 +100,31 @@ TEST_F(AnalyzerJourney, RecordsWhileShownSendsTypedBytesAndStartsEmptyForAnother
     QTest::qWait(100);
     EXPECT_FALSE(Heard(0, "c=8"));
     ASSERT_GT(Entries(0), 0);
+
+    // Right-click > Save, a name typed without an extension: the file is a serial data analyzer
+    // file all the same, and File > Open opens it.
+    const std::string saved = dir / "traffic1.ssf";
+    Answer([&](QWidget* w) {
+        auto* chooser = qobject_cast<QFileDialog*>(w);
+        auto* name = chooser ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name) {
+            ADD_FAILURE() << "no file dialog with a name field came";
+            Decline(w);
+            return;
+        }
+        chooser->setDirectory(QString::fromStdString(dir.Path()));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("traffic1"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    ASSERT_TRUE(Analyzer().OnCommand(35152));
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(saved); }));
+    EXPECT_FALSE(std::filesystem::exists(dir / "traffic1"));
+    QWidget* before = ActiveDocument();
+    ASSERT_TRUE(OpenFile(saved));
+    ASSERT_TRUE(WaitFor([&] { return ActiveDocument() && ActiveDocument() != before; }));
+    EXPECT_TRUE(frame->MdiArea()->activeSubWindow()->windowTitle().startsWith(QStringLiteral("traffic1.ssf")))
+        << frame->MdiArea()->activeSubWindow()->windowTitle().toStdString();
 
     // Another project on the same line starts on empty pages, with its own port's tab.
     ASSERT_TRUE(OpenFile(other, cmd::ID_OPEN_PROJECT));

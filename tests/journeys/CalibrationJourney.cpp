@@ -101,6 +101,66 @@ protected:
 
 } // namespace
 
+// `make run`'s chain (two Tessaraxons and a Quintaloc as motor 3): the tree offers the Quintaloc
+// Calibration menu on motor 3 alone, and its Verify Index Calibration opens the wizard, which reads
+// the motor's factory calibration (60 % of the QL5720 size's power, its size known by its model).
+TEST_F(CalibrationJourney, TheRunChainsQuintalocReachesTheWizard)
+{
+    JourneyStart start;
+    start.quintalocs = {3};
+    ASSERT_TRUE(Start(start));
+    AutoAnswer("The operation finished successfully.", "OK");
+    ASSERT_TRUE(Command(cmd::ID_FIND_MOTORS));
+    ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000));
+    auto calibrationMenu = [](QMenu* menu) -> QMenu* {
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->text().remove(QLatin1Char('&')) == QStringLiteral("Quintaloc Calibration"))
+                return a->menu();
+        return nullptr;
+    };
+    for (int motor : {0, 1}) {
+        ASSERT_TRUE(Tree().Select(0, motor));
+        std::unique_ptr<QMenu> menu(Tree().ContextMenu(Tree().ItemOf(0, motor), false));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(calibrationMenu(menu.get()), nullptr) << "a Tessaraxon offers the calibration, motor " << motor + 1;
+    }
+    ASSERT_TRUE(Tree().Select(0, 2));
+    std::unique_ptr<QMenu> menu(Tree().ContextMenu(Tree().ItemOf(0, 2), false));
+    ASSERT_NE(menu, nullptr);
+    QMenu* calibration = calibrationMenu(menu.get());
+    ASSERT_NE(calibration, nullptr) << "motor 3 offers no Quintaloc Calibration";
+    QAction* verify = nullptr;
+    for (QAction* a : calibration->actions())
+        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Verify Index Calibration"))
+            verify = a;
+    ASSERT_NE(verify, nullptr);
+    ASSERT_TRUE(verify->isEnabled());
+
+    AutoAnswer("Motor will move at half-power", "OK");
+    AutoAnswer("The user program in the motor will be overwritten", "OK");
+    QString title, status;
+    int power = -1;
+    bool sizeAsked = true;
+    bool opened = false;
+    AnswerWindow<CCalibrationWizardDlg>(
+        [&](CCalibrationWizardDlg* wizard) {
+            opened = true;
+            title = wizard->windowTitle();
+            WaitFor([&] { return Status(wizard) == QStringLiteral("Motor information received successfully."); });
+            status = Status(wizard);
+            power = wizard->Form().PowerPercent();
+            sizeAsked = wizard->Form().SizeChoiceVisible();
+            wizard->reject();
+        },
+        QStringLiteral("calibration-wizard-run-chain"));
+    verify->trigger();
+    EXPECT_TRUE(WaitFor([&] { return opened; }, 30000));
+    EXPECT_EQ(title, QStringLiteral("Verifying Index Calibration - Motor3-Chain"));
+    EXPECT_EQ(status, QStringLiteral("Motor information received successfully."));
+    EXPECT_EQ(power, 60);
+    EXPECT_FALSE(sizeAsked) << "the motor's model names its size";
+}
+
 TEST_F(CalibrationJourney, VerifyGoodThenFailedThenRecalibrate)
 {
     ASSERT_TRUE(StartWithQuintaloc());

@@ -7,6 +7,7 @@
 #include "app/editor/SourceBuild.h"
 #include "app/frame/gui/ProjectSession.h"
 #include "app/shell/gui/AppContext.h"
+#include "app/tools/gui/PlaygroundDlg.h"
 #include "scanner/Scanner.h"
 
 #include <QFileDialog>
@@ -499,4 +500,34 @@ TEST_F(EditorJourney, CompilingOntoAFullDiskLeavesTheEarlierProgramWhole)
     EXPECT_TRUE(WaitFor([&] { return InfoHas("Finished. No errors"); }, 20000));
     EXPECT_EQ(ReadBytes(compiled), expected) << "F7 with room again writes the new program";
     EXPECT_TRUE(leftovers().empty());
+}
+
+// A source handed over by a second start while the start playground is VQX's only window: the main
+// window comes up as "Show VQX" brings it (the project's start-up opens the port it left open and
+// runs its "startup" macro, the playground closes), then the source opens in front of it.
+TEST_F(EditorJourney, AHandOverBehindTheStartPlaygroundGoesThroughShowVqx)
+{
+    StartMotors();
+    const std::string project = WriteProject("Chain", "Chain", "2a=123");
+    platform::AppProfile().WriteString("Workspace", "LastWSP", project);
+    const std::string source = dir / "Handed.tqs";
+    std::ofstream(source) << "a=2\nEND\n";
+    JourneyStart start;
+    start.chainProject = false;
+    start.startPlayground = true;
+    ASSERT_TRUE(Start(start));
+    ASSERT_EQ(app->Session()->Project().FileName, project);
+    auto playground = [&] { return dynamic_cast<tools::gui::CPlaygroundDlg*>(frame->Playground()); };
+    ASSERT_NE(playground(), nullptr);
+    ASSERT_FALSE(frame->isVisible());
+    EXPECT_FALSE(app->Session()->Project().Port(0)->isOpen) << "the start-up ran behind the playground";
+
+    ASSERT_TRUE(SecondStart({QString::fromStdString(source)}));
+    EXPECT_TRUE(WaitFor([&] { return ActiveDocument() != nullptr; }, 20000)) << "the source did not open";
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return playground() == nullptr; })) << "the start playground stays";
+    EXPECT_TRUE(app->Session()->Project().Port(0)->isOpen) << "the port the project left open stays closed";
+    EXPECT_TRUE(WaitFor([&] { return Motor(1, [](vqxsim::SimMotor& m) { return m.Var("a"); }) == 123; }))
+        << "the \"startup\" macro did not run";
+    EXPECT_EQ(app->Session()->Project().FileName, project);
 }

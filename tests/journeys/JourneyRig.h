@@ -116,7 +116,7 @@ public:
     }
     // Help pages shown in the program's own help window too (as where no browser can be started).
     bool helpWindow = false;
-    help::CHelpViewer* HelpViewer() const { return m_help ? m_help->HelpViewer() : nullptr; }
+    fw::CHelpViewer* HelpViewer() const { return m_help ? m_help->HelpViewer() : nullptr; }
     // The help window goes with the VQX that showed it.
     void CloseHelp() { m_help.reset(); }
 
@@ -131,6 +131,8 @@ struct JourneyStart {
     int motors = 3;
     // The motors' profile before addressing (addresses 1..n, echo on: a chain ready for use).
     vqxsim::MotorProfile motor = JourneyMotor();
+    // These motors (1..n) are Quintalocs made from that profile, as `vqx-motorsim --quintaloc`.
+    std::vector<int> quintalocs;
     // The project VQX opens: a project file holding only the chain's port (named "Chain"), with a
     // "startup" macro of these commands when they are not empty; false: the default project (the
     // machine's own ports, the chain added as the start-up port on a first start).
@@ -214,6 +216,8 @@ protected:
     {
         if (!rig) {
             m_profiles = vqxsim::MakeProfiles(options.motors, options.motor, true);
+            for (int m : options.quintalocs)
+                m_profiles.at(size_t(m - 1)) = vqxsim::QuintalocProfile(m_profiles.at(size_t(m - 1)));
             rig = vqxsim::SerialRig::Chain(m_profiles);
             m_motorCount = options.motors;
             if (options.behindLink) {

@@ -7,6 +7,7 @@
 
 #include "JourneyRig.h"
 
+#include "app/frame/gui/FrameCommands.h"
 #include "app/frame/gui/ProjectSession.h"
 #include "app/shell/MachineLanguages.h"
 #include "app/tools/ProgramBackupStore.h"
@@ -16,6 +17,7 @@
 #include "app/tools/gui/PlaygroundControls.h"
 #include "core/shared/MotorModels.h"
 #include "platform/paths/Paths.h"
+#include "platform/serial/SerialProbe.h"
 #include "scanner/Scanner.h"
 
 #include <QRadioButton>
@@ -425,4 +427,92 @@ TEST_F(PlaygroundJourney, CalibrationFaultLampOfA462MotorWithThePollingProgram)
     }
     QTest::mouseClick(In<QPushButton>(pg, pg::kShowMain), Qt::LeftButton);
     EXPECT_TRUE(WaitFor([&] { return Playground() == nullptr; }));
+}
+
+namespace {
+
+// The machine of the next journey: Com1 is there, and so is the chain's line.
+struct ComOneAndTheChain final : platform::ISerialPortProbe {
+    std::string chain;
+    std::vector<std::string> Candidates() override { return {chain}; }
+    platform::SerialPresence Probe(const std::string& name) override
+    {
+        return name == "Com1" || name == chain ? platform::SerialPresence::Present : platform::SerialPresence::NotFound;
+    }
+};
+
+} // namespace
+
+// A project of ports Com1, Ethernet and USB: the playground's Configure Port on "Com1", its Serial
+// Port set to the chain's line, edits that port; the list goes on showing it (under its line's
+// name), and Configure Port again edits it again: no second "Com1" joins the project.
+TEST_F(PlaygroundJourney, ConfigurePortEditsThePortItShows)
+{
+    StartMotors();
+    const std::string folder = dir / "Three";
+    std::filesystem::create_directories(folder);
+    {
+        CProject three;
+        three.isDefault = false;
+        three.Name = "Three";
+        three.FileName = folder + "/Three.spj";
+        for (const auto& [name, type] : {std::pair{"Com1", COMM_RS232}, std::pair{"Ethernet", COMM_ETHERNET},
+                                         std::pair{"USB", COMM_USB}}) {
+            auto port = std::make_unique<CCommPort>();
+            port->Name = port->PortName = name;
+            port->CommType = uint8_t(type);
+            port->BitPerSec = port->savedBitPerSec = 9600;
+            three.AddPort(std::move(port));
+        }
+        ASSERT_TRUE(three.Save());
+    }
+    platform::AppProfile().WriteString("Workspace", "LastWSP", folder + "/Three.spj");
+    JourneyStart start;
+    start.chainProject = false;
+    ASSERT_TRUE(Start(start));
+    CProject& project = app->Session()->Project();
+    ASSERT_EQ(project.PortCount(), 3);
+    ComOneAndTheChain machine;
+    machine.chain = LinePath();
+    app->Session()->Commands().serialProbe = &machine;
+    ASSERT_TRUE(Command(cmd::ID_PLAYGROUND));
+    gui::CPlaygroundDlg* pg = Playground();
+    ASSERT_NE(pg, nullptr);
+    auto* ports = In<QComboBox>(pg, pg::kPortList);
+    const int com1 = ports->findText(QStringLiteral("Com1"));
+    ASSERT_GE(com1, 0);
+    ASSERT_EQ(ports->itemData(com1).toInt(), 0) << "Com1 stands for the project's port";
+    ports->setCurrentIndex(com1);
+    Q_EMIT ports->activated(com1);
+
+    // Configure Port twice; the first time the line becomes the chain's.
+    std::vector<std::pair<QString, QString>> shown; // name, serial port
+    for (int round = 0; round < 2; ++round) {
+        Answer([&, round](QWidget* dlg) {
+            auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("1023"));
+            auto* serial = dlg->findChild<QComboBox*>(QStringLiteral("1008"));
+            ASSERT_TRUE(name && serial);
+            shown.emplace_back(name->text(), serial->currentText());
+            if (round == 0) {
+                serial->setCurrentIndex(-1);
+                serial->setEditText(QString::fromStdString(LinePath()));
+            }
+            Click(dlg, 1);
+        });
+        QTest::mouseClick(In<QPushButton>(pg, pg::kConfigure), Qt::LeftButton);
+        Settle();
+        QTest::qWait(100); // the lists filled again after the ports changed
+        Settle();
+        EXPECT_EQ(project.PortCount(), 3) << "round " << round;
+        EXPECT_EQ(project.Port(0)->PortName, LinePath()) << "round " << round;
+        EXPECT_EQ(ports->currentData().toInt(), 0)
+            << "round " << round << ": the list shows " << ports->currentText().toStdString();
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].first, QStringLiteral("Com1"));
+    EXPECT_EQ(shown[1].first, QStringLiteral("Com1"));
+    EXPECT_NE(shown[1].second, QStringLiteral("Com1")) << "the second Configure Port showed another port";
+    for (int i = 0; i < project.PortCount(); ++i)
+        for (int j = i + 1; j < project.PortCount(); ++j)
+            EXPECT_NE(project.Port(i)->Name, project.Port(j)->Name) << "two ports of one name";
 }

@@ -44,17 +44,20 @@ void CSourceHighlighter::SetStyle(const editor::EditorStyle& style)
 
 void CSourceHighlighter::RehighlightAll(const std::function<void(int line)>& step)
 {
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        rehighlightBlock(block);
-        step(block.blockNumber());
-    }
+    // One pass over the whole text as one edit: block by block, every line would be laid out
+    // first, all 10,000 of a long file, where the view lays out only the lines it shows.
+    m_step = &step;
+    rehighlight();
+    m_step = nullptr;
 }
 
 void CSourceHighlighter::highlightBlock(const QString& text)
 {
-    if (!m_language)
-        return;
-    const std::string line = fw::FromQt(text.left(editor::kMaxHighlightedColumns));
-    for (const editor::HighlightRun& r : editor::HighlightLine(line, *m_language))
-        setFormat(r.start, r.length, m_formats[static_cast<int>(r.format)]);
+    if (m_language) {
+        const std::string line = fw::FromQt(text.left(editor::kMaxHighlightedColumns));
+        for (const editor::HighlightRun& r : editor::HighlightLine(line, *m_language))
+            setFormat(r.start, r.length, m_formats[static_cast<int>(r.format)]);
+    }
+    if (m_step)
+        (*m_step)(currentBlock().blockNumber());
 }

@@ -34,4 +34,6 @@ private:
     editor::EditorStyle m_style;
     QTextCharFormat m_formats[5];
     bool m_held = false;
+    // RehighlightAll's progress, told after each line.
+    const std::function<void(int line)>* m_step = nullptr;
 };

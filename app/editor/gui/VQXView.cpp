@@ -139,10 +139,16 @@ bool CVQXView::Serialize(bool store, const QString& path, std::string* error)
     m_properties = content.properties;
     m_doc->SetPathName(path); // the language may follow the motors the file is associated with
     LoadLanguage();
+    // Only our own file comes highlighted; plain text and other RTF are highlighted whole, in one
+    // pass (with its progress) after the text has gone in uncoloured.
+    const bool wholePass = content.kind != editor::SourceKind::Marked;
+    if (wholePass)
+        m_highlighter->setDocument(nullptr);
     setPlainText(fw::ToQt(content.text));
-    // Only our own file comes highlighted; plain text and other RTF are highlighted whole.
-    if (content.kind != editor::SourceKind::Marked)
+    if (wholePass) {
+        m_highlighter->setDocument(document());
         HighlightSyntax();
+    }
     moveCursor(QTextCursor::Start);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "app/framework/DeferredQuestions.h"
 #include "app/framework/LongOperation.h"
 #include "app/framework/WindowPlacement.h"
+#include "app/framework/gui/OwnedWindow.h"
 #include "app/framework/gui/CommandTable.h"
 #include "app/framework/gui/DockDlg.h"
 #include "app/framework/gui/DocTemplates.h"
@@ -558,6 +559,8 @@ void CMainFrame::WhereAreMyWindows()
     setUpdatesEnabled(true);
     update();
     MdiArea()->cascadeSubWindows();
+    // Tool windows minimised on their own come back too.
+    fw::ShowMinimisedToolWindows(this);
 }
 
 // ---- close ---------------------------------------------------------------------------------------

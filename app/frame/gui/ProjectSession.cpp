@@ -318,10 +318,8 @@ bool CProjectSession::OnCommand(int id)
         shell::FileChoice choice;
         choice.start = suggested;
         choice.filter = QStringLiteral("Terminal Files (*.trm);;All Files (*)");
-        QString path = m_frame.Context().Desktop().ChooseSaveFile(&m_frame, choice);
-        // A name typed without an extension is a terminal file all the same.
-        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-            path += QStringLiteral(".trm");
+        // A name typed without an extension is a terminal file all the same (the save dialog adds it).
+        const QString path = m_frame.Context().Desktop().ChooseSaveFile(&m_frame, choice);
         std::string error;
         if (!path.isEmpty() && !m_bar->SavePane(tab, path.toStdString(), &error))
             ui::OptionMessageBox(m_project.Context().Questions(), error, ui::MB_OK | ui::MB_ICONHAND);

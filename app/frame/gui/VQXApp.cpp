@@ -277,13 +277,19 @@ bool CVQXApp::OpenStartPlayground()
     playground->SetCanShowMain(!m_commandLine.play);
     QPointer<CMainFrame> frame = m_frame.get();
     playground->startMainWindow = [this, frame] {
-        if (!frame || frame->isVisible())
-            return;
-        shell::FirstScreenInputs in = FirstScreenInputsNow();
-        in.showPlayground = in.play = false;
-        ShowMainWindow(shell::ChooseFirstScreen(in));
+        if (frame)
+            StartMainWindow();
     };
     return true;
+}
+
+void CVQXApp::StartMainWindow()
+{
+    if (m_frame->isVisible())
+        return;
+    shell::FirstScreenInputs in = FirstScreenInputsNow();
+    in.showPlayground = in.play = false;
+    ShowMainWindow(shell::ChooseFirstScreen(in));
 }
 
 void CVQXApp::ShowMainWindow(shell::FirstScreen screen)
@@ -386,6 +392,17 @@ void CVQXApp::OpenForwardedFilesNow(const QStringList& files)
     // A program that is closing opens nothing more.
     if (!m_frame || m_frame->Closed())
         return;
+    // A hidden main window (the start playground is the only window) comes up as "Show VQX"
+    // brings it: placement, the project's start-up, the first screen; the files open after it.
+    if (!m_frame->isVisible()) {
+        auto* playground = dynamic_cast<tools::gui::CPlaygroundDlg*>(m_frame->Playground());
+        if (playground && playground->CanShowMain()) {
+            playground->OnShowMain();
+            QTimer::singleShot(0, m_frame.get(), [this, files] { OpenForwardedFiles(files); });
+            return;
+        }
+        StartMainWindow();
+    }
     m_frame->show();
     m_frame->setWindowState((m_frame->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     m_frame->raise();

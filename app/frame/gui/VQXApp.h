@@ -86,6 +86,8 @@ private:
     bool OpenStartPlayground();
     // The project's start-up, the main window and then `screen`.
     void ShowMainWindow(shell::FirstScreen screen);
+    // The main window brought up from hidden, as the start playground's "Show VQX" does.
+    void StartMainWindow();
     // File > Recent Projects (33101-33110), filled from the list each time the File menu opens.
     void BuildRecentProjectsMenu();
     void OpenRecentProject(int index);

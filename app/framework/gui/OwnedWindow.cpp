@@ -3,10 +3,17 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
+
+#ifdef VQX_HAVE_XCB
+#include <QGuiApplication>
+#include <cstdlib>
+#include <xcb/xcb.h>
+#endif
 
 namespace fw {
 
@@ -14,6 +21,56 @@ namespace {
 
 // How long a minimise the program asked of a tool window waits for the window manager's answer.
 constexpr int kAskedMs = 3000;
+
+// A modeless window of the dialog type that offers to minimise (kOwnedWindowFlags, the tuner, the
+// playground).
+bool IsToolWindow(const QWidget* w)
+{
+    return w->isWindow() && w->windowType() == Qt::Dialog && (w->windowFlags() & Qt::WindowMinimizeButtonHint) &&
+           !w->isModal();
+}
+
+#ifdef VQX_HAVE_XCB
+// The program's client leader (WM_CLIENT_LEADER, a window Qt makes and never maps); 0 when none.
+xcb_window_t ClientLeader(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 16, "WM_CLIENT_LEADER"), nullptr);
+    if (!atom)
+        return 0;
+    xcb_window_t leader = 0;
+    if (xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr)) {
+        if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            leader = *static_cast<xcb_window_t*>(xcb_get_property_value(reply));
+        free(reply);
+    }
+    free(atom);
+    return leader;
+}
+#endif
+
+// The window's owner as the window manager reads it (WM_TRANSIENT_FOR): `owner`, or with none the
+// program's client leader, a window the window manager does not manage: the window is then owned by
+// no window it minimises or restores with its own. Only on X11; elsewhere a window manager
+// minimises a tool window alone, or there is none.
+void SetWindowOwner(QWidget* window, QWidget* owner)
+{
+#ifdef VQX_HAVE_XCB
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window->windowHandle())
+        return;
+    xcb_connection_t* c = x11->connection();
+    const auto id = xcb_window_t(window->winId());
+    xcb_window_t to = owner ? xcb_window_t(owner->winId()) : ClientLeader(c, id);
+    if (!to)
+        to = id;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &to);
+    xcb_flush(c);
+#else
+    (void)window;
+    (void)owner;
+#endif
+}
 
 class OwnerOnScreen final : public QObject {
 public:
@@ -24,24 +81,38 @@ public:
         if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType() || !m_owner)
             return false;
         auto* window = static_cast<QWidget*>(watched);
+        if (!window->isWindow())
+            return false;
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool minimised = window->windowState() & Qt::WindowMinimized;
-        if (!window->isWindow() || !minimised || (change->oldState() & Qt::WindowMinimized))
-            return false;
+        const bool wasMinimised = change->oldState() & Qt::WindowMinimized;
         if (window != m_owner) {
-            // The program itself minimised one of the owner's windows: the window manager's
-            // answer is to come.
-            if (!event->spontaneous() && Owns(window))
+            if (minimised && !wasMinimised && !event->spontaneous() && Owns(window)) {
+                // The program itself minimised one of the owner's windows: the window manager's
+                // answer is to come.
                 m_asked.start();
+                m_askedWindow = window;
+            } else if (!minimised && wasMinimised && m_alone.removeAll(window) > 0) {
+                // Back on the screen: owned by the owner again, above it.
+                SetWindowOwner(window, m_owner);
+            }
             return false;
         }
-        // The owner minimised by the window manager. Its title bar, its menu or a key minimise the
-        // window the user works in, the owner; a tool window's took the owner along.
-        QWidget* active = QApplication::activeWindow();
-        const bool asked = m_asked.isValid() && m_asked.elapsed() < kAskedMs;
-        if (!asked && (!active || active == m_owner))
+        if (!minimised || wasMinimised)
             return false;
+        // The owner minimised by the window manager. Its title bar, its menu or a key minimise the
+        // window the user works in, the owner: that stands, and its tool windows go with it. A
+        // tool window's took the owner along: that tool window alone stays minimised.
+        const bool asked = m_asked.isValid() && m_asked.elapsed() < kAskedMs;
+        QWidget* tool = asked ? m_askedWindow.data() : QApplication::activeWindow();
         m_asked.invalidate();
+        m_askedWindow.clear();
+        if (!tool || tool == m_owner || !IsToolWindow(tool) || !Owns(tool))
+            return false;
+        // Owned by no window while minimised: bringing the owner back leaves it where it is.
+        SetWindowOwner(tool, nullptr);
+        if (!m_alone.contains(tool))
+            m_alone.append(tool);
         QTimer::singleShot(0, m_owner, [owner = m_owner] {
             if (owner && owner->isMinimized())
                 owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
@@ -61,10 +132,27 @@ private:
 
     QPointer<QWidget> m_owner;
     QElapsedTimer m_asked;
+    QPointer<QWidget> m_askedWindow;
+    // The tool windows minimised on their own.
+    QList<QPointer<QWidget>> m_alone;
 };
 
 } // namespace
 
 void KeepOwnerOnScreen(QWidget* owner) { new OwnerOnScreen(owner); }
+
+void ShowMinimisedToolWindows(QWidget* owner)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == owner || !IsToolWindow(w) || !w->isVisible() || !w->isMinimized())
+            continue;
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (p == owner) {
+                w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+                w->raise();
+                break;
+            }
+    }
+}
 
 } // namespace fw

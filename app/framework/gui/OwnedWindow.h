@@ -1,17 +1,21 @@
 #pragma once
 // The window type of a tool window the main frame owns (monitor, motor view, chart): a top-level
-// window with its own title bar, maximise and close buttons that the window manager keeps above
-// its owner and minimises with it, and that no taskbar lists. X11 window managers learn the owner
-// from WM_TRANSIENT_FOR, which Qt writes only for transient types; so the window is of the dialog
-// type (modeless) and its parent, the main frame, is its transient parent. (The tuner and the
-// playground are modeless dialogs of the main frame, without minimise either.)
+// window with its own title bar, minimise, maximise and close buttons, that the window manager
+// keeps above its owner and that no taskbar lists. X11 window managers learn the owner from
+// WM_TRANSIENT_FOR, which Qt writes only for transient types; so the window is of the dialog type
+// (modeless) and its parent, the main frame, is its transient parent. (The tuner and the
+// playground are modeless dialogs of the main frame, given the minimise button: what follows holds
+// for them too.)
 //
-// Nothing offers to minimise it on its own: a window manager minimises a transient window together
-// with its owner and the owner's other transients, so minimising one tool window would take the
-// main window and every other tool window off the screen, with nothing left to bring them back
-// where no panel runs. Hence no minimise button; and since a window manager may still offer one
-// in the window's menu, or a pager or another program may ask for it, the owner undoes a minimise
-// that came from one of its tool windows (KeepOwnerOnScreen): the program stays on the screen.
+// A window manager minimises a transient window together with its owner and the owner's other
+// transients: minimising one tool window takes the main window and every other tool window off
+// the screen. So when that happens, the tool window is owned by no window the window manager
+// manages (WM_TRANSIENT_FOR the program's client leader, as for a dialog without a parent) for as
+// long as it stays minimised, and the main window comes back at once with the others: the tool
+// window alone is minimised. The
+// window manager's window list, a panel's task list or View > "Where are my windows?"
+// (ShowMinimisedToolWindows) bring it back, owned by the main window again. The main window's own
+// minimise takes its tool windows along, and its restore brings them back.
 
 #include <Qt>
 
@@ -19,13 +23,18 @@ class QWidget;
 
 namespace fw {
 
-// From now until `owner` goes: when the window manager minimises `owner` because one of its tool
-// windows was minimised (the window the user worked in was not the owner, or the program minimised
-// a tool window), the owner is shown again at once, and with it every tool window. A minimise of
-// the owner itself stands.
+// From now until `owner` goes, as said above: when the window manager minimises `owner` because
+// one of its tool windows (modeless, of the dialog type, with the minimise button) was minimised
+// (the window the user worked in was that tool window, or the program minimised it), that tool
+// window stays minimised on its own and the owner is shown again at once, and with it every other
+// tool window. A minimise of the owner itself stands.
 void KeepOwnerOnScreen(QWidget* owner);
 
+// Shows the owner's minimised tool windows again.
+void ShowMinimisedToolWindows(QWidget* owner);
+
 inline constexpr Qt::WindowFlags kOwnedWindowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                     Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+                                                     Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                                     Qt::WindowCloseButtonHint;
 
 } // namespace fw

@@ -1,8 +1,10 @@
 #include "app/shell/gui/AppContext.h"
 
 #include "app/framework/gui/CentreOver.h"
+#include "app/framework/gui/HelpPages.h"
 #include "app/framework/gui/ModalDialog.h"
-#include "app/shell/gui/HelpViewer.h"
+#include "app/framework/gui/SaveDialog.h"
+#include "app/res/gui/Icons.h"
 #include "app/shell/gui/SelectFolderDlg.h"
 #include "core/ui/OperationContext.h"
 
@@ -10,9 +12,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QPointer>
 #include <QPrintDialog>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace shell {
@@ -34,9 +34,13 @@ auto RunChooser(fw::ModalDialog<Dialog>& dialog, Read read) -> decltype(read(*di
 QStringList Run(QWidget* parent, const FileChoice& choice, QFileDialog::AcceptMode mode, QFileDialog::FileMode files)
 {
     fw::ModalDialog<QFileDialog> dialog(parent, choice.title, choice.start, choice.filter);
-    dialog->setAcceptMode(mode);
-    if (!choice.defaultSuffix.isEmpty())
-        dialog->setDefaultSuffix(choice.defaultSuffix);
+    if (mode == QFileDialog::AcceptSave) {
+        fw::MakeSaveDialog(*dialog.get(), choice.defaultSuffix);
+    } else {
+        dialog->setAcceptMode(mode);
+        if (!choice.defaultSuffix.isEmpty())
+            dialog->setDefaultSuffix(choice.defaultSuffix);
+    }
     dialog->setFileMode(files);
     return RunChooser(dialog, [](QFileDialog& d) { return d.selectedFiles(); });
 }
@@ -74,32 +78,26 @@ std::optional<uint32_t> CQtDesktopServices::ChooseColor(QWidget* parent, uint32_
     return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 | static_cast<uint32_t>(c.blue()) << 16;
 }
 
-CQtDesktopServices::CQtDesktopServices(ui::IQuestions& questions) : m_questions(questions) {}
+CQtDesktopServices::CQtDesktopServices(ui::IQuestions& questions) : m_questions(questions)
+{
+    m_help = std::make_unique<fw::HelpPages>(QStringLiteral("VQX Help"), res::AppIcon());
+}
 
-CQtDesktopServices::~CQtDesktopServices() { delete m_viewer.data(); }
+CQtDesktopServices::~CQtDesktopServices() = default;
 
 bool CQtDesktopServices::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 bool CQtDesktopServices::OpenHelpPage(const QString& file, const QString& anchor)
 {
-    QUrl url = QUrl::fromLocalFile(file);
-    if (!anchor.isEmpty())
-        url.setFragment(anchor);
-    // The desktop's browser where the desktop has a way to start one; else our own window.
-    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() && QDesktopServices::openUrl(url))
-        return true;
-    ShowInHelpWindow(file, anchor);
-    return true;
+    return m_help->Show(file, anchor, fw::OpenerWindow(nullptr));
 }
 
 void CQtDesktopServices::ShowInHelpWindow(const QString& file, const QString& anchor)
 {
-    if (!m_viewer)
-        m_viewer = new help::CHelpViewer;
-    m_viewer->ShowPage(file, anchor, fw::OpenerWindow(nullptr));
+    m_help->ShowInWindow(file, anchor, fw::OpenerWindow(nullptr));
 }
 
-help::CHelpViewer* CQtDesktopServices::HelpViewer() const { return m_viewer.data(); }
+fw::CHelpViewer* CQtDesktopServices::HelpViewer() const { return m_help->Viewer(); }
 
 bool CQtDesktopServices::ChoosePrint(QWidget* parent, QPrinter& printer, bool hasSelection)
 {

@@ -5,20 +5,21 @@
 // compiler. The session builds one at start and hands it to everything it creates; nothing reaches
 // these through a global. A test builds its own, with desktop services that answer as it scripts.
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class CScanner;
 class QPrinter;
 class QUrl;
 class QWidget;
-namespace help {
+namespace fw {
 class CHelpViewer;
-}
+class HelpPages;
+} // namespace fw
 namespace platform {
 class Clock;
 }
@@ -83,12 +84,12 @@ public:
     // Shows the page in the program's own help window, above the window the user works in.
     void ShowInHelpWindow(const QString& file, const QString& anchor);
     // The help window, once shown (null before).
-    help::CHelpViewer* HelpViewer() const;
+    fw::CHelpViewer* HelpViewer() const;
     bool ChoosePrint(QWidget* parent, QPrinter& printer, bool hasSelection) override;
 
 private:
     ui::IQuestions& m_questions;
-    QPointer<help::CHelpViewer> m_viewer;
+    std::unique_ptr<fw::HelpPages> m_help;
 };
 
 class CAppContext {

@@ -6,6 +6,7 @@
 
 #include "app/framework/gui/AskWhenFree.h"
 #include "app/framework/gui/ModalDialog.h"
+#include "app/framework/gui/SaveDialog.h"
 #include "app/framework/gui/OwnedWindow.h"
 #include "app/res/gui/Icons.h"
 #include "app/shell/HelpTopics.h"
@@ -129,8 +130,7 @@ public:
     std::string AskSavePath(const std::string& name) override
     {
         fw::ModalDialog<QFileDialog> dialog(&m_window, QString(), Local(name), FileFilter());
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setDefaultSuffix(QStringLiteral("sch"));
+        fw::MakeSaveDialog(*dialog.get(), QStringLiteral("sch"));
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         if (dialog.exec() != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty())
             return {};

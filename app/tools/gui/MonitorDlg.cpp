@@ -3,6 +3,7 @@
 #include "app/framework/gui/OwnedWindow.h"
 #include "app/framework/gui/CommandTable.h"
 #include "app/framework/gui/ModalDialog.h"
+#include "app/framework/gui/SaveDialog.h"
 #include "app/shell/HelpTopics.h"
 
 #include "app/tools/gui/WatchIcons.h"
@@ -294,8 +295,7 @@ std::optional<std::string> CMonitorDlg::AskSavePath(const std::string& proposed)
 {
     fw::ModalDialog<QFileDialog> dlg(this, QStringLiteral("Save As"), Local(proposed),
                                      QStringLiteral("VQX Monitor Files (*.mon);;All Files (*)"));
-    dlg->setAcceptMode(QFileDialog::AcceptSave);
-    dlg->setDefaultSuffix(QString::fromLatin1(kDefaultExt));
+    fw::MakeSaveDialog(*dlg.get(), QString::fromLatin1(kDefaultExt));
     if (dlg.exec() != QDialog::Accepted || !dlg || dlg->selectedFiles().isEmpty())
         return std::nullopt;
     return dlg->selectedFiles().front().toStdString();

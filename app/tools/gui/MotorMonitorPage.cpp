@@ -2,6 +2,7 @@
 
 #include "app/framework/gui/CommandTable.h"
 #include "app/framework/gui/ModalDialog.h"
+#include "app/framework/gui/SaveDialog.h"
 #include "app/tools/gui/IconButton.h"
 #include "app/tools/gui/PagePollButtons.h"
 #include "app/tools/gui/WatchListRows.h"
@@ -257,8 +258,7 @@ std::optional<std::string> CMotorMonitorPage::AskOpenPath()
 std::optional<std::string> CMotorMonitorPage::AskSavePath(const std::string& proposed)
 {
     fw::ModalDialog<QFileDialog> dlg(this, QStringLiteral("Save As"), QString::fromStdString(proposed), kFilter);
-    dlg->setAcceptMode(QFileDialog::AcceptSave);
-    dlg->setDefaultSuffix(QString::fromLatin1(kDefaultExt));
+    fw::MakeSaveDialog(*dlg.get(), QString::fromLatin1(kDefaultExt));
     if (dlg.exec() != QDialog::Accepted || !dlg || dlg->selectedFiles().isEmpty())
         return std::nullopt;
     return dlg->selectedFiles().front().toStdString();

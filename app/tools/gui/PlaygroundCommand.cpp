@@ -44,6 +44,8 @@ std::function<bool(int id)> SessionPlaygroundHandler(QWidget* mainWindow, shell:
         settings.showAtStartup = platform::AppProfile().GetInt("OptionBoxes", "ShowPlayground", 1) != 0;
         auto ports = [s, alive] { return alive.expired() ? std::vector<CCommPort*>{} : s->Project().Ports(); };
         auto* dlg = new CPlaygroundDlg(*s, *compiler, ports, settings, mainWindow);
+        // A tool window of the main window: minimised on its own (fw::KeepOwnerOnScreen).
+        dlg->setWindowFlag(Qt::WindowMinimizeButtonHint);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         dlg->commError = commError;
         dlg->help = help;

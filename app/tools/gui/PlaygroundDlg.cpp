@@ -32,6 +32,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tools::gui {
 namespace {
 
@@ -630,7 +632,11 @@ void CPlaygroundDlg::SetPortDialogs(PortDialogs dialogs)
 
 void CPlaygroundDlg::FillLists()
 {
-    m_form->FillPortList(m_ports ? m_ports() : std::vector<CCommPort*>{});
+    // The entry the user chose stays chosen (Configure Port goes on editing the port it showed),
+    // unless the window's motor went: then the list starts again as the window opened.
+    const bool keep = !std::exchange(m_motorWent, false);
+    m_form->FillPortList(m_ports ? m_ports() : std::vector<CCommPort*>{}, keep ? m_form->ChosenPort() : nullptr,
+                         keep ? m_form->ChosenDevice() : std::string());
 }
 
 void CPlaygroundDlg::Show(CMotor* motor, int tab)
@@ -676,6 +682,7 @@ void CPlaygroundDlg::SessionChanged(const shell::SessionChange& change)
         relist = m_form->PortGoing(change.port);
     if (change.Takes(m_form->Motor())) {
         m_form->ForgetMotor();
+        m_motorWent = true;
         relist = true;
     }
     if (relist)

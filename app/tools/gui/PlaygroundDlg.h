@@ -55,6 +55,10 @@ public:
     std::function<void()> closed;
     // Whether the window may hand over to the main window ("Show VQX"); off in play mode.
     void SetCanShowMain(bool on);
+    bool CanShowMain() const { return m_canShowMain; }
+    // "Show VQX" (its button): the main window comes up with the project's start-up, this window
+    // closes; "Close" when the main window is up or in play mode.
+    void OnShowMain();
     // Runs the project's start-up and the first screens once the user leaves for the main window.
     std::function<void()> startMainWindow;
     // The main window's port services: the machine's serial ports, its Port Properties dialog
@@ -106,7 +110,6 @@ private:
     // FillLists and Refresh after the current event; once however often asked meanwhile.
     void FillListsLater();
     void Finish();
-    void OnShowMain();
     bool MainHidden() const;
 
     std::unique_ptr<MotorPlaygroundIo> m_io;
@@ -118,6 +121,7 @@ private:
     bool m_fillQueued = false;
     shell::ISession& m_session;
     bool m_canShowMain = true;
+    bool m_motorWent = false; // since the lists were last filled
     LeaveChoice m_leaving;
 
     QComboBox* m_portList = nullptr;

@@ -52,6 +52,8 @@ std::function<bool(int id)> SessionTunerHandler(QWidget* mainWindow, shell::IFra
         wiring.commError = commError;
         wiring.help = help;
         auto* dlg = new CTunerDlg(std::move(wiring), key, mainWindow);
+        // A tool window of the main window: minimised on its own (fw::KeepOwnerOnScreen).
+        dlg->setWindowFlag(Qt::WindowMinimizeButtonHint);
         if (!dlg->Show()) {
             delete dlg;
             return true;

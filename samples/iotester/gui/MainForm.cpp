@@ -119,6 +119,10 @@ MainForm::MainForm(std::unique_ptr<vqxclient::EngineLink> engine, QWidget* paren
     auto* restart = Button("Restart", "UIRestart");
     side->addWidget(stop, 5, 0);
     side->addWidget(restart, 5, 1);
+    auto* help = Button("Help", "UIHelp");
+    side->addWidget(help, 6, 0, 1, 2);
+    connect(help, &QPushButton::clicked, this, [this] { m_help.OnHelp(this); });
+    fw::HelpOnF1(help);
     layout->addLayout(side, 2, 1);
 
     auto* statusBox = new QGroupBox("Status Display");
@@ -151,6 +155,10 @@ MainForm::MainForm(std::unique_ptr<vqxclient::EngineLink> engine, QWidget* paren
     wire(stop, [this] { m_logic.StopClicked(); });
     wire(restart, [this] { m_logic.RestartClicked(); });
     connect(m_address, &QLineEdit::textChanged, this, [this](const QString& t) { m_logic.SetMotorAddressText(t.toStdString()); });
+    connect(m_address, &QLineEdit::editingFinished, this, [this] {
+        m_logic.MotorAddressEntered();
+        Refresh();
+    });
 
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &MainForm::Tick);

@@ -2,6 +2,7 @@
 // IoTester's window ("Tessaraxon I/O Test"): binds the pins' buttons and LEDs, the connection and
 // polling indicators and the 100 ms timer to the IoTester logic.
 
+#include "samples/common/gui/ProgramHelp.h"
 #include "samples/iotester/IoTester.h"
 
 #include <QWidget>
@@ -36,6 +37,7 @@ private:
 
     std::unique_ptr<vqxclient::EngineLink> m_engine;
     IoTester m_logic;
+    vqxclient::ProgramHelp m_help{QStringLiteral("IoTester"), "IoTester/index.htm"};
     std::array<QRadioButton*, 4> m_ports{};
     QPushButton* m_connect = nullptr;
     QFrame* m_connectShape = nullptr;

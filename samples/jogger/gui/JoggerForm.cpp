@@ -48,6 +48,11 @@ JoggerForm::JoggerForm(std::unique_ptr<vqxclient::EngineLink> engine, QWidget* p
     layout->addWidget(open, 0, 2);
     layout->addWidget(new QLabel("No of Motors:"), 1, 2);
     layout->addWidget(m_count, 1, 3);
+    auto* help = new QPushButton("Help");
+    help->setObjectName("HelpButton");
+    layout->addWidget(help, 0, 3);
+    connect(help, &QPushButton::clicked, this, [this] { m_help.OnHelp(this); });
+    fw::HelpOnF1(help);
 
     const Fields defaults;
     m_speed = Edit(QString::fromStdString(defaults.speed), "SpeedEdit");

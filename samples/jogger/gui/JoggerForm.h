@@ -2,6 +2,7 @@
 // Jogger's window: binds the press/release of the four direction buttons, the jog timer and the
 // position poll to the Jogger logic; engine failures and refused fields show a message box.
 
+#include "samples/common/gui/ProgramHelp.h"
 #include "samples/jogger/Jogger.h"
 
 #include <QWidget>
@@ -39,6 +40,7 @@ private:
 
     std::unique_ptr<vqxclient::EngineLink> m_engine;
     Jogger m_logic;
+    vqxclient::ProgramHelp m_help{QStringLiteral("Jogger"), "Jogger/index.htm"};
     QComboBox* m_port = nullptr;
     QComboBox* m_baud = nullptr;
     QLineEdit* m_count = nullptr;

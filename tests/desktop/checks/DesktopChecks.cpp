@@ -3,7 +3,7 @@
 // (scripts/desktop-session). What the window manager does and what real clicks and keys reach is
 // read back from the X server: tool windows stay above the main window that owns them, questions
 // come one at a time, F1 opens each dialog's page, dialogs open centred over their opener, help
-// comes above the window the user works in, minimising a tool window leaves the program on the
+// comes above the window the user works in, minimising a tool window takes it alone off the
 // screen.
 
 #include "tests/desktop/checks/XServer.h"
@@ -13,7 +13,7 @@
 #include "app/framework/LongOperation.h"
 #include "app/project/gui/DifferentSettingsDlg.h"
 #include "app/setup/gui/CommWizardDlg.h"
-#include "app/shell/gui/HelpViewer.h"
+#include "app/framework/gui/HelpPages.h"
 #include "app/shell/gui/OptionMsgBox.h"
 #include "app/shell/gui/PageDlg.h"
 #include "app/shell/gui/WaitDlg.h"
@@ -742,13 +742,13 @@ TEST_F(DesktopChecks, HelpComesAboveTheWindowTheUserWorksInAndIsClosedWhileADial
     ASSERT_TRUE(f1(frame, "the main window, after the dialogs"));
 }
 
-// Minimising a tool window leaves the main window and the other tool windows on the screen,
-// whichever way it is asked for: the minimise button the window manager draws on its title bar (a
-// real click), a pager's request while it is the window the user works in, or the program's own
-// minimise. The window manager minimises the whole family; the main window comes back at once.
-// The main window's own minimise stands. A tuner run, started by a real click, leaves the keyboard
-// in the tuner.
-TEST_F(DesktopChecks, MinimisingAToolWindowLeavesTheMainWindowOnTheScreen)
+// A tool window's minimise takes it alone off the screen, whichever way it is asked for: the
+// minimise button the window manager draws on its title bar (a real click), a pager's request
+// while it is the window the user works in, or the program's own minimise; the main window and
+// the other tool windows stay. It comes back from the task list (a pager's activation) or by View
+// > "Where are my windows?". The main window's own minimise takes its tool windows along, and its
+// restore brings them back. A tuner run, started by a real click, leaves the keyboard in the tuner.
+TEST_F(DesktopChecks, MinimisingAToolWindowTakesItAloneOffTheScreen)
 {
     ASSERT_TRUE(StartOnDesktop());
     const std::vector<QWidget*> tools = OpenEveryToolWindow();
@@ -758,29 +758,16 @@ TEST_F(DesktopChecks, MinimisingAToolWindowLeavesTheMainWindowOnTheScreen)
     for (size_t i = 0; i < tools.size(); ++i)
         tools[i]->move(main.left() + 200 + int(i) * 40, main.top() + 80 + int(i) * 40);
     QTest::qWait(300);
-    for (QWidget* w : tools)
-        EXPECT_FALSE(w->windowFlags() & Qt::WindowMinimizeButtonHint) << w->windowTitle().toStdString();
-    // Every minimise the main window went through (the check sees that the request did minimise).
-    int minimised = 0;
-    QObject watch;
-    struct Counter : QObject {
-        int& count;
-        Counter(int& c, QObject* parent) : QObject(parent), count(c) {}
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (e->type() == QEvent::WindowStateChange && static_cast<QWidget*>(o)->isMinimized() &&
-                !(static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized))
-                ++count;
-            return false;
-        }
-    };
-    frame->installEventFilter(new Counter(minimised, &watch));
+    constexpr int kNormal = 1, kIconic = 3; // WM_STATE
+    for (QWidget* w : tools) {
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint) << w->windowTitle().toStdString();
+        EXPECT_EQ(x.TransientFor(Id(w)), Id(frame)) << w->windowTitle().toStdString();
+    }
 
     for (size_t i = 0; i < tools.size(); ++i) {
         QWidget* w = tools[i];
         const std::string what = w->windowTitle().toStdString();
         const char* how = i % 3 == 0 ? "its title bar" : i % 3 == 1 ? "a pager" : "the program";
-        minimised = 0;
         if (i % 3 == 2) {
             ASSERT_TRUE(Focus(frame));
             w->showMinimized();
@@ -798,29 +785,45 @@ TEST_F(DesktopChecks, MinimisingAToolWindowLeavesTheMainWindowOnTheScreen)
                 x.Minimise(Id(w));
             }
         }
-        EXPECT_TRUE(WaitFor([&] { return minimised > 0; }, 3000)) << what << " by " << how << " minimised nothing";
-        // On the screen again, and staying there once the window manager has settled.
-        EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(frame)) && !frame->isMinimized(); }, 3000))
+        EXPECT_TRUE(WaitFor([&] { return x.State(Id(w)) == kIconic && !x.Viewable(Id(w)); }, 3000))
+            << what << " by " << how << " stayed on the screen";
+        // Alone, and staying so once the window manager has settled.
+        EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(frame)) && !frame->isMinimized() && x.State(Id(frame)) == kNormal; },
+                            3000))
             << "minimising " << what << " by " << how << " took the main window off the screen";
         QTest::qWait(300);
+        EXPECT_EQ(x.State(Id(w)), kIconic) << what << " by " << how;
         EXPECT_TRUE(x.Viewable(Id(frame))) << what << " by " << how;
         for (QWidget* other : tools) {
-            EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(other)); }, 3000))
-                << "minimising " << what << " by " << how << " left " << other->windowTitle().toStdString()
-                << " off the screen";
+            if (other != w) {
+                EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(other)); }, 3000))
+                    << "minimising " << what << " by " << how << " took " << other->windowTitle().toStdString() << " along";
+            }
         }
+        // Back: from the task list, or by "Where are my windows?".
+        if (i % 2 == 0)
+            x.Activate(Id(w));
+        else
+            ASSERT_TRUE(Command(cmd::ID_WHERE_ARE_MY_WINDOWS));
+        EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(w)) && x.State(Id(w)) == kNormal && !w->isMinimized(); }, 3000))
+            << what << " did not come back by " << (i % 2 == 0 ? "the task list" : "Where are my windows?");
+        EXPECT_TRUE(WaitFor([&] { return x.TransientFor(Id(w)) == Id(frame); }, 3000))
+            << what << " came back not owned by the main window";
     }
-    // The main window's own minimise stands, and takes its tool windows along.
+    // The main window's own minimise stands, and takes its tool windows along; its restore brings
+    // them back.
     ASSERT_TRUE(Focus(frame));
-    minimised = 0;
     frame->showMinimized();
     EXPECT_TRUE(WaitFor([&] { return !x.Viewable(Id(frame)); }, 3000));
+    for (QWidget* w : tools)
+        EXPECT_TRUE(WaitFor([&] { return !x.Viewable(Id(w)); }, 3000)) << w->windowTitle().toStdString() << " stayed";
     QTest::qWait(300);
     EXPECT_TRUE(frame->isMinimized()) << "the main window's own minimise was undone";
     frame->showNormal();
     ASSERT_TRUE(WaitFor([&] { return x.Viewable(Id(frame)) && !frame->isMinimized(); }, 3000));
     for (QWidget* w : tools)
-        EXPECT_TRUE(Shown(w, 3000)) << w->windowTitle().toStdString();
+        EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(w)) && !w->isMinimized(); }, 3000))
+            << w->windowTitle().toStdString() << " did not come back with the main window";
 
     // A tuner run: the keyboard stays in the tuner once the run's boxes are gone.
     auto* tuner = Tuner();

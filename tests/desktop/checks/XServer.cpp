@@ -97,6 +97,29 @@ void XServer::Minimise(XId window) const
     XFlush(d);
 }
 
+int XServer::State(XId window) const
+{
+    Display* d = D(m_display);
+    XSync(d, False);
+    const Atom wmState = XInternAtom(d, "WM_STATE", False);
+    const auto state = Longs(d, window, "WM_STATE", wmState);
+    return state.empty() ? 0 : int(state[0]);
+}
+
+void XServer::Activate(XId window) const
+{
+    Display* d = D(m_display);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2; // from a pager or task list
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d);
+}
+
 QRect XServer::Geometry(XId window) const
 {
     Display* d = D(m_display);

@@ -35,6 +35,11 @@ public:
     // Asks the window manager to minimise the window, as a pager or a key binding does
     // (WM_CHANGE_STATE to IconicState).
     void Minimise(XId window) const;
+    // The window's ICCCM state (WM_STATE): 1 normal, 3 iconic (minimised), 0 withdrawn or none.
+    int State(XId window) const;
+    // Asks the window manager to bring the window to the front, as a task list does
+    // (_NET_ACTIVE_WINDOW from a pager): a minimised window comes back.
+    void Activate(XId window) const;
     // The window's client area in screen coordinates.
     QRect Geometry(XId window) const;
     // The window manager's frame around the window (title bar and borders).

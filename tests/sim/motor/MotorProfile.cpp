@@ -123,6 +123,22 @@ Bytes BuildFactoryBlock(const MotorProfile& p)
     return b;
 }
 
+MotorProfile QuintalocProfile(const MotorProfile& base)
+{
+    MotorProfile p = base;
+    p.firmware = "462";
+    p.model = "QL5720-A1";
+    p.gains = {35, 350, 2, 100};
+    Bytes block(16, 0xFF);
+    PutBE(block, 0, 600, 2);
+    PutBE(block, 2, 700, 2);
+    block[13] = 0;  // a verification run
+    block[14] = 80; // the index calibration value
+    block[15] = Sum8(block, 0, 15);
+    p.calibrationBlock = block;
+    return p;
+}
+
 Bytes BuildEepromImage(const MotorProfile& p)
 {
     Bytes ee(eeaddr::kSize, 0xFF);
@@ -132,6 +148,10 @@ Bytes BuildEepromImage(const MotorProfile& p)
         PutBE(ee, eeaddr::kSerial, p.serial, 4);
     if (p.address > 0 && p.address < 128)
         ee[eeaddr::kAddress] = uint8_t(p.address);
+    if (p.calibrationBlock.size() == 16) {
+        std::copy(p.calibrationBlock.begin(), p.calibrationBlock.end(), ee.begin() + eeaddr::kCalibrationBlock);
+        ee[eeaddr::kCalibrationFlag] = 1;
+    }
     switch (p.layout) {
     case FactoryLayout::Block: {
         Bytes block = BuildFactoryBlock(p);

@@ -13,8 +13,10 @@ namespace vqxsim {
 // EEPROM addresses the host reads and writes (decimal, as the host uses them).
 namespace eeaddr {
 constexpr int kSize = 32768;
+constexpr int kCalibrationBlock = 32240;
 constexpr int kSerial = 32256;
 constexpr int kAddress = 32262;
+constexpr int kCalibrationFlag = 32263;
 constexpr int kFactory = 32468;
 constexpr int kProgramRecord = 32548;
 constexpr int kCalibrationRecord = 32582;
@@ -49,10 +51,18 @@ struct MotorProfile {
     std::string program;            // compiled image stored at creation; empty: the END program
     std::string calibrationProgram; // compiled calibration image; empty: none
     int supplyMeasure = 240;        // UJA
+    // A Quintaloc's index calibration as the factory leaves it: the 16-byte block at 32240 and the
+    // flag byte 32263 (1: finished). Empty: none, those bytes stay 0xFF.
+    Bytes calibrationBlock;
 
     bool IsVersion5() const { return !firmware.empty() && firmware[0] == '5'; }
     bool IsVersion462() const { return firmware.rfind("462", 0) == 0; }
 };
+
+// A Quintaloc stepper-servo made from `base` (its serial, address, line and echo kept): "462"
+// firmware, a QL5720 with that size's factory gains and its index calibration finished at the
+// factory (power 600 of 1000, user value 700, calibration value 80).
+MotorProfile QuintalocProfile(const MotorProfile& base);
 
 // Fills a 32 KiB EEPROM image from the profile: serial number, address byte, factory data in the
 // chosen layout and, on 462 motors, the calibration gains with their check word.

@@ -35,6 +35,8 @@ const char kUsage[] =
     "  --parity N|O|E|I    power-up parity of the motors (default N)\n"
     "  --addresses LIST    power-up addresses, comma separated, 0 = unaddressed (default 1..COUNT)\n"
     "  --unaddressed       every motor starts without an address (answers at 114)\n"
+    "  --quintaloc LIST    these motors (1..COUNT, comma separated) are Quintaloc stepper-servos:\n"
+    "                      462 firmware, a QL5720 with its factory index calibration\n"
     "  --no-echo           chain motors start with echo off (default on)\n"
     "  --channel 0|1       bus: the motor channel the bus is wired to (default 0)\n"
     "  --collision garbage|and|framing   bus: what colliding answers look like (default garbage)\n"
@@ -74,6 +76,7 @@ struct Settings {
     int count = 0;
     vqxsim::MotorProfile base;
     std::vector<int> addresses;
+    std::vector<int> quintalocs; // motor numbers, 1..count
     bool unaddressed = false;
     bool echo = true;
     vqxsim::SerialOptions serial;
@@ -115,6 +118,10 @@ Settings Parse(int argc, char** argv)
             std::stringstream in(value());
             for (std::string a; std::getline(in, a, ',');)
                 s.addresses.push_back(Number(a, "address"));
+        } else if (opt == "--quintaloc") {
+            std::stringstream in(value());
+            for (std::string m; std::getline(in, m, ',');)
+                s.quintalocs.push_back(Number(m, "motor"));
         } else if (opt == "--unaddressed")
             s.unaddressed = true;
         else if (opt == "--no-echo")
@@ -163,6 +170,9 @@ Settings Parse(int argc, char** argv)
 
     if (!s.addresses.empty() && int(s.addresses.size()) != s.count)
         Fail("--addresses needs one address per motor");
+    for (int m : s.quintalocs)
+        if (m < 1 || m > s.count)
+            Fail("--quintaloc: no motor " + std::to_string(m) + " (1.." + std::to_string(s.count) + ")");
     return s;
 }
 
@@ -173,6 +183,8 @@ std::vector<vqxsim::MotorProfile> Profiles(const Settings& s)
     auto profiles = vqxsim::MakeProfiles(size_t(s.count), base, !s.unaddressed);
     for (size_t i = 0; i < s.addresses.size(); ++i)
         profiles[i].address = s.addresses[i];
+    for (int m : s.quintalocs)
+        profiles[size_t(m - 1)] = vqxsim::QuintalocProfile(profiles[size_t(m - 1)]);
     return profiles;
 }
 

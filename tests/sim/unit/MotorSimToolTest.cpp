@@ -89,6 +89,46 @@ TEST(MotorSimTool, ChainOnAPseudoTerminalUntilStopped)
     EXPECT_EQ(Stop(pid, SIGTERM), 0);
 }
 
+// `make run`'s chain: motor 3 a Quintaloc with the factory's index calibration, the others as
+// --firmware makes them; a motor number beyond the chain is refused.
+TEST(MotorSimTool, AQuintalocAmongTheChain)
+{
+    pid_t pid = 0;
+    std::string device = StartTool({"chain", "3", "--quintaloc", "3"}, pid);
+    if (device.rfind("/dev/pts/", 0) != 0) {
+        Stop(pid, SIGKILL);
+        FAIL() << device;
+    }
+    {
+        PcLine pc(device);
+        const struct {
+            int motor;
+            const char* rsp;
+        } motors[] = {{1, "\x81RSP 24576/450\r"}, {2, "\x82RSP 24576/450\r"}, {3, "\x83RSP 24576/462\r"}};
+        for (const auto& m : motors) {
+            pc.Command(m.motor, "RSP");
+            EXPECT_EQ(pc.ReadUntil("\r"), m.rsp);
+        }
+        // Its calibration block (power 600, user value 700) and the flag of a finished calibration.
+        pc.Command(3, "EPTR=32240 VLD(aaa,1) EPTR=32263 VLD(ab[0],1)");
+        pc.ReadQuiet();
+        pc.Command(3, "Raaa");
+        EXPECT_EQ(pc.ReadUntil("\r"), "\x83Raaa " + std::to_string(600 * 65536 + 700) + "\r");
+        pc.Command(3, "Rab[0]");
+        EXPECT_EQ(pc.ReadUntil("\r"), "\x83Rab[0] 1\r");
+        pc.Command(1, "EPTR=32263 VLD(ab[0],1)");
+        pc.ReadQuiet();
+        pc.Command(1, "Rab[0]");
+        EXPECT_EQ(pc.ReadUntil("\r"), "\x81Rab[0] -1\r") << "a Tessaraxon has no calibration (0xFF)";
+    }
+    EXPECT_EQ(Stop(pid, SIGTERM), 0);
+
+    EXPECT_EQ(StartTool({"chain", "3", "--quintaloc", "4"}, pid), "");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
 TEST(MotorSimTool, UnaddressedBusAndBadArguments)
 {
     pid_t pid = 0;

@@ -1,22 +1,25 @@
-#include "app/shell/gui/HelpViewer.h"
+#include "app/framework/gui/HelpPages.h"
 
-#include "app/res/gui/Icons.h"
-
-#include <QDialogButtonBox>
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 
-namespace help {
+namespace fw {
 
-CHelpViewer::CHelpViewer() : QDialog(nullptr), m_browser(new QTextBrowser(this))
+CHelpViewer::CHelpViewer(const QString& title, const QIcon& icon) : QDialog(nullptr), m_browser(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("HelpViewer"));
-    setWindowTitle(QStringLiteral("VQX Help"));
-    setWindowIcon(res::AppIcon());
+    setWindowTitle(title);
+    if (!icon.isNull())
+        setWindowIcon(icon);
     setModal(false);
     m_browser->setOpenLinks(true);
     m_browser->setOpenExternalLinks(true);
@@ -74,4 +77,46 @@ void CHelpViewer::KeepAbove(QWidget* over)
     windowHandle()->setTransientParent(owner);
 }
 
-} // namespace help
+bool OpenInBrowser(const QUrl& page)
+{
+    // Without xdg-open the toolkit has no way to a browser, yet may still say it opened the page.
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() && QDesktopServices::openUrl(page);
+}
+
+HelpPages::HelpPages(QString title, QIcon icon) : browser(OpenInBrowser), m_title(std::move(title)), m_icon(std::move(icon)) {}
+
+HelpPages::~HelpPages() { delete m_viewer.data(); }
+
+bool HelpPages::Show(const QString& file, const QString& anchor, QWidget* over)
+{
+    // Only a plain readable file is handed on: a folder or device named as a page is not.
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isReadable())
+        return false;
+    QUrl url = QUrl::fromLocalFile(file);
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    if (!browser || !browser(url))
+        ShowInWindow(file, anchor, over);
+    return true;
+}
+
+void HelpPages::ShowInWindow(const QString& file, const QString& anchor, QWidget* over)
+{
+    if (!m_viewer)
+        m_viewer = new CHelpViewer(m_title, m_icon);
+    m_viewer->ShowPage(file, anchor, over);
+}
+
+void HelpOnF1(QAbstractButton* helpButton)
+{
+    if (!helpButton)
+        return;
+    // Owned by the button: a shortcut is live only while its widget is visible and enabled, and
+    // only in the button's own window.
+    auto* key = new QShortcut(QKeySequence::HelpContents, helpButton);
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, helpButton, &QAbstractButton::click);
+}
+
+} // namespace fw
