@@ -347,8 +347,11 @@ bool CTerminalPane::HandleCommandError(const CVQXException& e, const std::string
         return false;
     }
     ShowError(MessageOf(e));
-    if (code == CVQXException::ReadError || code == CVQXException::WriteError || code == CVQXException::IOError)
-        port->ClosePort(); // the device is gone: the poll steps leave it alone until it is opened again
+    // The device is gone: the poll steps leave it alone until it is opened again. A line the port
+    // closed itself stays closed as it is, with its failure.
+    if ((code == CVQXException::ReadError || code == CVQXException::WriteError || code == CVQXException::IOError) &&
+        port->isOpen)
+        port->ClosePort();
     if (IsCommErrorCode(code)) {
         host.ShowInfo(true);
         host.AddInfoException(e);
@@ -447,14 +450,17 @@ bool CTerminalPane::ReadPort()
         try {
             n = ReadAvailable(*port, buffer, kReadSize);
         } catch (const CVQXException& e) {
-            if (m_host)
+            // A line that failed was closed and told to the information view by the port itself.
+            const bool lineLost = !port->isOpen && port->LineLossCode() != 0;
+            if (m_host && !lineLost)
                 m_host->AddInfoException(e);
             const int32_t code = e.GetCode();
             // A port whose device or network is gone is closed, so that the poll does not report
             // the same failure at every tick.
             if (code == CVQXException::NetworkComm || code == CVQXException::NetworkError ||
                 code == CVQXException::ReadError || code == CVQXException::IOError) {
-                port->ClosePort();
+                if (port->isOpen)
+                    port->ClosePort();
                 ShowError(MessageOf(e));
             }
             return false;

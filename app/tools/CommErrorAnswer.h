@@ -6,9 +6,13 @@
 // may have closed it (RemoveMotorWindows).
 
 #include "app/shell/CommError.h"
+#include "app/shell/Session.h"
 #include "app/tools/WatchItem.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace tools {
 
@@ -23,6 +27,34 @@ inline AfterCommError DecideAfterCommError(uint32_t answer)
     if (!(answer & commerror::kAnswerWorks))
         return AfterCommError::Stop;
     return (answer & commerror::kAnswerKeepPolling) ? AfterCommError::LookUpAgain : AfterCommError::Repeat;
+}
+
+// The session's communication-error request as a window's logic takes it
+// (shell::ISession::RequestCommError).
+using CommErrorRequest =
+    std::function<void(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then)>;
+
+// Makes the request. The answer when the question was asked at once; none when it waits for the
+// user (a poll step under a box): the window then stays as a failed read left it, and `later`
+// gets the answer once it is given, unless `alive` has expired by then (its window went).
+inline std::optional<uint32_t> AskCommError(const CommErrorRequest& request, shell::MotorRef ref, int32_t code,
+                                            std::weak_ptr<bool> alive, std::function<void(uint32_t)> later)
+{
+    if (!request)
+        return 0u;
+    struct Call {
+        bool returned = false;
+        std::optional<uint32_t> answer;
+    };
+    auto call = std::make_shared<Call>();
+    request(ref, code, [call, alive, later = std::move(later)](uint32_t answer) {
+        if (!call->returned)
+            call->answer = answer;
+        else if (later && !alive.expired())
+            later(answer);
+    });
+    call->returned = true;
+    return call->answer;
 }
 
 // Makes the request for `code` about the motor at (portIndex, address), as found now; 0 (stop)

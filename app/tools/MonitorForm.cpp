@@ -323,11 +323,15 @@ void CMonitorForm::AfterReadError(const WatchReadError& error, bool resume)
     const int row = m_list.NextIndex();
     ++m_requests;
     const std::weak_ptr<bool> alive = m_alive;
-    const uint32_t answer = RequestCommError(m_services.commError, m_services.find, error.code, error.portIndex,
-                                             error.address);
+    const auto answer = AskCommError(m_services.requestCommError, {error.portIndex, error.address}, error.code, alive,
+                                     [this, row, resume](uint32_t later) { AfterAnswer(later, row, resume); });
     // The answer may have replaced the port's motors and closed windows: this one included.
-    if (alive.expired() || !*alive.lock())
-        return;
+    if (answer && !alive.expired() && *alive.lock())
+        AfterAnswer(*answer, row, resume);
+}
+
+void CMonitorForm::AfterAnswer(uint32_t answer, int row, bool resume)
+{
     switch (DecideAfterCommError(answer)) {
     case AfterCommError::Stop:
         break;

@@ -4,6 +4,7 @@
 // calls, the answer to a lost motor, Refresh, and the close question. The window (gui/) shows the
 // list and hands the user's commands here; what needs a dialog comes through IMonitorHost.
 
+#include "app/tools/CommErrorAnswer.h"
 #include "app/tools/WatchList.h"
 
 #include <cstdint>
@@ -12,9 +13,6 @@
 #include <optional>
 #include <string>
 
-namespace commerror {
-class ICommErrorHandler;
-}
 namespace ui {
 class IQuestions;
 }
@@ -70,7 +68,7 @@ public:
 struct MonitorServices {
     WatchMotorFinder find;                           // the motor at (port index, address)
     std::function<bool()> pollingAllowed;            // the program-wide switch; none: allowed
-    commerror::ICommErrorHandler* commError = nullptr; // the main frame's recovery
+    CommErrorRequest requestCommError;               // the session's recovery question
     ui::IQuestions* questions = nullptr;             // message boxes
     std::function<std::pair<int, int>()> currentMotor; // the terminal's port index and address; {-1,-1} none
 };
@@ -134,6 +132,7 @@ private:
     // after telling the user why.
     bool OpenItemPorts();
     void AfterReadError(const WatchReadError& error, bool resume);
+    void AfterAnswer(uint32_t answer, int row, bool resume);
 
     int m_slot;
     MonitorServices m_services;

@@ -220,7 +220,11 @@ bool CMotorFlagsForm::PollStep()
     if (!IncludeNotInW)
         m_next = 0;
     const int k = m_next;
-    const PageQueryResult result = RunPageQuery(m_target, CommandOf(k));
+    // Asked later (under a box), the recovery's Yes goes on with this query.
+    const PageQueryResult result = RunPageQuery(m_target, CommandOf(k), [this, k] {
+        SetPolling(true);
+        m_next = k;
+    });
     switch (result.outcome) {
     case PageQuery::Answered: {
         m_link = 1;

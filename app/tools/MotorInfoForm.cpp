@@ -82,11 +82,10 @@ GetInfoResult GetMotorInfo(MotorViewLink& link, const MotorInfoServices& service
                 code = e.GetCode();
             }
         }
-        const uint32_t answer = RequestCommError(
-            link.commError, [motor](int, int) { return motor; }, code, link.portIndex, motor->Address);
+        const auto answer = AskCommError(link.requestCommError, {link.portIndex, motor->Address}, code, {}, {});
         if (!link.motor)
             return GetInfoResult::Gone;
-        if (DecideAfterCommError(answer) != AfterCommError::Repeat)
+        if (!answer || DecideAfterCommError(*answer) != AfterCommError::Repeat)
             return GetInfoResult::Failed;
     }
 }

@@ -213,8 +213,15 @@ void CMotorMonitorPageForm::AfterReadError(const WatchReadError& error, bool res
     if (!commerror::IsCommLoss(error.code))
         return; // another failure only stops polling
     const int row = List().NextIndex();
-    auto find = [this](int p, int a) { return Find(p, a); };
-    const uint32_t answer = RequestCommError(m_services.commError, find, error.code, error.portIndex, error.address);
+    const auto answer =
+        AskCommError(m_services.requestCommError, {error.portIndex, error.address}, error.code, m_target.alive,
+                     [this, row, resume](uint32_t later) { AfterAnswer(later, row, resume); });
+    if (answer)
+        AfterAnswer(*answer, row, resume);
+}
+
+void CMotorMonitorPageForm::AfterAnswer(uint32_t answer, int row, bool resume)
+{
     // The answer may have replaced the port's motors and told the view to let go of its motor.
     if (!m_target.motor)
         return;

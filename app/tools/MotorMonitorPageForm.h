@@ -73,6 +73,7 @@ public:
 private:
     CMotor* Find(int portIndex, int address) const;
     void AfterReadError(const WatchReadError& error, bool resume);
+    void AfterAnswer(uint32_t answer, int row, bool resume);
 
     MotorViewLink& m_target;
     MonitorServices m_services;

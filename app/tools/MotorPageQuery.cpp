@@ -31,7 +31,7 @@ std::string HexText(int32_t value)
     return buffer;
 }
 
-PageQueryResult RunPageQuery(MotorViewLink& link, const std::string& command)
+PageQueryResult RunPageQuery(MotorViewLink& link, const std::string& command, std::function<void()> resume)
 {
     // A user who keeps answering "try again" is asked each time; the loop never runs on its own.
     for (;;) {
@@ -64,13 +64,19 @@ PageQueryResult RunPageQuery(MotorViewLink& link, const std::string& command)
                 return {PageQuery::Stopped, {}};
             }
         }
-        const int address = motor->Address;
-        const uint32_t answer = RequestCommError(
-            link.commError, [motor](int, int) { return motor; }, code, link.portIndex, address);
+        MotorViewLink* target = &link;
+        const auto answer = AskCommError(link.requestCommError, {link.portIndex, motor->Address}, code, link.alive,
+                                         [target, resume](uint32_t later) {
+                                             if (target->motor && resume &&
+                                                 DecideAfterCommError(later) != AfterCommError::Stop)
+                                                 resume();
+                                         });
+        if (!answer)
+            return {PageQuery::Stopped, {}}; // asked once the user is free
         // The recovery may have replaced the port's motors and told this view to let go.
         if (!link.motor)
             return {PageQuery::Gone, {}};
-        switch (DecideAfterCommError(answer)) {
+        switch (DecideAfterCommError(*answer)) {
         case AfterCommError::Repeat: continue;
         case AfterCommError::LookUpAgain: return {PageQuery::Kept, {}};
         case AfterCommError::Stop: return {PageQuery::Stopped, {}};

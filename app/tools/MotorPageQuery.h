@@ -5,15 +5,14 @@
 // its answer (repeat at once, keep polling, stop). The answer may close the view and free its
 // motor: the page learns that from the link, never from a motor pointer it kept.
 
+#include "app/tools/CommErrorAnswer.h"
 #include "app/tools/WatchItem.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class CMotor;
-namespace commerror {
-class ICommErrorHandler;
-}
 
 namespace tools {
 
@@ -21,10 +20,12 @@ namespace tools {
 // let go (its motor is being replaced or deleted), before it goes away.
 struct MotorViewLink {
     CMotor* motor = nullptr;
-    int portIndex = -1;                                // the motor's port in the project
-    commerror::ICommErrorHandler* commError = nullptr; // the main frame's recovery
-    std::function<bool()> pollingAllowed;              // the program-wide switch; none: allowed
+    int portIndex = -1;                    // the motor's port in the project
+    CommErrorRequest requestCommError;     // the session's recovery question
+    std::function<bool()> pollingAllowed;  // the program-wide switch; none: allowed
     bool Allowed() const { return !pollingAllowed || pollingAllowed(); }
+    // Expires with the view: an answer that comes later finds the view gone.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 enum class PageQuery {
@@ -41,8 +42,9 @@ struct PageQueryResult {
 };
 
 // Sends `command` to the link's motor and reads its reply. Commands that are not plain printable
-// text are never sent (they stop polling).
-PageQueryResult RunPageQuery(MotorViewLink& link, const std::string& command);
+// text are never sent (they stop polling). A recovery question that waits for the user stops
+// polling now; `resume` runs when its answer says that communication works (the view still there).
+PageQueryResult RunPageQuery(MotorViewLink& link, const std::string& command, std::function<void()> resume = {});
 
 // The reply's leading integer as the motor's 32-bit value; 0 when there is none.
 int32_t ReplyNumber(const std::string& reply);

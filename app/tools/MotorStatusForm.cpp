@@ -372,7 +372,11 @@ bool CMotorStatusForm::PollStep()
         return true;
     }
     const int query = m_next;
-    const PageQueryResult result = RunPageQuery(m_target, CommandOf(query));
+    // Asked later (under a box), the recovery's Yes goes on with this query.
+    const PageQueryResult result = RunPageQuery(m_target, CommandOf(query), [this, query] {
+        SetPolling(true);
+        m_next = query;
+    });
     switch (result.outcome) {
     case PageQuery::Answered:
         SetLinkState(1);

@@ -121,7 +121,11 @@ bool CMotorVariablesForm::PollStep()
     const int n = m_next;
     std::string report = "R";
     report += VariableName(CurParam, n);
-    const PageQueryResult result = RunPageQuery(m_target, report);
+    // Asked later (under a box), the recovery's Yes goes on with this variable.
+    const PageQueryResult result = RunPageQuery(m_target, report, [this, n] {
+        SetPolling(true);
+        m_next = n;
+    });
     switch (result.outcome) {
     case PageQuery::Answered:
         m_link = 1;

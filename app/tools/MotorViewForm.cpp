@@ -9,7 +9,7 @@ using namespace motorview;
 
 CMotorViewForm::CMotorViewForm(int slotIndex, CMotor* motor, int portIndex, MonitorServices monitorServices,
                                IMonitorHost& monitorHost)
-    : m_slot(slotIndex), m_link{motor, portIndex, monitorServices.commError, monitorServices.pollingAllowed},
+    : m_slot(slotIndex), m_link{motor, portIndex, monitorServices.requestCommError, monitorServices.pollingAllowed},
       m_status(m_link), m_monitor(m_link, std::move(monitorServices), monitorHost), m_variables(m_link),
       m_flags(m_link)
 {
@@ -41,6 +41,17 @@ bool CMotorViewForm::PollStep()
     case kVariablesTab: return m_variables.PollStep();
     case kFlagsTab: return m_flags.PollStep();
     default: return false;
+    }
+}
+
+std::pair<int, bool> CMotorViewForm::LinkShown() const
+{
+    switch (m_tab) {
+    case kStatusTab: return {m_status.Link(), m_status.Polling()};
+    case kMonitorTab: return {m_monitor.Link(), m_monitor.Polling()};
+    case kVariablesTab: return {m_variables.Link(), m_variables.Polling()};
+    case kFlagsTab: return {m_flags.Link(), m_flags.Polling()};
+    default: return {-1, false};
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 
 class CMotor;
@@ -62,6 +63,9 @@ public:
     // One step of the main frame's cycle, handed to the visible page; false on the Info page,
     // while polling is not allowed, or without a motor.
     bool PollStep();
+    // What the visible page's lamp and Poll/Stop buttons show (its link state and whether it
+    // polls): a step that sent nothing may still change it (its port found closed).
+    std::pair<int, bool> LinkShown() const;
     // The motor's data changed (Get Info, Edit Properties): the pages follow its family.
     void MotorChanged();
     // Lets go of the motor at once (it is being replaced or deleted); the pages stop touching it.

@@ -3,6 +3,7 @@
 #include "core/VQXException.h"
 #include "core/analyzer/TrafficLog.h"
 #include "core/port/PortEvents.h"
+#include "core/ui/InfoView.h"
 #include "core/settings/Options.h"
 #include "platform/serial/PortNames.h"
 
@@ -81,6 +82,8 @@ bool CCommPort::OpenPort()
         ClosePort();
         throw;
     }
+    m_lossCode = 0;
+    m_lossData = 0;
     TellTerminalBar(*this);
     CalcTimeouts(MaxMotors);
     if (CommType != COMM_RS232)
@@ -142,15 +145,31 @@ bool CCommPort::ClosePort()
     }
     m_linksOpen = false;
     isOpen = 0;
+    m_lossCode = 0;
+    m_lossData = 0;
     if (was)
         TellTerminalBar(*this);
     return was;
 }
 
-void CCommPort::LineFailed()
+void CCommPort::LineFailed(int32_t code, uint32_t data)
 {
-    if (m_policy->ClosesLostLine())
-        ClosePort();
+    if (!m_policy->ClosesLostLine())
+        return;
+    const bool was = isOpen != 0;
+    ClosePort();
+    // Told once per loss: the readers that meet the closed line afterwards only report it.
+    if (was || m_lossCode == 0)
+        Context().Info().AddException(CVQXException(code, data));
+    m_lossCode = code;
+    m_lossData = data;
+}
+
+void CCommPort::ThrowClosed() const
+{
+    if (m_lossCode != 0)
+        throw CVQXException(m_lossCode, m_lossData);
+    throw CVQXException(CVQXException::PortNotOpen);
 }
 
 void CCommPort::ReviveLostLine()
@@ -162,7 +181,13 @@ void CCommPort::ReviveLostLine()
     const int current = currentTimeout;
     const CPortPolicy::TimeoutKind kind = m_timeoutKind;
     ClosePort();
-    OpenPort();
+    try {
+        OpenPort();
+    } catch (...) {
+        // Not back: the line stays closed because it failed, not because anyone closed it.
+        LineFailed(CVQXException::ReadError);
+        throw;
+    }
     // What the caller put in force for this command still holds on the new line.
     echoTimeout = echo;
     totalTimeout = total;

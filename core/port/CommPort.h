@@ -43,8 +43,14 @@ public:
     // Opens the port for its CommType; throws 1002 (serial), 1003, 1045 (Ethernet), 1046 (USB).
     // A port whose open fails stays closed. Opening an open port reopens it.
     bool OpenPort();
-    // Closes the port; returns whether it was open.
+    // Closes the port; returns whether it was open. Closing on purpose forgets a lost line.
     bool ClosePort();
+    // The failure that closed the line (read or write refused, hang-up, device gone) while it is
+    // closed because of it; 0 when the port is open or was closed on purpose. Until the port is
+    // opened again, what meets the closed port is told this failure, not that the port is closed.
+    int32_t LineLossCode() const { return m_lossCode; }
+    // Open, or closed only because its line failed: how the user left it (stored as IsOpen).
+    bool OpenAsLeft() const { return isOpen != 0 || m_lossCode != 0; }
     // Purges the line and raises pending line errors (serial), or drains every available motor.
     void ClearBuffer();
     // Puts a read timeout in force: mode 0 the total timeout, 1 the echo timeout, else that many ms.
@@ -192,7 +198,9 @@ private:
     void PurgeSerial(bool raiseErrors);
     // The device failed: the line is closed (as the policy says), so that the next open finds
     // the device that is there then.
-    void LineFailed();
+    void LineFailed(int32_t code, uint32_t data = 0);
+    // Throws what a closed port gives: the failure that closed the line, else "not open".
+    [[noreturn]] void ThrowClosed() const;
     // A port marked open whose line was lost meanwhile (the device went and may be back) is
     // opened anew, keeping the timeouts in force; an open that fails leaves it closed and throws.
     void ReviveLostLine();
@@ -216,6 +224,8 @@ private:
     CPortPolicy::TimeoutKind m_timeoutKind = CPortPolicy::TimeoutKind::Total;
     bool m_forceStrictEcho = false; // echo set-up checks strictly whatever the setting
     bool m_linksOpen = false;       // the motors' links were opened (until the port closes)
+    int32_t m_lossCode = 0;         // the failure that closed the line (LineLossCode)
+    uint32_t m_lossData = 0;
     platform::TimePoint m_paceUntil{}; // end of the last pause after a write without echo
     platform::TimePoint m_pacedAt{};   // when that pause really ended
 };

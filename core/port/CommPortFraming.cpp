@@ -118,7 +118,7 @@ int CCommPort::Transact(int address, const uint8_t* data, size_t length, bool te
         throw CVQXException(CVQXException::InvalidData);
     ReviveLostLine();
     if (!isOpen)
-        throw CVQXException(CVQXException::PortNotOpen);
+        ThrowClosed();
     std::vector<uint8_t> frame;
     frame.reserve(length + 2);
     if (!IsSerial()) {
@@ -255,7 +255,7 @@ void CCommPort::WriteBytes(const uint8_t* bytes, long length)
     const size_t n = length < 0 ? std::strlen(reinterpret_cast<const char*>(bytes)) : static_cast<size_t>(length);
     if (!IsSerial()) {
         if (!isOpen || !m_motorLinks)
-            throw CVQXException(CVQXException::PortNotOpen);
+            ThrowClosed();
         std::optional<CVQXException> error;
         ToEveryAvailableLink(*m_motorLinks, [&](IMotorLink& link) { link.WriteBytes(bytes, n); }, error);
         if (error)
@@ -292,7 +292,7 @@ void CCommPort::WriteSerial(const uint8_t* bytes, size_t n)
     size_t done = 0;
     for (int attempt = 1;; ++attempt) {
         if (!m_device)
-            throw CVQXException(CVQXException::PortNotOpen);
+            ThrowClosed();
         size_t written = 0;
         const bool ok = m_device->Write(bytes + done, n - done, written);
         done += written;
@@ -303,7 +303,7 @@ void CCommPort::WriteSerial(const uint8_t* bytes, size_t n)
             throw CVQXException(CVQXException::WriteError);
         if (!m_policy->RetryWrite(*this, done, n, attempt)) {
             const uint32_t data = m_policy->WriteErrorData(m_device ? m_device->LastError() : 0);
-            LineFailed();
+            LineFailed(CVQXException::WriteError, data);
             throw CVQXException(CVQXException::WriteError, data);
         }
     }

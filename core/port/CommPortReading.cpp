@@ -48,7 +48,7 @@ void CCommPort::ReadBytes(uint8_t* buffer, size_t count, size_t& got, int t)
     got = 0;
     if (!IsSerial()) {
         if (!isOpen || !m_motorLinks)
-            throw CVQXException(CVQXException::PortNotOpen);
+            ThrowClosed();
         int wait = t < 0 ? currentTimeout : t;
         for (int i = 0; i < m_motorLinks->Count() && got < count; ++i)
             if (m_motorLinks->IsAvailable(i))
@@ -62,18 +62,18 @@ void CCommPort::ReadBytes(uint8_t* buffer, size_t count, size_t& got, int t)
         return;
     }
     if (!m_device)
-        throw CVQXException(CVQXException::PortNotOpen);
+        ThrowClosed();
     if (t == 0) {
         RaiseLineErrors();
         const size_t want = std::min(count, m_device->Queued());
         // Nothing queued is also how a line that hung up looks: the idle reads (the terminal's
         // poll) find it gone and close it, before a command meets it.
         if (want == 0 && m_policy->ClosesLostLine() && m_device->LineLost()) {
-            LineFailed();
+            LineFailed(CVQXException::ReadError);
             throw CVQXException(CVQXException::ReadError);
         }
         if (want > 0 && !m_device->Read(buffer, want, got)) {
-            LineFailed();
+            LineFailed(CVQXException::ReadError);
             throw CVQXException(CVQXException::ReadError);
         }
         RaiseLineErrors();
@@ -85,7 +85,7 @@ void CCommPort::ReadBytes(uint8_t* buffer, size_t count, size_t& got, int t)
     if (t > 0)
         ApplyTimeoutMs(t);
     if (!m_device->Read(buffer, count, got)) {
-        LineFailed();
+        LineFailed(CVQXException::ReadError);
         throw CVQXException(CVQXException::ReadError);
     }
     RaiseLineErrors();
@@ -105,7 +105,7 @@ void CCommPort::ReadBytesOf(int address, uint8_t* buffer, size_t count, size_t& 
     }
     got = 0;
     if (!isOpen || !m_motorLinks)
-        throw CVQXException(CVQXException::PortNotOpen);
+        ThrowClosed();
     IMotorLink* link = AvailableLink(address);
     if (!link)
         throw CVQXException(CVQXException::NoResponse, MakeMotorDataWord(id, std::max(address, 0)));

@@ -183,7 +183,7 @@ void CCommPort::Serialize(const std::string& group, CTagArchive& ar)
         return;
     const bool storing = ar.IsStoring();
     if (storing)
-        IsOpen = isOpen;
+        IsOpen = OpenAsLeft() ? 1 : 0;
     else
         ClosePort();
 

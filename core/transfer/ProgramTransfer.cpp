@@ -24,6 +24,9 @@ namespace {
 constexpr size_t kChunk = 8;
 constexpr int kLimitedBaud = 9600;
 constexpr int kUsbBaud = 38400;
+// A line lost in the middle of a transfer is tried this many times before the motors are given up.
+constexpr int kReopenTries = 5;
+constexpr int kReopenPauseMs = 200;
 
 // Program bytes are checked against their echo whatever the echo setting says: a byte changed on
 // its way through the chain would otherwise end up in a motor's program, and the echoes of the
@@ -107,6 +110,20 @@ void EndLoadMode(CMotor& motor, CCommPort& port, bool loading) noexcept
     DrainLine(port);
 }
 
+// A line its failure closed is opened again, a few times a little apart; true when it is open.
+bool ReopenLostLine(CCommPort& port) noexcept
+{
+    for (int attempt = 0; !port.isOpen && port.LineLossCode() != 0 && attempt < kReopenTries; ++attempt) {
+        if (attempt > 0)
+            platform::SleepMs(kReopenPauseMs);
+        try {
+            port.OpenPort();
+        } catch (...) {
+        }
+    }
+    return port.isOpen != 0;
+}
+
 // WAKE to all, so that the motors the preparation put to sleep hear what follows (a sleeping
 // motor ignores a new baud rate). On an RS-232 chain a motor that stopped passing bytes on keeps
 // every command from the motors behind it: the WAKE reaches the motors up to it, then the echo
@@ -165,9 +182,11 @@ std::string RecoverAfterFailure(CMotor& motor, const TransferState& state, bool 
     if (!motor.port)
         return {};
     CCommPort& port = *motor.port;
+    // A line closed on its failure may be back (a device that went for a moment): opened again,
+    // the motors hear the rest. One that stays away carries nothing more: the motors the transfer
+    // isolated stay asleep and its program stays broken.
+    ReopenLostLine(port);
     EndLoadMode(motor, port, state.loading);
-    // A line closed on its failure carries nothing more: the motors the transfer isolated stay
-    // asleep and its program stays broken.
     const bool chainEchoes = WakeAndReestablishEcho(port) && (port.isOpen || !state.begun);
     if (download) {
         try {

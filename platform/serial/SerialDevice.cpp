@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <dlfcn.h>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -20,7 +21,16 @@ std::map<std::string, std::function<void()>> g_hooks;
 extern "C" __attribute__((visibility("default"))) void vqx_run_serial_line_hook(const char* path)
 {
     std::lock_guard<std::mutex> lock(platform::g_hooksMutex);
-    const auto it = platform::g_hooks.find(path);
+    if (platform::g_hooks.empty())
+        return;
+    auto it = platform::g_hooks.find(path);
+    // A device opened by another name (a link to it) is the same device: its hook runs.
+    if (it == platform::g_hooks.end()) {
+        std::error_code error;
+        const std::filesystem::path device = std::filesystem::canonical(path, error);
+        if (!error)
+            it = platform::g_hooks.find(device.string());
+    }
     if (it != platform::g_hooks.end())
         it->second();
 }

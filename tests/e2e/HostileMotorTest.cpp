@@ -174,6 +174,45 @@ TEST(HostileChain, BrokenChainNamesTheMotorsLeftAsleepAndWithoutAProgram)
     EXPECT_FALSE(t.AnyAsleep());
 }
 
+// The line goes half-way through the download and is back a moment later, while the recovery
+// still tries: it opens the line again, ends load mode, wakes the chain and puts the END program in.
+TEST(HostileChain, LineThatComesBackWithinTheRecoverysTriesGetsTheMotorsBack)
+{
+    FakeChainMotors t(3);
+    const std::string file = t.Compile(LongProgram(), "450");
+    // The device is back at the first pause after its failure closed the line.
+    struct BackAfterAPause final : platform::Clock {
+        platform::Clock& inner;
+        std::function<void()> pause;
+        explicit BackAfterAPause(platform::Clock& c) : inner(c) {}
+        platform::TimePoint Now() override { return inner.Now(); }
+        void SleepFor(platform::Duration d) override
+        {
+            inner.SleepFor(d);
+            if (pause)
+                pause();
+        }
+    } clock(t.clock);
+    const platform::ScopedClock scope(clock);
+    clock.pause = [&] {
+        if (!t.port.isOpen && t.rig->Line()->IsUnplugged())
+            t.rig->Line()->Replug();
+    };
+    t.progress.Show("Downloading", std::nullopt);
+    t.progress.SetPumpHook([&t](ui::CHeadlessProgress&, int kind, int64_t value) {
+        if (kind == ui::kProgressCount && value == 64)
+            t.rig->Line()->Unplug();
+    });
+    std::string message;
+    const int code = CodeAndMessage([&] { t.Motor(2).DownloadProgram(file, true, 0, true); }, message);
+    EXPECT_TRUE(code == CVQXException::WriteError || code == CVQXException::ReadError) << code;
+    EXPECT_EQ(message.find("may be left"), std::string::npos) << message;
+    EXPECT_TRUE(t.port.isOpen);
+    EXPECT_FALSE(t.AnyAsleep());
+    EXPECT_EQ(t.Body(2), "END\n");
+    EXPECT_EQ(t.port.Query("RSP", 3), "24576/450");
+}
+
 // A checksum that fails after the whole image went in finds the motor out of load mode: no cancel
 // bytes follow (the motor would take their FF bytes for an address), the END program does.
 TEST(HostileNet, FailedChecksumSendsNoCancelBytes)

@@ -9,14 +9,20 @@
 #include "app/frame/gui/ProjectSession.h"
 #include "app/shell/gui/PageDlg.h"
 #include "app/tools/PlaygroundForm.h"
+#include "app/tools/gui/IconButton.h"
 #include "app/tools/gui/MonitorDlg.h"
+#include "app/tools/gui/MotorStatusPage.h"
+#include "app/tools/gui/MotorViewDlg.h"
 #include "app/tools/gui/PlaygroundDlg.h"
 #include "app/tools/gui/WatchItemDlg.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
 #include <QScreen>
+
+#include <algorithm>
 
 using namespace tools::monitor;
 namespace dlg = tools::watchdlg;
@@ -503,12 +509,53 @@ TEST_F(MonitorJourney, TheLineGoesAndComesBack)
     ASSERT_NE(mon, nullptr);
     QTest::mouseClick(mon->PollButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return mon->Form().Indicator() == tools::kLinkWorks && mon->ValueShown(0) == QStringLiteral("0"); }));
+    // A second monitor of the same position.
+    ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
+    auto* second = dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(1));
+    ASSERT_NE(second, nullptr);
+    QString title;
+    AddInDialog({{CWatchItem::kStandard, 0, nullptr}}, &title);
+    second->RunCommand(ID_WATCH_ADD);
+    QTest::mouseClick(second->PollButton(), Qt::LeftButton);
+    // Tools > Motor View of motors 2 and 3, polling their Status pages beside them. Whichever
+    // window meets the failure first, the others meet the line closed.
+    std::vector<tools::gui::CIconButton*> lamps;
+    for (int address : {2, 3}) {
+        AnswerSelectMotor(address);
+        ASSERT_TRUE(Command(cmd::ID_MOTOR_VIEW));
+        auto* view = dynamic_cast<CMotorViewDlg*>(frame->MotorView(address - 2));
+        ASSERT_NE(view, nullptr);
+        QTest::mouseClick(view->StatusPage()->PollButton(), Qt::LeftButton);
+        lamps.push_back(view->StatusPage()->findChild<tools::gui::CIconButton*>(QString::number(tools::status::kIndicator)));
+        ASSERT_NE(lamps.back(), nullptr);
+    }
+    const auto lampsAre = [&](int state) {
+        return std::all_of(lamps.begin(), lamps.end(), [state](auto* l) { return l->State() == state; });
+    };
+    const auto lampsOff = [&] {
+        return std::none_of(lamps.begin(), lamps.end(), [](auto* l) { return l->State() == tools::kLinkWorks; });
+    };
+    ASSERT_TRUE(WaitFor([&] { return lampsAre(tools::kLinkWorks) && second->ValueShown(0) == QStringLiteral("0"); }));
+    const int infoLines = frame->InfoBar()->LineCount();
 
-    // The motors end while the monitor polls: the line is closed, polling stops and the row says why.
+    // The motors end while all four poll: the line is closed, the monitors stop and their rows
+    // say why (one that met the closed line the line's failure too, not that the port is closed),
+    // the views' lamps go out; the information view tells of the loss once.
     PullLine();
-    EXPECT_TRUE(WaitFor([&] { return !port.isOpen && !mon->Form().Polling(); }));
-    EXPECT_TRUE(mon->ValueShown(0).startsWith(QStringLiteral("N/A ("))) << mon->ValueShown(0).toStdString();
-    EXPECT_TRUE(mon->PollButton()->isEnabled());
+    EXPECT_TRUE(WaitFor([&] { return !port.isOpen && !mon->Form().Polling() && !second->Form().Polling() && lampsOff(); }))
+        << lamps[0]->State() << lamps[1]->State();
+    for (CMonitorDlg* m : {mon, second}) {
+        EXPECT_TRUE(m->ValueShown(0).startsWith(QStringLiteral("N/A ("))) << m->ValueShown(0).toStdString();
+        EXPECT_FALSE(m->ValueShown(0).contains(QStringLiteral("not open"))) << m->ValueShown(0).toStdString();
+        EXPECT_TRUE(m->PollButton()->isEnabled());
+    }
+    QTest::qWait(300);
+    EXPECT_TRUE(lampsOff());
+    EXPECT_TRUE(port.OpenAsLeft()); // the project keeps it as the user left it: open
+    EXPECT_EQ(frame->InfoBar()->LineCount(), infoLines + 1) << frame->InfoBar()->CopyText();
+    for (int slot : {0, 1})
+        if (auto* view = dynamic_cast<CMotorViewDlg*>(frame->MotorView(slot)))
+            view->StatusPage()->findChild<QPushButton*>(QString::number(tools::status::kStop))->click();
 
     // Back on the same link at a new device: the first Poll reads the motor.
     const auto setPosition = [&](int32_t p) {
@@ -547,4 +594,5 @@ TEST_F(MonitorJourney, TheLineGoesAndComesBack)
     EXPECT_TRUE(port.isOpen);
     EXPECT_TRUE(TypeAndWait("1RP", "4321"));
     mon->Form().List().Modified = false;
+    second->Form().List().Modified = false;
 }

@@ -30,6 +30,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -469,5 +471,86 @@ TEST_F(MotorViewJourney, AMonitorTwoViewsAndThePlaygroundTakeTurnsQueryByQuery)
         cycle += "M2PM3P";
     EXPECT_NE(cycle.find(order), std::string::npos) << order;
     // The new monitor windows are not kept.
+    AutoAnswer("Do you want to save the changes to", "&No");
+}
+
+// A monitor window and a motor view go on polling at their pace while a message box, a menu and
+// the item dialog are open: only a poll step's own recovery question waits for the user.
+TEST_F(MotorViewJourney, PollingGoesOnUnderABoxAMenuAndTheItemDialog)
+{
+    ASSERT_TRUE(Start());
+    AutoAnswer("The operation finished successfully.", "OK");
+    ASSERT_TRUE(Command(cmd::ID_FIND_MOTORS));
+    ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000));
+
+    // The monitor watches motor 1, the view polls motor 2's status page.
+    EXPECT_TRUE(TypeAndWait("1RP", "0"));
+    ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
+    auto* monitor = dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(0));
+    ASSERT_NE(monitor, nullptr);
+    AddInItemDialog(
+        [](CWatchItemDlg* d) {
+            d->KindButton(CWatchItem::kStandard)->click();
+            d->List()->setCurrentItem(d->List()->topLevelItem(0));
+        },
+        QStringLiteral("under-boxes-item-dialog"));
+    monitor->RunCommand(tools::monitor::ID_WATCH_ADD);
+    ASSERT_EQ(monitor->List()->topLevelItemCount(), 1);
+    DoubleClickMotor(0, 1);
+    CMotorViewDlg* view = View(0);
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->StatusPage()->PollButton(), Qt::LeftButton);
+    QTest::mouseClick(monitor->PollButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] {
+        return monitor->Form().Indicator() == tools::kLinkWorks && view->Form().Status().Link() == tools::kLinkWorks;
+    }));
+
+    // The reports each motor took in over 1.5 s: motor 1's are the monitor's, motor 2's the view's.
+    const auto count = [&] {
+        const size_t mark = rig->ReceivedMark();
+        QTest::qWait(1500);
+        std::array<int, 2> asked{};
+        for (const auto& r : rig->ReceivedSince(mark))
+            if (r.motor < 2 && r.command.starts_with('R'))
+                ++asked[r.motor];
+        return asked;
+    };
+    const std::array<int, 2> free = count();
+    ASSERT_GT(free[0], 10);
+    ASSERT_GT(free[1], 10);
+
+    struct Under {
+        const char* what;
+        std::array<int, 2> asked{};
+        bool open = false; // the box or menu was up while counting
+    };
+    std::vector<Under> unders{{"the About box"}, {"the File menu"}, {"the item dialog"}};
+    // A box: Help > About.
+    Answer([&](QWidget* w) {
+        unders[0].open = QApplication::activeModalWidget() == w;
+        unders[0].asked = count();
+        w->close();
+    });
+    ASSERT_TRUE(Command(cmd::ID_APP_ABOUT));
+    // A menu: the main window's File menu, dropped down.
+    QMenu* file = frame->menuBar()->actions().value(0) ? frame->menuBar()->actions().value(0)->menu() : nullptr;
+    ASSERT_NE(file, nullptr);
+    file->popup(frame->mapToGlobal(QPoint(10, 10)));
+    unders[1].open = WaitFor([&] { return QApplication::activePopupWidget() == file; }, 5000);
+    unders[1].asked = count();
+    file->close();
+    // The monitor's item dialog, which stays open for the next item.
+    Answer([&](QWidget* w) {
+        unders[2].open = qobject_cast<CWatchItemDlg*>(w) != nullptr;
+        unders[2].asked = count();
+        Decline(w);
+    });
+    monitor->RunCommand(tools::monitor::ID_WATCH_ADD);
+    for (const Under& u : unders) {
+        EXPECT_TRUE(u.open) << u.what;
+        // About their free pace (a loaded machine may slow a phase down, never to nothing).
+        EXPECT_GE(u.asked[0] * 3, free[0]) << u.what << ": monitor " << u.asked[0] << " of " << free[0];
+        EXPECT_GE(u.asked[1] * 3, free[1]) << u.what << ": motor view " << u.asked[1] << " of " << free[1];
+    }
     AutoAnswer("Do you want to save the changes to", "&No");
 }

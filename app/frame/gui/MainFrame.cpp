@@ -5,7 +5,6 @@
 #include "app/framework/LongOperation.h"
 #include "app/framework/WindowPlacement.h"
 #include "app/framework/gui/OwnedWindow.h"
-#include "app/framework/gui/AskWhenFree.h"
 #include "app/framework/gui/CommandTable.h"
 #include "app/framework/gui/DockDlg.h"
 #include "app/framework/gui/DocTemplates.h"
@@ -439,11 +438,13 @@ int CMainFrame::PollTick()
 {
     if (m_active)
         m_savedFocus = QApplication::focusWidget();
-    // A window's poll step may raise the communication-error query, whose Yes runs detection and
-    // replaces the port's motors. Under a box, a menu or a command the code that opened it may
-    // hold those motors: the windows wait until the user is free (long operations stop the timer).
-    if (!fw::UserFree())
+    // The windows go on polling under boxes, menus and commands (long operations stop the timer).
+    // What waits is a poll step's communication-error question, whose Yes runs detection and
+    // replaces the port's motors that the code behind a box may hold: it is asked once the user
+    // is free, and nothing polls while it is up.
+    if (m_commErrors && m_commErrors->Asking())
         return shell::kIdleDelayMs;
+    const shell::CCommErrorRequests::PollStep inPollStep(m_commErrors);
     // Each slot is read when its turn comes: a step before may have closed a window or put
     // another in its place.
     shell::PollCycle::Sources sources;

@@ -5,6 +5,7 @@
 #include "app/framework/gui/DockMDI.h"
 #include "app/framework/gui/ToolTimer.h"
 #include "app/shell/CloseSequence.h"
+#include "app/shell/CommErrorRequests.h"
 #include "app/shell/FrameCommandTable.h"
 #include "app/shell/PollCycle.h"
 #include "app/shell/ShellProject.h"
@@ -78,6 +79,10 @@ public:
     // ---- the poll loop ----
     // The terminal bar's read of incoming data (state 0 of the cycle).
     void SetTerminalPoll(std::function<bool()> poll) { m_terminalPoll = std::move(poll); }
+    // The session's communication-error questions: those the windows raise in a poll step wait
+    // until the user is free, and nothing polls while one of them is asked (none: asked at once).
+    void SetCommErrorRequests(shell::CCommErrorRequests* requests) { m_commErrors = requests; }
+    shell::CCommErrorRequests* CommErrorRequests() const { return m_commErrors; }
     // Runs one tick now (what the timer does) and returns the next delay.
     int PollTick();
     const shell::PollCycle& PollState() const { return m_poll; }
@@ -191,6 +196,7 @@ private:
     shell::PollCycle m_poll;
     fw::ToolTimer m_pollTimer;
     std::function<bool()> m_terminalPoll;
+    shell::CCommErrorRequests* m_commErrors = nullptr;
     // Every window and widget the frame keeps across the event loop is guarded: it reads empty
     // once that object is destroyed, whatever destroyed it.
     std::array<shell::ToolSlot, shell::kToolSlots> m_monitors{};

@@ -32,7 +32,9 @@ CMonitorDlg* OpenMonitorWindow(CMainFrame& frame, CProjectSession& session, cons
     tools::MonitorServices services;
     services.find = [s = &session](int portIndex, int address) { return s->Find({portIndex, address}); };
     services.pollingAllowed = [project] { return project->pollingAllowed && !fw::LongOperation::Active(); };
-    services.commError = &session.CommErrorHandler();
+    services.requestCommError = [s = &session](shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then) {
+        s->RequestCommError(ref, code, std::move(then));
+    };
     services.questions = &project->Context().Questions();
     services.currentMotor = [s = &session] { return tools::TerminalMotor(*s); };
     WatchDlgServices items = tools::WatchDialogServices(frame, session, frame.Context());

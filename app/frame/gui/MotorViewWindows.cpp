@@ -56,7 +56,10 @@ CMotorViewDlg* CMotorViewWindows::Create(int slot, CMotor* motor, std::unique_pt
     CProject* project = &m_sources.session.Project();
     CMainFrame* frame = &m_sources.frame;
     MotorViewServices s;
-    s.monitor.commError = &m_sources.session.CommErrorHandler();
+    s.monitor.requestCommError = [session = &m_sources.session](shell::MotorRef ref, int32_t code,
+                                                              std::function<void(uint32_t)> then) {
+        session->RequestCommError(ref, code, std::move(then));
+    };
     s.monitor.questions = &project->Context().Questions();
     s.monitor.pollingAllowed = [project] { return project->pollingAllowed && !fw::LongOperation::Active(); };
     s.items = tools::WatchDialogServices(*frame, m_sources.session, frame->Context());

@@ -72,8 +72,9 @@ private:
 
 CProjectSession::CProjectSession(CMainFrame& frame)
     : CProjectLookups(m_project), m_frame(frame), m_bar(new CTerminalBar(frame.Context().Operation())), m_actions(m_project, *this, [this](int choice) { RunRecoveryCommand(choice); }),
-      m_query(m_actions, frame.Context().Questions()), m_shell(m_project)
+      m_query(m_actions, frame.Context().Questions()), m_commErrors(CommErrorSeams()), m_shell(m_project)
 {
+    m_frame.SetCommErrorRequests(&m_commErrors);
     m_project.SetContext(&frame.Context().Operation());
     m_frame.TerminalBar()->setWidget(m_bar);
     // The analyzer records the traffic of the project's ports and shows it in its bar.
@@ -145,8 +146,22 @@ CProjectSession::CProjectSession(CMainFrame& frame)
     m_frame.onDropFiles = [this](const std::vector<std::string>& files) { m_commands->OnDropFiles(files); };
 }
 
+shell::CCommErrorRequests::Seams CProjectSession::CommErrorSeams()
+{
+    shell::CCommErrorRequests::Seams s;
+    s.find = [this](shell::MotorRef ref) { return Find(ref); };
+    s.ask = [this](CMotor& motor, int32_t code) {
+        return m_query.OnCommError(commerror::kMotorOperationFailed | (static_cast<uint32_t>(code) & commerror::kCodeMask),
+                                   commerror::Target::Motor(&motor));
+    };
+    s.free = [] { return fw::UserFree(); };
+    s.whenFree = [this](std::function<void()> run) { WhenFree(std::move(run)); };
+    return s;
+}
+
 CProjectSession::~CProjectSession()
 {
+    m_frame.SetCommErrorRequests(nullptr);
     if (m_editor) {
         m_editor->session = nullptr;
         m_editor->commError = nullptr;
@@ -212,13 +227,8 @@ bool CProjectSession::RunShortcutMacro(int digit)
 
 void CProjectSession::RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then)
 {
-    CMotor* motor = Find(ref);
-    const uint32_t answer =
-        motor ? m_query.OnCommError(commerror::kMotorOperationFailed | (static_cast<uint32_t>(code) & commerror::kCodeMask),
-                                    commerror::Target::Motor(motor))
-              : 0;
-    if (then)
-        then(answer);
+    // At once, or from a poll step under a box once the user is free (CCommErrorRequests).
+    m_commErrors.Request(ref, code, std::move(then));
 }
 
 void CProjectSession::WhenFree(std::function<void()> run) { fw::AskWhenFree(&m_frame, std::move(run)); }

@@ -10,6 +10,7 @@
 #include "app/project/ProjectShell.h"
 #include "app/shell/CloseSequence.h"
 #include "app/shell/CommErrorQuery.h"
+#include "app/shell/CommErrorRequests.h"
 
 #include <QString>
 
@@ -76,7 +77,8 @@ public:
     // The commands the session handles: Tools > Macros, the terminal's Clear, Save and Copy.
     bool OnCommand(int id);
 
-    // ISession: the question asked now; the work queued behind the windows' questions.
+    // ISession: the communication-error question (at once, or from a poll step under a box once
+    // the user is free: CCommErrorRequests); the work queued behind the windows' questions.
     void RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then) override;
     void WhenFree(std::function<void()> run) override;
     shell::MotorRef TerminalTarget() override;
@@ -98,6 +100,7 @@ private:
     void ShowDefaultBars();
     // A monitor window of the project's open documents, back with its file, place and polling.
     void RestoreMonitor(const OpenDocumentEntry& entry);
+    shell::CCommErrorRequests::Seams CommErrorSeams();
 
     CMainFrame& m_frame;
     fw::DocTemplates* m_templates = nullptr;
@@ -106,6 +109,7 @@ private:
     CSerialDataAnalyzerWnd* m_analyzer; // owned by the frame's analyzer bar
     CProjectRecoveryActions m_actions;
     commerror::CCommErrorQuery m_query;
+    shell::CCommErrorRequests m_commErrors;
     CProjectShell m_shell;
     CMacroRunner m_macros;
     CConfigBar* m_tree;

@@ -125,9 +125,11 @@ bool CMotorViewDlg::PollStep()
 {
     if (m_closing)
         return false;
+    const auto shown = m_form->LinkShown();
     const bool worked = m_form->PollStep();
-    // The step may have ended with the view letting go of its motor (it is closing then).
-    if (worked && !m_closing && m_form->Motor())
+    // The step may have ended with the view letting go of its motor (it is closing then). One
+    // that sent nothing may have found the port closed: the lamp and buttons follow it.
+    if ((worked || m_form->LinkShown() != shown) && !m_closing && m_form->Motor())
         ShowCurrentPage();
     return worked;
 }

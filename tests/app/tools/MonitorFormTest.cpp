@@ -90,6 +90,16 @@ struct Frame final : commerror::ICommErrorHandler {
         asked.emplace_back(request, target.motor);
         return answer;
     }
+    // The session's request, asked at once about the motor found by port and address.
+    tools::CommErrorRequest Request(WatchMotorFinder find)
+    {
+        return [this, find](shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then) {
+            CMotor* m = find ? find(ref.port, ref.address) : nullptr;
+            then(m ? OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(code),
+                                 commerror::Target::Motor(m))
+                   : 0);
+        };
+    }
 };
 
 class MonitorOnChain : public ::testing::Test, protected HeadlessContext {
@@ -118,7 +128,7 @@ protected:
             return portIndex == 0 ? port->GetMotor(address) : nullptr;
         };
         s.pollingAllowed = [this] { return allowed; };
-        s.commError = &frame;
+        s.requestCommError = frame.Request(s.find);
         s.questions = &questions;
         s.currentMotor = [] { return std::make_pair(0, 2); };
         form = std::make_unique<tools::CMonitorForm>(0, s, host);

@@ -60,6 +60,16 @@ struct Frame final : commerror::ICommErrorHandler {
             during();
         return answer;
     }
+    // The session's request, asked at once about the motor found on the port by its address.
+    CommErrorRequest Request(const std::function<CCommPort*()>& port)
+    {
+        return [this, port](shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then) {
+            CMotor* m = ref.port == 0 && port() ? port()->GetMotor(ref.address) : nullptr;
+            then(m ? OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(code),
+                                 commerror::Target::Motor(m))
+                   : 0);
+        };
+    }
 };
 
 class MotorViewOnChain : public ::testing::Test, protected HeadlessContext {
@@ -90,7 +100,7 @@ protected:
             ASSERT_NE(EnterDetectedMotor(*port, a), nullptr);
         motor = port->GetMotor(2);
         MonitorServices s;
-        s.commError = &frame;
+        s.requestCommError = frame.Request([this] { return port.get(); });
         s.questions = &questions;
         s.pollingAllowed = [this] { return allowed; };
         view = std::make_unique<CMotorViewForm>(0, motor, 0, s, host);

@@ -1,5 +1,6 @@
 #include "core/VQXException.h"
 #include "core/port/PortEvents.h"
+#include "core/ui/InfoView.h"
 #include "tests/core/port/FakePort.h"
 #include "tests/common/CodeOf.h"
 
@@ -224,25 +225,51 @@ TEST_F(FakePortTest, UnpluggedLineFailsAtOnceAndIsClosed)
         const char* what;
         std::function<void()> use;
         int code;
+        int kept; // what the readers that meet the closed line are told
     };
     const Case cases[] = {
-        {"a write", [&] { port->WriteBytes(reinterpret_cast<const uint8_t*>("RP "), 3); }, CVQXException::WriteError},
-        {"a read", [&] { port->ReadResponse(reply, sizeof reply, true); }, CVQXException::ReadError},
-        {"an idle read", [&] { port->ReadBytes(bytes, sizeof bytes, got, 0); }, CVQXException::ReadError},
+        {"a write", [&] { port->WriteBytes(reinterpret_cast<const uint8_t*>("RP "), 3); }, CVQXException::WriteError,
+         CVQXException::WriteError},
+        {"a read", [&] { port->ReadResponse(reply, sizeof reply, true); }, CVQXException::ReadError,
+         CVQXException::ReadError},
+        {"an idle read", [&] { port->ReadBytes(bytes, sizeof bytes, got, 0); }, CVQXException::ReadError,
+         CVQXException::ReadError},
         // Found lost before the command: opened anew, which fails while the device is away.
-        {"a command", [&] { port->WriteCommand("RP", 1, true); }, CVQXException::CannotOpenPort},
+        {"a command", [&] { port->WriteCommand("RP", 1, true); }, CVQXException::CannotOpenPort,
+         CVQXException::ReadError},
     };
     for (const Case& c : cases) {
         Open();
+        const int lines = context.Info().LineCount();
         line->Unplug();
         const auto start = platform::Now();
         EXPECT_EQ(CodeOf(c.use), c.code) << c.what;
         EXPECT_EQ(platform::MillisSince(start), 0) << c.what;
         EXPECT_EQ(port->isOpen, 0) << c.what;
         EXPECT_FALSE(line->HostIsOpen()) << c.what;
+        // Every later reader hears of the line's failure, the information view once, and the
+        // port still counts as left open by the user (stored so, reopened with its project).
+        EXPECT_EQ(port->LineLossCode(), c.kept) << c.what;
+        for (int reader = 0; reader < 2; ++reader) {
+            EXPECT_EQ(CodeOf([&] { port->WriteCommand("RP", 1, true); }), c.kept) << c.what;
+            EXPECT_EQ(CodeOf([&] { port->ReadBytes(bytes, sizeof bytes, got, 0); }), c.kept) << c.what;
+        }
+        EXPECT_EQ(context.Info().LineCount(), lines + 1) << c.what;
+        EXPECT_TRUE(port->OpenAsLeft()) << c.what;
+        // Closed on purpose, it is only closed.
+        port->ClosePort();
         EXPECT_EQ(CodeOf([&] { port->WriteCommand("RP", 1, true); }), CVQXException::PortNotOpen) << c.what;
+        EXPECT_FALSE(port->OpenAsLeft()) << c.what;
         line->Replug();
     }
+    // Opened again, the loss is forgotten.
+    Open();
+    line->Unplug();
+    EXPECT_EQ(CodeOf([&] { port->ReadBytes(bytes, sizeof bytes, got, 0); }), CVQXException::ReadError);
+    line->Replug();
+    Open();
+    EXPECT_EQ(port->LineLossCode(), 0);
+    EXPECT_TRUE(port->OpenAsLeft());
     // The device is back while the port still holds the lost line: the first command opens the
     // line anew and goes out whole, with its address byte, under the timeouts the caller set.
     Open();

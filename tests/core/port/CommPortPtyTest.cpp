@@ -92,9 +92,10 @@ TEST_F(PtyPortTest, UnpluggedTerminalRaisesReadAndWriteErrorsPromptly)
     EXPECT_EQ(CodeOf([&] { port.ReadResponse(reply, sizeof reply, true); }), CVQXException::ReadError);
     unplug.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms); // not after the 5 s timeout
-    // The line that failed is closed: what comes next opens the device that is there then.
+    // The line that failed is closed: what comes next opens the device that is there then, and
+    // what meets it closed hears why.
     EXPECT_EQ(port.isOpen, 0);
-    EXPECT_EQ(CodeOf([&] { port.WriteCommand("RP", 1, true); }), CVQXException::PortNotOpen);
+    EXPECT_EQ(CodeOf([&] { port.WriteCommand("RP", 1, true); }), CVQXException::ReadError);
 }
 
 // A port still marked open on a terminal that hung up meanwhile: the idle read finds it lost and

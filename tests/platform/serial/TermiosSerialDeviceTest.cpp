@@ -8,6 +8,10 @@
 #include <poll.h>
 #include <termios.h>
 #include <thread>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 using namespace std::chrono_literals;
 using platform::SerialLineSettings;
@@ -221,6 +225,32 @@ TEST_F(TermiosSerial, PurgeDiscardsUnreadInput)
     EXPECT_EQ(got, 0u);
     // A pseudo-terminal keeps no line-error counts: nothing to report.
     EXPECT_EQ(device->TakeLineErrors(), 0u);
+}
+
+// The line hook of a simulated device runs before it is opened and before its output is purged,
+// also when the device is opened by a link to it (a name that stays while the device behind it
+// changes).
+TEST_F(TermiosSerial, TheLineHookRunsForTheDeviceByWhicheverNameItIsOpened)
+{
+    device.reset();
+    const std::string link = ::testing::TempDir() + "/vqx-line-link-" + std::to_string(::getpid());
+    std::remove(link.c_str());
+    ASSERT_EQ(::symlink(pty.slavePath.c_str(), link.c_str()), 0);
+    int runs = 0;
+    platform::SetSerialLineHook(pty.slavePath, [&runs] { ++runs; });
+    for (const std::string& name : {pty.slavePath, link}) {
+        runs = 0;
+        device = platform::OpenSerialDevice(name, SerialLineSettings{});
+        ASSERT_TRUE(device) << name;
+        EXPECT_EQ(runs, 1) << name << ": before the open";
+        ASSERT_TRUE(device->Purge(true, true));
+        EXPECT_EQ(runs, 2) << name << ": before the purge";
+        ASSERT_TRUE(device->Purge(false, true));
+        EXPECT_EQ(runs, 2) << name << ": only the output's purge drops what the PC wrote";
+        device.reset();
+    }
+    platform::SetSerialLineHook(pty.slavePath, nullptr);
+    std::remove(link.c_str());
 }
 
 TEST_F(TermiosSerial, SecondOpenerIsRefusedUntilTheFirstCloses)

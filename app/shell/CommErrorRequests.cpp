@@ -1,0 +1,59 @@
+#include "app/shell/CommErrorRequests.h"
+
+namespace shell {
+
+void CCommErrorRequests::Request(MotorRef ref, int32_t code, Then then)
+{
+    if (auto it = m_pending.find(ref.port); it != m_pending.end()) {
+        it->second.waiting.emplace_back(ref, std::move(then));
+        return;
+    }
+    Question& question = m_pending[ref.port];
+    question.code = code;
+    question.waiting.emplace_back(ref, std::move(then));
+    const bool free = !m_seams.free || m_seams.free();
+    if (m_inPoll == 0 || free || !m_seams.whenFree) {
+        Ask(ref.port, false);
+        return;
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    m_seams.whenFree([this, alive, port = ref.port] {
+        if (!alive.expired() && *alive.lock())
+            Ask(port, true);
+    });
+}
+
+void CCommErrorRequests::Ask(int port, bool later)
+{
+    auto it = m_pending.find(port);
+    if (it == m_pending.end() || it->second.asking)
+        return;
+    it->second.asking = true;
+    // The motor as it is now: the first of those asked about that is still there.
+    CMotor* motor = nullptr;
+    for (const auto& [ref, then] : it->second.waiting)
+        if ((motor = m_seams.find ? m_seams.find(ref) : nullptr))
+            break;
+    uint32_t answer = 0;
+    if (motor && m_seams.ask) {
+        const std::weak_ptr<bool> alive = m_alive;
+        if (later)
+            ++m_askingLater;
+        answer = m_seams.ask(*motor, it->second.code);
+        if (alive.expired() || !*alive.lock())
+            return;
+        if (later)
+            --m_askingLater;
+        it = m_pending.find(port);
+        if (it == m_pending.end())
+            return;
+    }
+    // Whoever waits gets the answer, also those that joined while the question was up.
+    std::vector<std::pair<MotorRef, Then>> waiting = std::move(it->second.waiting);
+    m_pending.erase(it);
+    for (auto& [ref, then] : waiting)
+        if (then)
+            then(answer);
+}
+
+} // namespace shell

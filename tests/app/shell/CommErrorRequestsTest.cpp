@@ -1,0 +1,175 @@
+// When a window's communication-error question is asked: at once, or from a poll step under a box
+// once the user is free, about the motor found again, once per port.
+
+#include "app/shell/CommErrorRequests.h"
+#include "core/motor/Motor.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using shell::CCommErrorRequests;
+using shell::MotorRef;
+
+namespace {
+
+struct Session {
+    std::map<std::pair<int, int>, std::unique_ptr<CMotor>> motors;
+    bool free = true;
+    std::vector<std::function<void()>> later; // what waits for the user to be free
+    std::vector<std::string> asked;           // "<motor name>:<code>"
+    uint32_t answer = 0x10001;
+    std::function<void()> whileAsked;
+    std::unique_ptr<CCommErrorRequests> requests;
+    std::vector<bool> askingSeen;
+
+    Session()
+    {
+        CCommErrorRequests::Seams s;
+        s.find = [this](MotorRef ref) -> CMotor* {
+            auto it = motors.find({ref.port, ref.address});
+            return it == motors.end() ? nullptr : it->second.get();
+        };
+        s.ask = [this](CMotor& motor, int32_t code) {
+            asked.push_back(motor.Name + ":" + std::to_string(code));
+            askingSeen.push_back(requests->Asking());
+            if (whileAsked)
+                whileAsked();
+            return answer;
+        };
+        s.free = [this] { return free; };
+        s.whenFree = [this](std::function<void()> run) { later.push_back(std::move(run)); };
+        requests = std::make_unique<CCommErrorRequests>(std::move(s));
+    }
+    void Add(int port, int address)
+    {
+        auto m = std::make_unique<CMotor>();
+        m->Name = "P" + std::to_string(port) + "M" + std::to_string(address);
+        motors[{port, address}] = std::move(m);
+    }
+    // The user is free: what waited runs.
+    void BecomeFree()
+    {
+        free = true;
+        auto runs = std::move(later);
+        later.clear();
+        for (auto& run : runs)
+            run();
+    }
+};
+
+} // namespace
+
+TEST(CommErrorRequests, AskedAtOnceUnlessAPollStepRaisesItWhileTheUserIsBusy)
+{
+    struct Case {
+        const char* what;
+        bool inPollStep;
+        bool free;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"a user's command", false, false, false},
+        {"a user's command, free", false, true, false},
+        {"a poll step, free", true, true, false},
+        {"a poll step under a box", true, false, true},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        s.Add(0, 2);
+        s.free = c.free;
+        std::vector<uint32_t> answers;
+        {
+            const CCommErrorRequests::PollStep step(c.inPollStep ? s.requests.get() : nullptr);
+            s.requests->Request({0, 2}, 1005, [&](uint32_t a) { answers.push_back(a); });
+        }
+        EXPECT_EQ(answers.size(), c.waits ? 0u : 1u) << c.what;
+        EXPECT_EQ(s.requests->Pending(0), c.waits) << c.what;
+        EXPECT_EQ(s.asked.size(), c.waits ? 0u : 1u) << c.what;
+        s.BecomeFree();
+        ASSERT_EQ(answers, std::vector<uint32_t>{0x10001}) << c.what;
+        EXPECT_EQ(s.asked, std::vector<std::string>{"P0M2:1005"}) << c.what;
+        // Only a question that waited holds the polling while it is up.
+        EXPECT_EQ(s.askingSeen, std::vector<bool>{c.waits}) << c.what;
+        EXPECT_FALSE(s.requests->Asking()) << c.what;
+        EXPECT_FALSE(s.requests->Pending(0)) << c.what;
+    }
+}
+
+// Ten windows on a dead line ask once; another port asks for itself; what comes while the
+// question is up gets its answer too.
+TEST(CommErrorRequests, OneQuestionPerPort)
+{
+    Session s;
+    for (int a = 1; a <= 10; ++a)
+        s.Add(0, a);
+    s.Add(1, 1);
+    s.free = false;
+    std::vector<std::string> told;
+    {
+        const CCommErrorRequests::PollStep step(s.requests.get());
+        for (int a = 1; a <= 10; ++a)
+            s.requests->Request({0, a}, 1005, [&told, a](uint32_t x) { told.push_back(std::to_string(a) + "=" + std::to_string(x)); });
+        s.requests->Request({1, 1}, 1006, [&told](uint32_t x) { told.push_back("p1=" + std::to_string(x)); });
+    }
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(s.later.size(), 2u);
+    s.whileAsked = [&] {
+        s.whileAsked = nullptr;
+        s.requests->Request({0, 3}, 1005, [&told](uint32_t x) { told.push_back("joined=" + std::to_string(x)); });
+    };
+    s.BecomeFree();
+    EXPECT_EQ(s.asked, (std::vector<std::string>{"P0M1:1005", "P1M1:1006"}));
+    ASSERT_EQ(told.size(), 12u);
+    EXPECT_EQ(told[0], "1=65537");
+    EXPECT_EQ(told[9], "10=65537");
+    EXPECT_EQ(told[10], "joined=65537");
+    EXPECT_EQ(told[11], "p1=65537");
+}
+
+// Once the user is free the motor is found again: a motor that went is not asked about (the
+// answer is 0), the next window's motor on that port is.
+TEST(CommErrorRequests, TheMotorIsFoundAgainWhenTheUserIsFree)
+{
+    Session s;
+    s.Add(0, 1);
+    s.Add(0, 2);
+    s.free = false;
+    std::vector<uint32_t> answers;
+    {
+        const CCommErrorRequests::PollStep step(s.requests.get());
+        s.requests->Request({0, 1}, 1005, [&](uint32_t a) { answers.push_back(a); });
+        s.requests->Request({0, 2}, 1005, [&](uint32_t a) { answers.push_back(a); });
+    }
+    s.motors.erase({0, 1});
+    s.BecomeFree();
+    EXPECT_EQ(s.asked, std::vector<std::string>{"P0M2:1005"});
+    EXPECT_EQ(answers, (std::vector<uint32_t>{0x10001, 0x10001}));
+
+    s.free = false;
+    answers.clear();
+    {
+        const CCommErrorRequests::PollStep step(s.requests.get());
+        s.requests->Request({0, 2}, 1005, [&](uint32_t a) { answers.push_back(a); });
+    }
+    s.motors.clear();
+    s.BecomeFree();
+    EXPECT_EQ(s.asked.size(), 1u);
+    EXPECT_EQ(answers, std::vector<uint32_t>{0});
+
+    // The session went before the user was free: nothing is asked, nothing told.
+    s.Add(0, 1);
+    s.free = false;
+    answers.clear();
+    {
+        const CCommErrorRequests::PollStep step(s.requests.get());
+        s.requests->Request({0, 1}, 1005, [&](uint32_t a) { answers.push_back(a); });
+    }
+    s.requests.reset();
+    s.BecomeFree();
+    EXPECT_EQ(s.asked.size(), 1u);
+    EXPECT_TRUE(answers.empty());
+}
