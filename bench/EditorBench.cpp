@@ -74,8 +74,10 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-struct Doc : editor::ISourceDocument {
+struct Doc : editor::IDownloadSource {
     std::string path, text;
+    bool SelectTarget(uint32_t&, bool&) override { return false; }
+    void ShowTerminal(int) override {}
     std::string PathName() const override { return path; }
     std::string Title() const override { return "bench.tqs"; }
     std::string LanguageVersion() const override { return {}; }
@@ -170,10 +172,10 @@ int main(int argc, char** argv)
     const bool held = bench::RunCase("compile and download", [&] {
         port.OpenPort();
         CScanner scanner;
-        editor::CSourceBuild build(scanner, context, nullptr);
-        editor::CEditorDownload download(build, nullptr, {});
+        auto build = std::make_shared<editor::CSourceBuild>(scanner, context, nullptr);
+        editor::CEditorDownload download(build, nullptr, nullptr);
         const auto compileStart = Clock::now();
-        build.BuildActiveView(doc, motor, false, false);
+        build->BuildActiveView(doc, motor, false, false);
         const double compileMs = Ms(compileStart, Clock::now());
         bench::LineFloor f({38400, false, true, 0}, bench::MotorsNow(*rig));
         f.SetTotalTimeoutMs(port.totalTimeout);

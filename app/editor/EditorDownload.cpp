@@ -55,6 +55,23 @@ CEditorDownload::MotorKey CEditorDownload::KeyOf(CMotor& motor, bool own) const
 
 bool CEditorDownload::HoldsPort(const CCommPort* port) const { return m_session->IndexOf(port) >= 0; }
 
+bool CEditorDownload::Build(ISourceDocument& doc, CMotor* motor, bool summary)
+{
+    bool built = false;
+    if (std::shared_ptr<CSourceBuild> build = m_build.lock())
+        built = build->BuildActiveView(doc, motor, false, summary);
+    return built && SourceOpen();
+}
+
+void CEditorDownload::AskCommError(const MotorKey& key, int32_t code)
+{
+    if (!key.own)
+        m_session->RequestCommError(key.ref, code, {});
+    else if (m_commError && Find(key))
+        m_commError->OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(code),
+                                 commerror::Target::Motor(key.own));
+}
+
 CMotor* CEditorDownload::Find(const MotorKey& key) const
 {
     if (!SourceOpen() || key.ref.port < 0 || m_session->IndexOf(key.port) != key.ref.port)
@@ -73,12 +90,10 @@ bool CEditorDownload::Transmit(const MotorKey& key, const std::string& file, uin
         return true;
     } catch (const CVQXException& e) {
         Info().AddException(e);
-        // The wait let events through: the query gets the motor as it is now, if it is still there.
-        motor = Find(key);
-        if (IsRecoverableCode(e.GetCode()) && m_env.commError) {
-            if (motor)
-                m_env.commError->OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(e.GetCode()),
-                                             commerror::Target::Motor(motor));
+        // The wait let events through: the question is about the motor as it is now, if it is
+        // still there.
+        if (IsRecoverableCode(e.GetCode())) {
+            AskCommError(key, e.GetCode());
         } else {
             // No question follows (a line that went, a refused download): the user is told in a
             // box, as the option for errors asks, with what the motor was left holding.
@@ -90,13 +105,13 @@ bool CEditorDownload::Transmit(const MotorKey& key, const std::string& file, uin
     }
 }
 
-CEditorDownload::Outcome CEditorDownload::OneDownload(ISourceDocument& doc, const MotorKey& key, uint32_t& flags,
+CEditorDownload::Outcome CEditorDownload::OneDownload(IDownloadSource& doc, const MotorKey& key, uint32_t& flags,
                                                       bool single, bool buildSummary)
 {
     // Every box and wait below may close the source's window or replace the motor: both are
     // found again after each, and the download stops quietly when one is gone.
     CMotor* motor = Find(key);
-    if (!motor || !m_build.BuildActiveView(doc, motor, true, buildSummary) || !SourceOpen())
+    if (!motor || !Build(doc, motor, buildSummary))
         return Outcome::Stop;
     const std::string file = CScanner::GetCompiledFileName(doc.PathName());
     if (!FileLength(file)) {
@@ -126,15 +141,15 @@ CEditorDownload::Outcome CEditorDownload::OneDownload(ISourceDocument& doc, cons
         } catch (const CVQXException& e) {
             Info().AddException(e);
         }
-        if (m_env.showTerminal)
-            m_env.showTerminal(motor->port);
+        if (SourceOpen())
+            doc.ShowTerminal(key.ref.port);
     }
     return Outcome::Done;
 }
 
-bool CEditorDownload::Broadcast(ISourceDocument& doc, CCommPort& port, bool blind)
+bool CEditorDownload::Broadcast(IDownloadSource& doc, CCommPort& port, bool blind)
 {
-    if (!m_build.BuildActiveView(doc, nullptr, false, true) || !SourceOpen() || !HoldsPort(&port))
+    if (!Build(doc, nullptr, true) || !HoldsPort(&port))
         return false;
     const std::string file = CScanner::GetCompiledFileName(doc.PathName());
     if (!FileLength(file)) {
@@ -165,13 +180,12 @@ bool CEditorDownload::Broadcast(ISourceDocument& doc, CCommPort& port, bool blin
         Summary(true);
         return false;
     }
-    if (m_env.showTerminal)
-        m_env.showTerminal(&port);
+    doc.ShowTerminal(m_session->IndexOf(&port));
     Summary(false);
     return false;
 }
 
-bool CEditorDownload::EachMotor(ISourceDocument& doc, int portIndex, bool blind)
+bool CEditorDownload::EachMotor(IDownloadSource& doc, int portIndex, bool blind)
 {
     // The ports and motors are read afresh for each motor: a download's boxes and waits let
     // events through.
@@ -179,7 +193,7 @@ bool CEditorDownload::EachMotor(ISourceDocument& doc, int portIndex, bool blind)
     CProject& project = m_session->Project();
     const int first = portIndex < 0 ? 0 : portIndex;
     const int last = portIndex < 0 ? project.PortCount() - 1 : portIndex;
-    CCommPort* shown = nullptr;
+    const CCommPort* shown = nullptr; // compared only
     for (int p = first; p <= last; ++p) {
         CCommPort* port = project.Port(p);
         if (!port)
@@ -199,12 +213,12 @@ bool CEditorDownload::EachMotor(ISourceDocument& doc, int portIndex, bool blind)
                 return false;
         }
     }
-    if (m_env.showTerminal && shown && HoldsPort(shown))
-        m_env.showTerminal(shown);
+    if (const int index = m_session->IndexOf(shown); index >= 0)
+        doc.ShowTerminal(index);
     return true;
 }
 
-bool CEditorDownload::DownloadProgram(ISourceDocument& doc, CMotor* motor)
+bool CEditorDownload::DownloadProgram(IDownloadSource& doc, CMotor* motor)
 {
     if (!m_session)
         return false;
@@ -213,12 +227,10 @@ bool CEditorDownload::DownloadProgram(ISourceDocument& doc, CMotor* motor)
         OneDownload(doc, KeyOf(*motor), flags, true, true);
         return false;
     }
-    if (!m_env.selectTarget)
-        return false;
     uint32_t selection = m_session->TerminalKey();
     bool blind = false;
     // The box lets events through: the source's window may have closed meanwhile.
-    if (!m_env.selectTarget(selection, blind) || !SourceOpen())
+    if (!doc.SelectTarget(selection, blind) || !SourceOpen())
         return false;
     if (selection == selectmotor::kAllDefinedMotors)
         return EachMotor(doc, -1, blind);
@@ -247,9 +259,8 @@ bool CEditorDownload::DownloadProgram(ISourceDocument& doc, CMotor* motor)
             temporary->ReadVersion();
         } catch (const CVQXException& e) {
             Info().AddException(e);
-            if (IsRecoverableCode(e.GetCode()) && m_env.commError)
-                m_env.commError->OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(e.GetCode()),
-                                             commerror::Target::Motor(temporary.get()));
+            if (IsRecoverableCode(e.GetCode()))
+                AskCommError(KeyOf(*temporary, true), e.GetCode());
             Summary(true);
             return false;
         }
@@ -260,7 +271,7 @@ bool CEditorDownload::DownloadProgram(ISourceDocument& doc, CMotor* motor)
     return false;
 }
 
-void CEditorDownload::CompileAndTransmit(ISourceDocument& doc)
+void CEditorDownload::CompileAndTransmit(IDownloadSource& doc)
 {
     ui::COperationContext& context = m_context;
     Info().Show(true);
@@ -308,8 +319,8 @@ void CEditorDownload::CompileAndTransmit(ISourceDocument& doc)
         if (Find(key) && OneDownload(doc, key, flags, false, false) == Outcome::Stop)
             return;
     }
-    if (const int shown = m_session->IndexOf(motors.front().port); m_env.showTerminal && shown >= 0)
-        m_env.showTerminal(m_session->Project().Port(shown));
+    if (const int shown = m_session->IndexOf(motors.front().port); shown >= 0)
+        doc.ShowTerminal(shown);
     Summary(true);
 }
 

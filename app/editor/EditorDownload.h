@@ -2,21 +2,18 @@
 // Compiling a source document and transmitting it from the editor: to one motor, to an address of
 // a port, to all motors of a port at once (broadcast), to each motor of a port or of every port in
 // turn, or to the motors the source is associated with. Reports to the information view, shows
-// the please-wait dialog, tags the analyzer page, asks the after-download question, and hands a
-// communication error to the main frame's query.
+// the please-wait dialog, tags the analyzer page, asks the after-download question and the
+// communication-error question.
 
 #include "app/editor/SourceBuild.h"
 #include "app/shell/Session.h"
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 
 class CCommPort;
 class CMotor;
-namespace shell {
-class ISession;
-}
 
 namespace commerror {
 class ICommErrorHandler;
@@ -32,31 +29,29 @@ inline constexpr uint32_t kSeveralMotors = 0x8000;
 
 inline constexpr const char* kCannotOpenText = "Cannot open the file specified!";
 
-// What the download asks of the windows around it.
-struct DownloadSurroundings {
-    // The select-motor dialog (flags 5) preselected with `selection`; false on Cancel.
-    std::function<bool(uint32_t& selection, bool& blind)> selectTarget;
-    // Shows the terminal bar with the pane of a port.
-    std::function<void(CCommPort*)> showTerminal;
-    // The main frame's communication-error query (none: errors are only reported).
-    commerror::ICommErrorHandler* commError = nullptr;
-    // Whether the source's window (its document and build) is still open: asked after every box
-    // and wait, since the window may close meanwhile (none: it stays).
-    std::function<bool()> sourceOpen;
+// The source window a download starts from: its document, the select-motor dialog (flags 5)
+// preselected with `selection` (false on Cancel) and the terminal bar shown with a port's pane.
+class IDownloadSource : public ISourceDocument {
+public:
+    virtual bool SelectTarget(uint32_t& selection, bool& blind) = 0;
+    virtual void ShowTerminal(int portIndex) = 0;
 };
 
 class CEditorDownload {
 public:
-    // Without a session (no project) nothing is downloaded.
-    CEditorDownload(CSourceBuild& build, shell::ISession* session, DownloadSurroundings surroundings)
-        : m_build(build), m_context(build.Context()), m_session(session), m_env(std::move(surroundings)) {}
+    // `build` is the source window's: once it is gone (the window closed under a box or wait)
+    // the download stops quietly. Without a session (no project) nothing is downloaded.
+    // `commError`: the question about a record made for an address the project holds no motor at.
+    CEditorDownload(const std::shared_ptr<CSourceBuild>& build, shell::ISession* session,
+                    commerror::ICommErrorHandler* commError)
+        : m_build(build), m_context(build->Context()), m_session(session), m_commError(commError) {}
 
     // With a motor: build and download to it. Without one: ask for the target first. True when a
     // run over several motors finished (its caller shows the summary); the other paths show
     // their own and answer false.
-    bool DownloadProgram(ISourceDocument& doc, CMotor* motor);
+    bool DownloadProgram(IDownloadSource& doc, CMotor* motor);
     // Compile and Transmit: to the associated motors, else to a chosen target.
-    void CompileAndTransmit(ISourceDocument& doc);
+    void CompileAndTransmit(IDownloadSource& doc);
 
 private:
     enum class Outcome { Done, Skipped, Stop };
@@ -72,21 +67,26 @@ private:
     // The motor now; null when it (or its port, or the source's window) is gone.
     CMotor* Find(const MotorKey& key) const;
     bool HoldsPort(const CCommPort* port) const;
-    bool SourceOpen() const { return !m_env.sourceOpen || m_env.sourceOpen(); }
+    bool SourceOpen() const { return !m_build.expired(); }
+    // Builds for the motor's language (none: the source's own); false, too, when the source closed
+    // meanwhile.
+    bool Build(ISourceDocument& doc, CMotor* motor, bool summary);
+    // The communication-error question about the motor after `code` failed.
+    void AskCommError(const MotorKey& key, int32_t code);
     // Builds for the motor and transmits; flags in and out.
-    Outcome OneDownload(ISourceDocument& doc, const MotorKey& key, uint32_t& flags, bool single, bool buildSummary);
-    bool Broadcast(ISourceDocument& doc, CCommPort& port, bool blind);
-    bool EachMotor(ISourceDocument& doc, int portIndex, bool blind);
+    Outcome OneDownload(IDownloadSource& doc, const MotorKey& key, uint32_t& flags, bool single, bool buildSummary);
+    bool Broadcast(IDownloadSource& doc, CCommPort& port, bool blind);
+    bool EachMotor(IDownloadSource& doc, int portIndex, bool blind);
     // Transmits a compiled file with the dialog and the analyzer tag; reports an exception (and
     // routes a communication error). False after an exception.
     bool Transmit(const MotorKey& key, const std::string& file, uint32_t& flags, bool recordInfo);
     void Summary(bool problemsOnly);
     ui::CInfoView& Info();
 
-    CSourceBuild& m_build; // the source window's: used only while SourceOpen()
+    std::weak_ptr<CSourceBuild> m_build;
     ui::COperationContext& m_context; // the program's: outlives the window
     shell::ISession* m_session;
-    DownloadSurroundings m_env;
+    commerror::ICommErrorHandler* m_commError;
 };
 
 } // namespace editor

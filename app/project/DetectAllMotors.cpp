@@ -276,19 +276,9 @@ uint32_t CProjectRecoveryActions::DetectAllMotors(CCommPort& port, uint32_t flag
     return ::DetectAllMotors(m_project, port, flags, m_surroundings);
 }
 
-void CProjectRecoveryActions::RunRecoveryCommand(int choice)
-{
-    if (m_runCommand)
-        m_runCommand(choice);
-}
-
 void CProjectRecoveryActions::RunRecoveryCommandFor(int choice, CCommPort& port)
 {
-    if (!runCommandFor) {
-        RunRecoveryCommand(choice);
-        return;
-    }
-    runCommandFor(choice, m_project.IndexOf(&port));
+    m_surroundings.RunRecoveryCommand(choice, m_project.IndexOf(&port));
 }
 
 bool CProjectRecoveryActions::HoldsPort(const CCommPort* port) const { return m_project.IndexOf(port) >= 0; }

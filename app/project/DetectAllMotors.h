@@ -9,7 +9,6 @@
 #include "app/shell/CommErrorQuery.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class CCommPort;
@@ -58,6 +57,9 @@ public:
         (void)port, (void)detected;
         return kMergeIgnore;
     }
+    // A recovery command of the communication-error query (kRunSetupWizard and the rest), with
+    // the index of the port the request was about (-1: none); the main frame runs it.
+    virtual void RunRecoveryCommand(int choice, int portIndex) { (void)choice, (void)portIndex; }
 };
 
 // Every port's motors are about to go (another project, the port list replaced): MotorsChanging
@@ -74,19 +76,16 @@ uint32_t DetectAllMotors(CProject& project, CCommPort& port, uint32_t flags, IDe
 bool MergeDetectedMotors(CCommPort& port, const CCommPort& detected, int answer);
 
 // What the communication-error query does with the project: detection through DetectAllMotors,
-// warnings and the summary in the information view, the recovery commands through a callback.
+// warnings and the summary in the information view, the recovery commands through the surroundings.
 class CProjectRecoveryActions final : public commerror::ICommErrorActions {
 public:
-    CProjectRecoveryActions(CProject& project, IDetectionSurroundings& surroundings,
-                            std::function<void(int)> runCommand = {})
-        : m_project(project), m_surroundings(surroundings), m_runCommand(std::move(runCommand))
+    CProjectRecoveryActions(CProject& project, IDetectionSurroundings& surroundings)
+        : m_project(project), m_surroundings(surroundings)
     {
     }
     uint32_t DetectAllMotors(CCommPort& port, uint32_t flags) override;
-    void RunRecoveryCommand(int choice) override;
+    void RunRecoveryCommand(int choice) override { m_surroundings.RunRecoveryCommand(choice, -1); }
     void RunRecoveryCommandFor(int choice, CCommPort& port) override;
-    // Takes the recovery commands with the index of the port the request was about.
-    std::function<void(int choice, int portIndex)> runCommandFor;
     void AddInfoWarning(const std::string& text) override;
     void ShowInfoSummary() override;
     bool HoldsPort(const CCommPort* port) const override;
@@ -94,5 +93,4 @@ public:
 private:
     CProject& m_project;
     IDetectionSurroundings& m_surroundings;
-    std::function<void(int)> m_runCommand;
 };

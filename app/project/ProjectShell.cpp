@@ -6,7 +6,7 @@ void CProjectShell::RunStartup()
 {
     if (m_project.Context().Options().RestoreSerialState)
         m_project.OpenSavedPorts();
-    if (m_project.Context().Options().RunStartup && runMacro)
+    if (m_project.Context().Options().RunStartup)
         if (CMacro* startup = m_project.StartupMacro())
-            runMacro(*startup);
+            RunMacro(*startup);
 }

@@ -1,12 +1,11 @@
 #pragma once
-// The open project as the shell sees it (name, path, saving, ports, start-up, polling flag).
+// The open project as the shell sees it (name, path, saving, ports, start-up, polling flag). The
+// session that owns the project opens others and runs macros.
 
 #include "app/project/Project.h"
 #include "app/shell/ShellProject.h"
 
-#include <functional>
-
-class CProjectShell final : public shell::IShellProject {
+class CProjectShell : public shell::IShellProject {
 public:
     explicit CProjectShell(CProject& project) : m_project(project) {}
 
@@ -19,15 +18,9 @@ public:
     // Opens the ports saved open ("RestoreSerialState") and runs the "startup" macro ("RunStartup").
     void RunStartup() override;
     bool PollingAllowed() const override { return m_project.pollingAllowed; }
-    bool OpenOrNew(const std::string& fileName, bool keepState) override
-    {
-        return openOrNew && openOrNew(fileName, keepState);
-    }
-    // Opens another project (the session's).
-    std::function<bool(const std::string&, bool)> openOrNew;
 
     // Runs a macro through the terminal of the current port (the terminal bar's).
-    std::function<void(CMacro&)> runMacro;
+    virtual void RunMacro(CMacro& macro) = 0;
 
 private:
     CProject& m_project;

@@ -648,15 +648,9 @@ TEST_F(EditorGui, AMotorUnpluggedMidDownloadStopsTheRunWithAClearErrorAndTheOthe
     CCommPort& usb = *project.Port(0);
     usb.OpenPort();
     RecordingQuery query;
-    const uint32_t target = selectmotor::MakeSelection(0, selectmotor::kEachMotorAddress);
-    CTestSession session(project);
+    CTestSession session(project, &query);
     env.session = &session;
     env.commError = &query;
-    env.selectTarget = [&](uint32_t& selection, bool& blind) {
-        selection = target;
-        blind = false;
-        return true;
-    };
     auto body = [&](size_t i) {
         return rig->WithMotor(i, [](vqxsim::SimMotor& m) { return m.Program().Valid() ? m.Program().Body() : "<invalid>"; });
     };
@@ -687,6 +681,15 @@ TEST_F(EditorGui, AMotorUnpluggedMidDownloadStopsTheRunWithAClearErrorAndTheOthe
             bridge.Unplug(rig->Device(1));
             unplugged = true;
         }
+    });
+    // Each motor of the port in turn, chosen in the select-motor dialog.
+    WhenModal([](QWidget* w) {
+        auto* dlg = qobject_cast<CSelectMotorDlg*>(w);
+        ASSERT_NE(dlg, nullptr);
+        const auto items = dlg->Motors()->findItems(QStringLiteral("Each Motor in port \"USB\""), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        dlg->Motors()->setCurrentItem(items.front());
+        dlg->accept();
     });
     frame.Commands().Execute(editor::ID_COMPILE_TRANSMIT_TQX_TO);
     ASSERT_TRUE(unplugged) << frame.InfoBar()->CopyText();

@@ -39,11 +39,11 @@ namespace {
 constexpr int kProgramTemplate = 129;
 constexpr int kCalibrationTemplate = 135;
 
-QWidget* MakeView(EditorEnvironment& env, const QString& path, std::string* error,
-                  const std::function<void(int, const QString&)>& setStatusPane)
+QWidget* MakeView(EditorEnvironment& env, const QString& path, std::string* error, CMainStatusBar* bar)
 {
     auto* view = new CVQXView(env);
-    view->setStatusPane = setStatusPane;
+    if (bar) // gone with the status bar: a view closed while the main window goes
+        QObject::connect(view, &CVQXView::paneText, bar, &CMainStatusBar::SetPaneText);
     if (!path.isEmpty() && !view->GetDocument()->OnOpenDocument(path, error)) {
         delete view;
         return nullptr;
@@ -68,13 +68,8 @@ void RegisterEditor(fw::DocTemplates& templates, shell::IFrameSite& site, Editor
     CInfoBar* infoBar = site.InfoBar();
     for (int id : {kProgramTemplate, kCalibrationTemplate})
         if (fw::CDocTemplate* t = templates.Find(id))
-            t->makeView = [&env, bar = QPointer<CMainStatusBar>(site.StatusBar())](const QString& path,
-                                                                                    std::string* error) {
-                // A view closed while the main window goes finds the status bar gone.
-                return MakeView(env, path, error, [bar](int id, const QString& text) {
-                    if (bar)
-                        bar->SetPaneText(id, text);
-                });
+            t->makeView = [&env, bar = QPointer<CMainStatusBar>(site.StatusBar())](const QString& path, std::string* error) {
+                return MakeView(env, path, error, bar.data());
             };
 
     // The editor's commands in the frame's table, and its menu while a source view is active.

@@ -1,15 +1,9 @@
 #pragma once
 // What the source editor reaches outside itself: the program's context (questions, information
-// lines, settings, desktop services, the one compiler), the session with its project, the main
-// frame's communication-error query and the terminal bar. The program owns one and hands it to
-// RegisterEditor, which gives it to every source view; the session fills in the project's parts.
+// lines, settings, desktop services, the one compiler), the session with its project and the main
+// frame's communication-error query. The program owns one and hands it to RegisterEditor, which
+// gives it to every source view; the session fills in the project's parts.
 
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
-
-class CCommPort;
 class COptions;
 class QMdiArea;
 class CProject;
@@ -37,10 +31,6 @@ struct EditorEnvironment {
     shell::CAppContext* app = nullptr;
     shell::ISession* session = nullptr;
     commerror::ICommErrorHandler* commError = nullptr;
-    // Shows the terminal bar with the pane of a port.
-    std::function<void(CCommPort*)> showTerminal;
-    // The select-motor dialog for the download (flags 5); none: the real dialog.
-    std::function<bool(uint32_t& selection, bool& blind)> selectTarget;
 
     ui::COperationContext& Context() const;
     // The session's project; null without a session.

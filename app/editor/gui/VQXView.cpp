@@ -3,7 +3,6 @@
 
 #include "app/framework/gui/CommandTable.h"
 #include "app/editor/EditorCommands.h"
-#include "app/editor/EditorDownload.h"
 #include "app/framework/gui/Text8.h"
 #include "app/editor/gui/DocPropertiesDlg.h"
 #include "app/editor/gui/EditorEnvironment.h"
@@ -15,6 +14,7 @@
 #include "app/framework/gui/TextPrinting.h"
 #include "app/project/Project.h"
 #include "app/project/gui/SelectMotorDlg.h"
+#include "app/project/gui/TerminalBar.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/gui/Help.h"
 #include "core/VQXException.h"
@@ -84,8 +84,8 @@ CVQXView::CVQXView(editor::EditorEnvironment& env, QWidget* parent)
 
 CVQXView::~CVQXView()
 {
-    SetPane(cmd::ID_INDICATOR_VERSION, QString());
-    SetPane(cmd::ID_INDICATOR_POSITION, QString());
+    Q_EMIT paneText(cmd::ID_INDICATOR_VERSION, QString());
+    Q_EMIT paneText(cmd::ID_INDICATOR_POSITION, QString());
 }
 
 void CVQXView::ApplyStyle()
@@ -242,13 +242,7 @@ void CVQXView::HighlightSyntax()
 
 void CVQXView::ShowVersion()
 {
-    SetPane(cmd::ID_INDICATOR_VERSION, QStringLiteral("Version: ") + QString::fromStdString(m_env.Scanner().Version()));
-}
-
-void CVQXView::SetPane(int id, const QString& text)
-{
-    if (setStatusPane)
-        setStatusPane(id, text);
+    Q_EMIT paneText(cmd::ID_INDICATOR_VERSION, QStringLiteral("Version: ") + QString::fromStdString(m_env.Scanner().Version()));
 }
 
 QString CVQXView::LineColText() const
@@ -270,7 +264,7 @@ bool CVQXView::IsActiveView() const
 void CVQXView::UpdateLineCol()
 {
     if (IsActiveView())
-        SetPane(cmd::ID_INDICATOR_POSITION, LineColText());
+        Q_EMIT paneText(cmd::ID_INDICATOR_POSITION, LineColText());
 }
 
 // ---- editing -------------------------------------------------------------------------------------
@@ -430,50 +424,30 @@ void CVQXView::RestoreSelection() { textfind::RestoreViewSelection(*this, m_save
 
 // ---- commands ------------------------------------------------------------------------------------
 
-editor::CSourceBuild& CVQXView::Build()
+std::shared_ptr<editor::CSourceBuild> CVQXView::Build()
 {
-    m_build = std::make_unique<editor::CSourceBuild>(m_env.Scanner(), m_env.Context(),
-                                                     m_env.Project());
-    return *m_build;
+    m_build = std::make_shared<editor::CSourceBuild>(m_env.Scanner(), m_env.Context(), m_env.Project());
+    return m_build;
 }
 
-bool CVQXView::ScanActiveView(CMotor* motor, bool useAssociatedMotor, bool showSummary)
+editor::CEditorDownload CVQXView::Download() { return editor::CEditorDownload(Build(), m_env.session, m_env.commError); }
+
+bool CVQXView::DownloadProgram(CMotor* motor) { return Download().DownloadProgram(*this, motor); }
+
+bool CVQXView::SelectTarget(uint32_t& selection, bool& blind)
 {
-    return Build().ScanActiveView(*this, motor, useAssociatedMotor, showSummary);
+    CProject* project = m_env.Project();
+    if (!project)
+        return false;
+    CSelectMotorDlg dlg(window(), *project, &selection, selectmotor::kGroupChoices | selectmotor::kBlindDownload,
+                        selectmotor::kDefaultPrompt, &blind);
+    return dlg.exec() == QDialog::Accepted;
 }
 
-bool CVQXView::BuildActiveView(CMotor* motor, bool useAssociatedMotor, bool showSummary)
+void CVQXView::ShowTerminal(int portIndex)
 {
-    return Build().BuildActiveView(*this, motor, useAssociatedMotor, showSummary);
-}
-
-namespace {
-
-editor::DownloadSurroundings Surroundings(editor::EditorEnvironment& env, QWidget* parent, QWidget* view)
-{
-    editor::DownloadSurroundings s;
-    s.sourceOpen = [view = QPointer<QWidget>(view)] { return !view.isNull(); };
-    s.showTerminal = env.showTerminal;
-    s.commError = env.commError;
-    s.selectTarget = env.selectTarget;
-    if (!s.selectTarget)
-        s.selectTarget = [&env, parent](uint32_t& selection, bool& blind) {
-            CProject* project = env.Project();
-            if (!project)
-                return false;
-            CSelectMotorDlg dlg(parent, *project, &selection, selectmotor::kGroupChoices | selectmotor::kBlindDownload,
-                                selectmotor::kDefaultPrompt, &blind);
-            return dlg.exec() == QDialog::Accepted;
-        };
-    return s;
-}
-
-} // namespace
-
-bool CVQXView::DownloadProgram(CMotor* motor)
-{
-    editor::CEditorDownload download(Build(), m_env.session, Surroundings(m_env, window(), this));
-    return download.DownloadProgram(*this, motor);
+    if (auto* bar = window()->findChild<CTerminalBar*>())
+        bar->ShowPane(portIndex);
 }
 
 std::string CVQXView::KeywordInformation() const
@@ -577,21 +551,17 @@ bool CVQXView::OnCommand(int id)
     switch (id) {
     case editor::ID_SCAN_FOR_ERRORS:
         info.Show(true);
-        if (ScanActiveView(nullptr, true, true))
+        if (Build()->ScanActiveView(*this, nullptr, true, true))
             info.ShowSummary(true, true, questions);
         return true;
     case editor::ID_COMPILE_TQX:
     case editor::ID_COMPILE_SCX:
         info.Show(true);
-        if (BuildActiveView(nullptr, true, false))
+        if (Build()->BuildActiveView(*this, nullptr, true, false))
             info.ShowSummary(true, true, questions);
         return true;
     case editor::ID_COMPILE_TRANSMIT_TQX:
-    case editor::ID_COMPILE_TRANSMIT_SCX: {
-        editor::CEditorDownload download(Build(), m_env.session, Surroundings(m_env, window(), this));
-        download.CompileAndTransmit(*this);
-        return true;
-    }
+    case editor::ID_COMPILE_TRANSMIT_SCX: Download().CompileAndTransmit(*this); return true;
     case editor::ID_COMPILE_TRANSMIT_TQX_TO:
     case editor::ID_COMPILE_TRANSMIT_SCX_TO:
         info.Show(true);

@@ -7,13 +7,11 @@
 
 #include "app/framework/gui/DocTemplates.h"
 #include "app/shell/FindReplace.h"
-#include "app/editor/SourceBuild.h"
+#include "app/editor/EditorDownload.h"
 #include "app/editor/SourceFile.h"
 #include "app/editor/WheelSteps.h"
 
 #include <QPlainTextEdit>
-
-#include <functional>
 
 #include <memory>
 #include <string>
@@ -24,15 +22,11 @@ class CSourceHighlighter;
 class CVQXDoc;
 
 namespace editor {
-class CEditorDownload;
-}
-
-namespace editor {
 struct EditorEnvironment;
 }
 
 class CVQXView : public QPlainTextEdit,
-                 public editor::ISourceDocument,
+                 public editor::IDownloadSource,
                  public textfind::IFindTarget,
                  public fw::IDocumentView {
     Q_OBJECT
@@ -42,8 +36,6 @@ public:
 
     CVQXDoc* GetDocument() const { return m_doc; }
     editor::EditorEnvironment& Environment() const { return m_env; }
-    // Shows a text in a status pane of the main window (none: the view has no status bar).
-    std::function<void(int paneId, const QString& text)> setStatusPane;
     editor::SourceProperties& Properties() { return m_properties; }
     CSourceHighlighter* Highlighter() const { return m_highlighter; }
 
@@ -67,8 +59,6 @@ public:
     void ShowVersion();
     QString LineColText() const;
 
-    bool ScanActiveView(CMotor* motor, bool useAssociatedMotor, bool showSummary);
-    bool BuildActiveView(CMotor* motor, bool useAssociatedMotor, bool showSummary);
     bool DownloadProgram(CMotor* motor);
     // The view's commands; false for an id that is not one of them.
     bool OnCommand(int id);
@@ -85,6 +75,9 @@ public:
     // "Save changes to <file>?" when the text changed: Yes saves (false when that fails), Cancel
     // keeps the window open.
     bool SaveModified() override;
+    // IDownloadSource
+    bool SelectTarget(uint32_t& selection, bool& blind) override;
+    void ShowTerminal(int portIndex) override;
 
     // IFindTarget
     std::string SelectedText() const override;
@@ -104,6 +97,10 @@ public:
     // mode) the editor's topic.
     void OnHelp(bool hitTest);
 
+Q_SIGNALS:
+    // A text for a status pane of the main window (the caret's place, the language version).
+    void paneText(int paneId, const QString& text);
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -113,7 +110,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void SetPane(int id, const QString& text);
     // Whether the user works in this view: it has the focus or is its frame's active child.
     bool IsActiveView() const;
     void RemoveLineMark();
@@ -122,13 +118,15 @@ private:
     void DeleteLine();
     void EditProperties();
     void AssociateToMotor();
-    editor::CSourceBuild& Build();
+    // A build of its own for each command; a download that outlives the view finds it gone.
+    std::shared_ptr<editor::CSourceBuild> Build();
+    editor::CEditorDownload Download();
 
     editor::EditorEnvironment& m_env;
     CVQXDoc* m_doc;
     CSourceHighlighter* m_highlighter;
     editor::SourceProperties m_properties;
-    std::unique_ptr<editor::CSourceBuild> m_build;
+    std::shared_ptr<editor::CSourceBuild> m_build;
     std::string m_languageKey; // path and version of the language in use
     bool m_lineMarked = false;
     editor::CWheelSteps m_wheel;

@@ -71,8 +71,8 @@ private:
 } // namespace
 
 CProjectSession::CProjectSession(CMainFrame& frame)
-    : CProjectLookups(m_project), m_frame(frame), m_bar(new CTerminalBar(frame.Context().Operation())), m_actions(m_project, *this, [this](int choice) { RunRecoveryCommand(choice); }),
-      m_query(m_actions, frame.Context().Questions()), m_commErrors(CommErrorSeams()), m_shell(m_project)
+    : CProjectLookups(m_project), CProjectShell(m_project), m_frame(frame), m_bar(new CTerminalBar(frame.Context().Operation(), frame.Commands())), m_actions(m_project, *this),
+      m_query(m_actions, frame.Context().Questions()), m_commErrors(CommErrorSeams())
 {
     m_frame.SetCommErrorRequests(&m_commErrors);
     m_project.SetContext(&frame.Context().Operation());
@@ -94,15 +94,8 @@ CProjectSession::CProjectSession(CMainFrame& frame)
     m_bar->SetProject(&m_project);
     m_bar->SetCommErrorHandler(&m_query);
     m_frame.SetTerminalPoll([this] { return m_bar->PollIncoming(); });
-    m_frame.SetProject(&m_shell);
+    m_frame.SetProject(this);
     m_project.collectDocuments = [this] { return CollectDocuments(); };
-    m_shell.openOrNew = [this](const std::string& file, bool keep) { return OpenOrNew(file, keep); };
-    m_shell.runMacro = [this](CMacro& macro) {
-        if (m_bar->CurrentTab() < 0)
-            return;
-        fw::LongOperation busy;
-        m_macros.Run(macro, m_bar->Pane(m_bar->CurrentTab()), [] { QApplication::processEvents(); });
-    };
     // Keys without a menu item live on the frame's window, so that they work wherever the focus is.
     for (int d = 0; d <= 9; ++d) {
         fw::CommandInfo key;
@@ -128,13 +121,11 @@ CProjectSession::CProjectSession(CMainFrame& frame)
     add(terminalmenu::kSave, "Save");
     add(terminalmenu::kCopy, "Copy");
     m_frame.AddCommandHandler([this](int id) { return OnCommand(id); });
-    m_bar->runCommand = [this](int id) { m_frame.Commands().Execute(id); };
     // The configuration tree and the commands of the project.
     m_tree = new CConfigBar(m_frame.Commands());
     m_frame.ConfigBar()->setWidget(m_tree);
     m_tree->SetProject(&m_project);
     m_commands = std::make_unique<CFrameCommands>(m_frame, *this, *m_bar, *m_tree, m_query);
-    m_actions.runCommandFor = [this](int choice, int portIndex) { RunRecoveryCommand(choice, portIndex); };
     if (CInfoBar* info = m_frame.InfoBar())
         info->runCalibration = [this](uint32_t dataWord, bool verify) {
             m_commands->Calibration().OnCalibrateMotorKey(dataWord, verify);
@@ -165,7 +156,6 @@ CProjectSession::~CProjectSession()
     if (m_editor) {
         m_editor->session = nullptr;
         m_editor->commError = nullptr;
-        m_editor->showTerminal = {};
     }
     // The bar outlives the session (the frame deletes it): it must not reach the project after.
     if (m_bar)
@@ -223,6 +213,14 @@ bool CProjectSession::RunShortcutMacro(int digit)
     // and no close may start anything meanwhile.
     fw::LongOperation busy;
     return m_macros.Run(*macro, m_bar->Pane(m_bar->CurrentTab()), [] { QApplication::processEvents(); });
+}
+
+void CProjectSession::RunMacro(CMacro& macro)
+{
+    if (m_bar->CurrentTab() < 0)
+        return;
+    fw::LongOperation busy;
+    m_macros.Run(macro, m_bar->Pane(m_bar->CurrentTab()), [] { QApplication::processEvents(); });
 }
 
 void CProjectSession::RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then)
@@ -294,10 +292,8 @@ bool CProjectSession::OnCommand(int id)
     switch (id) {
     case cmd::ID_MACRO: {
         // On the heap as the frame's child: a macro it runs pumps events, and the frame may go.
-        fw::ModalDialog<CMacrosDlg> dlg(
-            &m_frame, m_project, m_macros, m_project.Context().Questions(),
-            [this]() -> IMacroTarget* { return m_bar->CurrentTab() >= 0 ? &m_bar->Pane(m_bar->CurrentTab()) : nullptr; },
-            m_frame.Context());
+        fw::ModalDialog<CMacrosDlg> dlg(&m_frame, m_project, m_macros, m_project.Context().Questions(), *m_bar,
+                                        m_frame.Context());
         dlg.exec();
         return true;
     }
@@ -549,23 +545,16 @@ bool CProjectSession::OpenOrNew(const std::string& fileName, bool keepState, boo
         recentProject(m_project.FileName);
     RestoreDocuments();
     if (runStartup)
-        m_shell.RunStartup();
+        RunStartup();
     PortsChanged();
     m_frame.UpdateFrameTitle();
     return true;
 }
 
-// The editor reaches the session's project, communication-error query and terminal bar.
+// The editor reaches the session's project and communication-error query.
 void CProjectSession::ConnectEditor(editor::EditorEnvironment& env)
 {
     m_editor = &env;
     env.session = this;
     env.commError = &m_query;
-    CTerminalBar* bar = m_bar;
-    env.showTerminal = [bar, frame = &m_frame](CCommPort* port) {
-        if (fw::CDockDlg* dock = frame->TerminalBar())
-            dock->show();
-        if (port && port->id >= 0 && port->id < bar->Tabs()->count())
-            bar->Tabs()->setCurrentIndex(port->id);
-    };
 }

@@ -31,7 +31,7 @@ namespace fw {
 class DocTemplates;
 }
 
-class CProjectSession final : public IDetectionSurroundings, public CProjectLookups {
+class CProjectSession final : public IDetectionSurroundings, public CProjectLookups, public CProjectShell {
 public:
     // The project's ports, the query and every window and dialog the session makes work in the
     // frame's context.
@@ -48,8 +48,7 @@ public:
     CConfigBar& ConfigBar() { return *m_tree; }
     CFrameCommands& Commands() { return *m_commands; }
     commerror::ICommErrorHandler& CommErrorHandler() { return m_query; }
-    // The editor reaches this project, its communication-error query and the terminal bar (until
-    // the session goes).
+    // The editor reaches this project and its communication-error query (until the session goes).
     void ConnectEditor(editor::EditorEnvironment& env);
     // Ctrl+digit: the first macro with that shortcut runs, unless one runs already.
     bool RunShortcutMacro(int digit);
@@ -60,7 +59,9 @@ public:
     // or the default project (empty). A file that cannot be read is reported and changes nothing.
     // keepState: the ports stay open and the documents stay (a project saved under a new name).
     // runStartup false: the caller runs the project's start-up itself (the program's start).
-    bool OpenOrNew(const std::string& fileName, bool keepState, bool runStartup = true);
+    bool OpenOrNew(const std::string& fileName, bool keepState, bool runStartup);
+    bool OpenOrNew(const std::string& fileName, bool keepState) override { return OpenOrNew(fileName, keepState, true); }
+    void RunMacro(CMacro& macro) override;
     // The templates that open the project's documents (none: documents are not restored).
     void SetTemplates(fw::DocTemplates* templates);
     // The OpenDocuments text of the documents open now, and opening them from the project's.
@@ -72,7 +73,7 @@ public:
     // The communication-error query's Setup Wizard, Lock-up Wizard and Manual Settings choices:
     // their commands, queued behind the operation that failed.
     // A recovery command of the error query; the lock-up wizard starts on the port of the error.
-    void RunRecoveryCommand(int choice, int portIndex = -1);
+    void RunRecoveryCommand(int choice, int portIndex = -1) override;
 
     // The commands the session handles: Tools > Macros, the terminal's Clear, Save and Copy.
     bool OnCommand(int id);
@@ -110,7 +111,6 @@ private:
     CProjectRecoveryActions m_actions;
     commerror::CCommErrorQuery m_query;
     shell::CCommErrorRequests m_commErrors;
-    CProjectShell m_shell;
     CMacroRunner m_macros;
     CConfigBar* m_tree;
     std::unique_ptr<CFrameCommands> m_commands;

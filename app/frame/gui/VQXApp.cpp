@@ -98,12 +98,9 @@ void CVQXApp::RegisterTemplates()
     // A terminal document's caret position goes to the frame's status pane.
     auto makeTermView = [this](const QString& path, std::string* error) -> QWidget* {
         auto* view = static_cast<CTermView*>(MakeTermView(m_context->Operation(), path, error));
-        if (view)
-            view->positionChanged = [bar = QPointer<CMainStatusBar>(m_frame ? m_frame->StatusBar() : nullptr)](
-                                        const QString& text) {
-                if (bar)
-                    bar->SetPaneText(cmd::ID_INDICATOR_POSITION, text);
-            };
+        if (CMainStatusBar* bar = view && m_frame ? m_frame->StatusBar() : nullptr)
+            connect(view, &CTermView::positionChanged, bar,
+                    [bar](const QString& text) { bar->SetPaneText(cmd::ID_INDICATOR_POSITION, text); });
         return view;
     };
     m_templates.Find(IDR_TERMTYPE)->makeView = makeTermView;

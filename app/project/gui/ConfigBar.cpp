@@ -10,6 +10,7 @@
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
 
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -168,8 +169,8 @@ void CConfigBar::RebuildTree(bool show)
         root->setExpanded(true);
     }
     m_tree->setUpdatesEnabled(true);
-    if (show && showBar)
-        showBar();
+    if (auto* dock = qobject_cast<QDockWidget*>(parentWidget()); dock && show)
+        dock->show();
 }
 
 ConfigNode CConfigBar::ItemData(const QTreeWidgetItem* item)
@@ -245,11 +246,8 @@ bool CConfigBar::DropFiles(QTreeWidgetItem* target, const std::vector<std::strin
         AddItem(target, file);
     }
     target->setExpanded(true);
-    if (!added.empty()) {
+    if (!added.empty())
         m_project->modified = true;
-        if (filesAdded)
-            filesAdded();
-    }
     return !added.empty();
 }
 

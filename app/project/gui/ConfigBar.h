@@ -7,7 +7,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class CProject;
@@ -31,7 +30,7 @@ public:
     CConfigBar(fw::CommandTable& commands, QWidget* parent = nullptr);
 
     void SetProject(CProject* project);
-    // Refills the tree from the project; `show` makes the frame show the bar (showBar).
+    // Refills the tree from the project; `show` shows the bar (its dock).
     void RebuildTree(bool show = false);
     // The selected item (kind and indexes), none without a selection.
     std::optional<ConfigNode> Selected() const;
@@ -46,11 +45,6 @@ public:
     QTreeWidget* Tree() const { return m_tree; }
     QPushButton* FindButton() const { return m_find; }
     QTreeWidgetItem* ItemOf(int port, int motor = -1, int file = -1) const;
-
-    // The frame shows the bar.
-    std::function<void()> showBar;
-    // Files were added to a motor (the project was marked modified).
-    std::function<void()> filesAdded;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 #include "app/framework/gui/Text8.h"
 #include "app/project/Project.h"
 #include "app/project/gui/MacroPropertiesDlg.h"
+#include "app/project/gui/TerminalBar.h"
 #include "app/shell/gui/Help.h"
 
 #include <QApplication>
@@ -15,9 +16,9 @@
 #include <QVBoxLayout>
 
 CMacrosDlg::CMacrosDlg(QWidget* parent, CProject& project, CMacroRunner& runner, ui::IQuestions& questions,
-                       std::function<IMacroTarget*()> target, const shell::CAppContext& app)
+                       CTerminalBar& terminal, const shell::CAppContext& app)
     : QDialog(parent), m_project(project), m_form(project, runner, questions), m_questions(questions), m_app(app),
-      m_target(std::move(target)), m_list(new QTreeWidget(this))
+      m_terminal(terminal), m_list(new QTreeWidget(this))
 {
     setObjectName(QStringLiteral("168"));
     setWindowTitle(QString::fromLatin1(CMacrosForm::kTitle));
@@ -108,7 +109,7 @@ void CMacrosDlg::OnRun()
         for (int id : ids)
             Button(id)->setEnabled(on);
     };
-    IMacroTarget* target = m_target ? m_target() : nullptr;
+    IMacroTarget* target = m_terminal.CurrentTab() >= 0 ? &m_terminal.Pane(m_terminal.CurrentTab()) : nullptr;
     if (!target && Selected() >= 0)
         return; // no terminal port: the macro does not run
     enable(false);

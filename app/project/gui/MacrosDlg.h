@@ -7,8 +7,7 @@
 
 #include <QDialog>
 
-#include <functional>
-
+class CTerminalBar;
 class QPushButton;
 class QTreeWidget;
 
@@ -19,10 +18,10 @@ class CAppContext;
 class CMacrosDlg : public QDialog {
     Q_OBJECT
 public:
-    // `target`: the terminal pane of the current port when Run is pressed (none: no port); `app`:
+    // Run works through the terminal pane of the bar's current port (none: no port); `app`:
     // where Help opens its topic.
     CMacrosDlg(QWidget* parent, CProject& project, CMacroRunner& runner, ui::IQuestions& questions,
-               std::function<IMacroTarget*()> target, const shell::CAppContext& app);
+               CTerminalBar& terminal, const shell::CAppContext& app);
 
     QTreeWidget* List() const { return m_list; }
     QPushButton* Button(int id) const;
@@ -41,6 +40,6 @@ private:
     CMacrosForm m_form;
     ui::IQuestions& m_questions;
     const shell::CAppContext& m_app;
-    std::function<IMacroTarget*()> m_target;
+    CTerminalBar& m_terminal;
     QTreeWidget* m_list;
 };

@@ -84,10 +84,7 @@ platform::rtf::Document DocumentOfText(const QTextEdit* edit)
 CTermView::CTermView(ui::COperationContext& context, QWidget* parent) : QTextEdit(parent), m_context(context)
 {
     setAcceptRichText(false);
-    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
-        if (positionChanged)
-            positionChanged(PositionText());
-    });
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { Q_EMIT positionChanged(PositionText()); });
 }
 
 bool CTermView::Open(const QString& path, const COptions& options, std::string* error)

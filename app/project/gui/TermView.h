@@ -9,7 +9,6 @@
 
 #include <QTextEdit>
 
-#include <functional>
 #include <string>
 
 class COptions;
@@ -31,8 +30,6 @@ public:
 
     // The caret's position as the status bar shows it.
     QString PositionText() const;
-    // Told the position text whenever the caret moves.
-    std::function<void(const QString&)> positionChanged;
 
     // Find (Ctrl+F), Replace (Ctrl+H) and Find Next (F3) of the main frame while this view is
     // active; false for other commands.
@@ -44,6 +41,10 @@ public:
     void ReplaceSelection(const std::string& with) override;
     void SaveSelection() override;
     void RestoreSelection() override;
+
+Q_SIGNALS:
+    // The position text, whenever the caret moves.
+    void positionChanged(const QString& text);
 
 private:
     ui::COperationContext& m_context;

@@ -16,6 +16,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QHBoxLayout>
@@ -31,7 +32,8 @@ namespace {
 const char* const kNoPort = " No port defined!";
 }
 
-CTerminalBar::CTerminalBar(ui::COperationContext& context, QWidget* parent) : QWidget(parent), m_context(context)
+CTerminalBar::CTerminalBar(ui::COperationContext& context, fw::CommandTable& commands, QWidget* parent)
+    : QWidget(parent), m_context(context), m_commands(commands)
 {
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QString::number(kTabs));
@@ -266,6 +268,14 @@ void CTerminalBar::ShowPortText(int portIndex, const std::string& text)
         Pane(portIndex).ShowText(text);
 }
 
+void CTerminalBar::ShowPane(int portIndex)
+{
+    if (auto* dock = qobject_cast<QDockWidget*>(parentWidget()))
+        dock->show();
+    if (portIndex >= 0 && portIndex < m_tabs->count())
+        m_tabs->setCurrentIndex(portIndex);
+}
+
 void CTerminalBar::SwitchTab(int delta)
 {
     const int n = m_tabs->count();
@@ -363,10 +373,7 @@ QMenu* CTerminalBar::MakeContextMenu()
                 QAction* a = into->addAction(QString::fromLatin1(item.text.c_str()));
                 a->setObjectName(QString::number(item.id));
                 const int id = item.id;
-                connect(a, &QAction::triggered, this, [this, id] {
-                    if (runCommand)
-                        runCommand(id);
-                });
+                connect(a, &QAction::triggered, this, [this, id] { m_commands.Execute(id); });
             }
         }
     };

@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class CTerminalTextView;
@@ -20,6 +19,9 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
+namespace fw {
+class CommandTable;
+}
 namespace ui {
 class COperationContext;
 }
@@ -32,8 +34,9 @@ public:
                  kSendButton = 1156, kFirstPane = 7000 };
     static constexpr int kPanes = CProject::kMaxPorts;
 
-    // `context`: the settings its panes are drawn with, and the context used while no project is set.
-    explicit CTerminalBar(ui::COperationContext& context, QWidget* parent = nullptr);
+    // `context`: the settings its panes are drawn with, and the context used while no project is
+    // set; `commands`: the main frame's table, which runs the context menu's commands.
+    CTerminalBar(ui::COperationContext& context, fw::CommandTable& commands, QWidget* parent = nullptr);
     ~CTerminalBar() override;
 
     // The project whose ports the tabs show (not owned); the request handler of the main frame.
@@ -49,12 +52,12 @@ public:
     // current tab.
     int GetTargetAddress(int tab) const;
     void ShowPortText(int portIndex, const std::string& text);
+    // Shows the bar with the pane of a port.
+    void ShowPane(int portIndex);
     // Sends what the command line holds (Enter or Send).
     void SendCommandLine();
-    // The context menu of the current pane at a position of its view; its commands go to
-    // `runCommand` (the main frame's command table).
+    // The context menu of the current pane.
     QMenu* MakeContextMenu();
-    std::function<void(int id)> runCommand;
     // Writes the current pane as a ".trm" file (RTF), replacing the file atomically. False with
     // *error set when it could not be written.
     bool SavePane(int portIndex, const std::string& path, std::string* error);
@@ -90,6 +93,7 @@ private:
     void FocusActiveView();
 
     ui::COperationContext& m_context;
+    fw::CommandTable& m_commands;
     CProject* m_project = nullptr;
     commerror::ICommErrorHandler* m_commError = nullptr;
     QTabBar* m_tabs;

@@ -23,9 +23,19 @@ using transfer::UploadMatchesImage;
 
 namespace {
 
-struct FakeDoc : editor::ISourceDocument {
+// The source window: its select-motor dialog answers `target`; the terminal panes it showed.
+struct FakeDoc : editor::IDownloadSource {
     std::string path;
     std::string text;
+    uint32_t target = 0;
+    std::vector<int> terminalShown;
+    bool SelectTarget(uint32_t& selection, bool& blind) override
+    {
+        selection = target;
+        blind = false;
+        return true;
+    }
+    void ShowTerminal(int portIndex) override { terminalShown.push_back(portIndex); }
     std::string PathName() const override { return path; }
     std::string Title() const override { return "prog.tqs"; }
     std::string LanguageVersion() const override { return {}; }
@@ -73,19 +83,12 @@ struct EditorRig : Services {
         port->OpenPort();
         doc.path = folder.File("prog.tqs");
         doc.text = kSampleProgram;
-        env.selectTarget = [this](uint32_t& selection, bool& blind) {
-            selection = nextTarget;
-            blind = false;
-            return true;
-        };
-        env.showTerminal = [this](CCommPort* p) { terminalShown.push_back(p); };
-        env.commError = &query;
     }
 
     editor::CEditorDownload Download()
     {
-        build = std::make_unique<editor::CSourceBuild>(scanner, context, &project);
-        return editor::CEditorDownload(*build, &session, env);
+        build = std::make_shared<editor::CSourceBuild>(scanner, context, &project);
+        return editor::CEditorDownload(build, &session, &query);
     }
     std::string Body(int address)
     {
@@ -114,16 +117,13 @@ struct EditorRig : Services {
     std::string Image() { return ReadFile(CScanner::GetCompiledFileName(doc.path)); }
 
     CProject project;
-    CTestSession session{project};
+    RecordingQuery query;
+    CTestSession session{project, &query};
     std::unique_ptr<vqxsim::SerialRig> rig;
     CCommPort* port = nullptr;
     CScanner scanner;
-    std::unique_ptr<editor::CSourceBuild> build;
+    std::shared_ptr<editor::CSourceBuild> build;
     FakeDoc doc;
-    RecordingQuery query;
-    editor::DownloadSurroundings env;
-    uint32_t nextTarget = 0;
-    std::vector<CCommPort*> terminalShown;
 };
 
 } // namespace
@@ -133,7 +133,7 @@ TEST(EditorDownloadE2E, ChainOneMotorAllAtOnceAndAssociatedMotors)
     EditorRig t(true, 3);
 
     // Motor 2 chosen in the dialog; "Run" after the download.
-    t.nextTarget = selectmotor::MakeSelection(0, 2);
+    t.doc.target = selectmotor::MakeSelection(0, 2);
     t.questions.AnswerDownloadDone(ui::kDownloadDoneRun);
     EXPECT_FALSE(t.Download().DownloadProgram(t.doc, nullptr)) << "a single target shows its own summary";
     const std::string image = t.Image();
@@ -149,13 +149,28 @@ TEST(EditorDownloadE2E, ChainOneMotorAllAtOnceAndAssociatedMotors)
                         std::to_string(image.size()) + " bytes) to \"Motor 2\""),
               std::string::npos)
         << info;
-    ASSERT_EQ(t.terminalShown.size(), 1u);
-    EXPECT_EQ(t.terminalShown[0], t.port);
+    EXPECT_EQ(t.doc.terminalShown, std::vector<int>{0});
     EXPECT_TRUE(t.query.requests.empty());
+
+    // The source's window closes during the transfer to motor 3: the transfer ends whole, then the
+    // download stops quietly (no "downloaded" question, no Run, no terminal).
+    t.doc.target = selectmotor::MakeSelection(0, 3);
+    const size_t questionsBefore = t.questions.AskedQuestions().size();
+    t.progress.SetPumpHook([&t](ui::CHeadlessProgress&, int kind, int64_t value) {
+        if (kind == ui::kProgressCount && value >= 16)
+            t.build.reset();
+    });
+    EXPECT_FALSE(t.Download().DownloadProgram(t.doc, nullptr));
+    t.progress.SetPumpHook({});
+    EXPECT_FALSE(t.build) << "the window closed during the transfer";
+    EXPECT_TRUE(UploadMatchesImage(t.Body(3), image)) << t.InfoText();
+    EXPECT_EQ(t.questions.AskedQuestions().size(), questionsBefore);
+    EXPECT_EQ(t.Commands(3, "RUN"), 0u);
+    EXPECT_EQ(t.doc.terminalShown, std::vector<int>{0});
 
     // All motors at once through the broadcast address (Yes to the global-download question).
     t.doc.text = kFlowProgram;
-    t.nextTarget = selectmotor::MakeSelection(0, selectmotor::kGlobalAddress);
+    t.doc.target = selectmotor::MakeSelection(0, selectmotor::kGlobalAddress);
     t.questions.AnswerMessageBox(ui::IDYES);
     t.Download().DownloadProgram(t.doc, nullptr);
     const std::string flowImage = t.Image();
@@ -206,7 +221,7 @@ TEST(EditorDownloadE2E, ChainOneMotorAllAtOnceAndAssociatedMotors)
     for (int a = 1; a <= 3; ++a)
         loads += t.Commands(a, "LOAD");
     t.info.Clear();
-    t.nextTarget = selectmotor::MakeSelection(0, selectmotor::kEachMotorAddress);
+    t.doc.target = selectmotor::MakeSelection(0, selectmotor::kEachMotorAddress);
     const std::string cannotWrite = "Cannot open the file to write! (" + compiled + ")";
     EXPECT_FALSE(t.Download().DownloadProgram(t.doc, nullptr));
     EXPECT_EQ(count(cannotWrite), 1u) << t.InfoText();
@@ -226,7 +241,7 @@ TEST(EditorDownloadE2E, ChainOneMotorAllAtOnceAndAssociatedMotors)
 TEST(EditorDownloadE2E, BusEachMotorSkipCancelAndSilentMotor)
 {
     EditorRig t(false, 3);
-    t.nextTarget = selectmotor::MakeSelection(0, selectmotor::kEachMotorAddress);
+    t.doc.target = selectmotor::MakeSelection(0, selectmotor::kEachMotorAddress);
 
     // Motor 2 is servoing: "Skip this motor", and the run goes on to motor 3.
     t.rig->WithMotor(1, [](vqxsim::SimMotor& m) { m.SetServo(true); });
@@ -255,7 +270,7 @@ TEST(EditorDownloadE2E, BusEachMotorSkipCancelAndSilentMotor)
     // A motor that stopped answering: the error goes to the main frame's query, with the motor.
     t.rig->WithMotor(1, [](vqxsim::SimMotor& m) { m.knobs.mute = true; });
     t.context.Options().ResponseTimeout = 200;
-    t.nextTarget = selectmotor::MakeSelection(0, 2);
+    t.doc.target = selectmotor::MakeSelection(0, 2);
     EXPECT_FALSE(t.Download().DownloadProgram(t.doc, nullptr));
     ASSERT_EQ(t.query.requests.size(), 1u) << t.InfoText();
     EXPECT_EQ(t.query.requests[0].first & 0xFFFF0000u, commerror::kMotorOperationFailed);
