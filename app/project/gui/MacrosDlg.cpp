@@ -1,13 +1,13 @@
 #include "app/project/gui/MacrosDlg.h"
 
 #include "app/framework/LongOperation.h"
+#include "app/framework/gui/BusyPump.h"
 #include "app/framework/gui/Text8.h"
 #include "app/project/Project.h"
 #include "app/project/gui/MacroPropertiesDlg.h"
 #include "app/project/gui/TerminalBar.h"
 #include "app/shell/gui/Help.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -121,7 +121,7 @@ void CMacrosDlg::OnRun()
         fw::LongOperation busy;
         m_form.RunOrStop(Selected(), target, [self] {
             if (self)
-                QApplication::processEvents();
+                fw::PumpBusy();
         });
     }
     if (!self)
