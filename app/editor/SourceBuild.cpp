@@ -23,9 +23,10 @@ std::vector<CMotor*> AssociatedMotors(const CProject* project, const std::string
     return out;
 }
 
-void CSourceBuild::Summary(bool success)
+bool CSourceBuild::Summary(ui::COperationContext& context, bool success)
 {
-    m_context.Info().ShowSummary(success, true, m_context.Questions());
+    context.Info().ShowSummary(success, true, context.Questions());
+    return false;
 }
 
 bool CSourceBuild::ScanActiveView(ISourceDocument& doc, CMotor* motor, bool useAssociatedMotor, bool showSummary)
@@ -39,7 +40,7 @@ bool CSourceBuild::ScanActiveView(ISourceDocument& doc, CMotor* motor, bool useA
     if (!doc.EnsureSaved()) {
         info.AddError(kMustSaveText);
         if (showSummary)
-            Summary(false);
+            Summary(m_context, false);
         return false;
     }
     const std::string path = doc.PathName();
@@ -56,7 +57,7 @@ bool CSourceBuild::ScanActiveView(ISourceDocument& doc, CMotor* motor, bool useA
                 info.AddError("The file version (" + version + ") does not match the target motor version (" +
                               *motorVersion + ").");
                 if (showSummary)
-                    Summary(false);
+                    Summary(m_context, false);
                 return false;
             }
             version = *motorVersion;
@@ -74,7 +75,7 @@ bool CSourceBuild::ScanActiveView(ISourceDocument& doc, CMotor* motor, bool useA
             // A limit of the message list ends the scan; the message says which.
             info.AddCompilerMessage(e.code, e.line, e.column, e.fileName.empty() ? path : e.fileName, e.message);
             if (showSummary)
-                Summary(false);
+                Summary(m_context, false);
             return false;
         }
         for (const CError& e : m_scanner.Errors().Items())
@@ -85,7 +86,7 @@ bool CSourceBuild::ScanActiveView(ISourceDocument& doc, CMotor* motor, bool useA
         info.AddException(e);
     }
     if (showSummary)
-        Summary(false);
+        Summary(m_context, false);
     return false;
 }
 
@@ -104,10 +105,8 @@ bool CSourceBuild::BuildActiveView(ISourceDocument& doc, CMotor* motor, bool use
     ui::COperationContext& context = m_context;
     if (!scanned) {
         const bool undefinedOnly = scanner.Errors().GetErrorCount() > 0 && scanner.Errors().OnlyUndefinedSymbols();
-        if (!(showSummary && undefinedOnly && transfer::ConfirmUndefinedSymbols(context, m_version))) {
-            Summary(false);
-            return false;
-        }
+        if (!(showSummary && undefinedOnly && transfer::ConfirmUndefinedSymbols(context, m_version)))
+            return Summary(context, false);
         force = true;
     }
     const std::string compiled = CScanner::GetCompiledFileName(path);
@@ -124,8 +123,7 @@ bool CSourceBuild::BuildActiveView(ISourceDocument& doc, CMotor* motor, bool use
     } catch (const CVQXException& e) {
         context.Info().AddException(e);
     }
-    context.Info().ShowSummary(false, true, context.Questions());
-    return false;
+    return Summary(context, false);
 }
 
 } // namespace editor

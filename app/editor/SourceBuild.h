@@ -62,7 +62,8 @@ public:
     static bool BuildRunning() { return s_buildRunning; }
 
 private:
-    void Summary(bool success);
+    // The summary in `context` (the program's: it outlives this build); false.
+    static bool Summary(ui::COperationContext& context, bool success);
 
     CScanner& m_scanner;
     ui::COperationContext& m_context;

@@ -340,6 +340,29 @@ TEST_F(ProjectCommandsGui, TransmitUploadClearAndFindMotorsCancelledOrFailing)
     WithMotorChosen(cmd::ID_TRANSMIT_COMPILED, 0, "Each Motor");
     for (size_t m : {0u, 2u})
         EXPECT_EQ(Program(m), Program(1)) << m;
+    // Again, and a port is put before the chain's while the first motor's transfer waits: the run
+    // stops at the port that is no longer at its place, the motors after keep their program.
+    const std::string moved = dir / "moved.tqs";
+    WriteFile(moved, "a=8\nEND\n");
+    ASSERT_EQ(BuildSourceFile(app->scanner, moved, "450", h.info, session->Commands()), 0);
+    const std::string kept = Program(1);
+    bool inserted = false;
+    h.progress.SetPumpHook([&](ui::CHeadlessProgress&, int, int64_t) {
+        if (!std::exchange(inserted, true)) {
+            auto before = std::make_unique<CCommPort>();
+            before->Name = before->PortName = "Com9";
+            Project().InsertPort(0, std::move(before));
+        }
+    });
+    app->desktop.files.push_back(QString::fromStdString(CScanner::GetCompiledFileName(moved)));
+    WithMotorChosen(cmd::ID_TRANSMIT_COMPILED, 0, "Each Motor");
+    h.progress.SetPumpHook(nullptr);
+    ASSERT_TRUE(inserted);
+    EXPECT_NE(Program(0).find("a=8"), std::string::npos) << Program(0);
+    for (size_t m : {1u, 2u})
+        EXPECT_EQ(Program(m), kept) << m;
+    Project().RemovePort(0);
+    session->PortsChanged();
 
     // Upload from the menu (motor 2) opens the program in an editor.
     WithMotorChosen(cmd::ID_UPLOAD_PROGRAM, 2);

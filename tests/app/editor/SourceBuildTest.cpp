@@ -138,5 +138,20 @@ TEST(SourceBuild, MessagesVersionsAndTheUndefinedSymbolsQuestion)
     EXPECT_TRUE(ownBuild->BuildActiveView(*gone, nullptr, false, true)) << s.InfoText();
     EXPECT_FALSE(gone);
     EXPECT_TRUE(std::filesystem::exists(compiled));
+    // The same with OK: nothing written, and the summary still comes.
+    gone = std::make_unique<Doc>(doc);
+    gone->text = "NOSUCH=1\nEND\n";
+    ownBuild = std::make_unique<editor::CSourceBuild>(scanner, s.context, nullptr);
+    looping.during = [&] {
+        gone.reset();
+        ownBuild.reset();
+    };
+    std::filesystem::remove(compiled);
+    looping.AnswerMessageBox(ui::kRightButton);
+    const size_t boxes = looping.AskedQuestions().size();
+    EXPECT_FALSE(ownBuild->BuildActiveView(*gone, nullptr, false, true)) << s.InfoText();
+    EXPECT_FALSE(gone);
+    EXPECT_FALSE(std::filesystem::exists(compiled));
+    EXPECT_EQ(looping.AskedQuestions().size(), boxes + 1) << "the summary after the question";
     s.context.SetQuestions(nullptr);
 }
