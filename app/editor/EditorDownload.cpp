@@ -30,17 +30,13 @@ std::optional<long> FileLength(const std::string& path)
     return static_cast<long>(st.st_size);
 }
 
-
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 } // namespace
 
 ui::CInfoView& CEditorDownload::Info() { return m_context.Info(); }
 
-void CEditorDownload::Summary(bool problemsOnly)
-{
-    m_context.Info().ShowSummary(false, problemsOnly, m_context.Questions());
-}
+void CEditorDownload::Summary(bool problemsOnly) { Info().ShowSummary(false, problemsOnly, m_context.Questions()); }
 
 CEditorDownload::MotorKey CEditorDownload::KeyOf(CMotor& motor, bool own) const
 {
@@ -235,18 +231,16 @@ bool CEditorDownload::DownloadProgram(IDownloadSource& doc, CMotor* motor)
     if (selection == selectmotor::kAllDefinedMotors)
         return EachMotor(doc, -1, blind);
     const shell::MotorRef ref = shell::MotorRef::FromKey(selection);
-    const int portIndex = ref.port;
-    const int address = ref.address;
-    CCommPort* port = m_session->Project().Port(portIndex);
+    CCommPort* port = m_session->Project().Port(ref.port);
     if (!port) {
         Info().AddError(selectmotor::kSelectPortText);
         Summary(true);
         return false;
     }
-    if (address == selectmotor::kGlobalAddress)
+    if (ref.address == selectmotor::kGlobalAddress)
         return Broadcast(doc, *port, blind);
-    if (address == selectmotor::kEachMotorAddress)
-        return EachMotor(doc, portIndex, blind);
+    if (ref.address == selectmotor::kEachMotorAddress)
+        return EachMotor(doc, ref.port, blind);
 
     // One address: the project's motor there, else a record standing for it.
     CMotor* target = m_session->Find(ref);
@@ -273,7 +267,6 @@ bool CEditorDownload::DownloadProgram(IDownloadSource& doc, CMotor* motor)
 
 void CEditorDownload::CompileAndTransmit(IDownloadSource& doc)
 {
-    ui::COperationContext& context = m_context;
     Info().Show(true);
     if (!doc.EnsureSaved()) {
         Info().AddError(kMustSaveText);
@@ -297,13 +290,13 @@ void CEditorDownload::CompileAndTransmit(IDownloadSource& doc)
             return;
         const std::string text = "Do you want to Compile and Download the file " + Quoted(path) + " to the motor " +
                                  Quoted(motor->Name) + "?";
-        if (ui::OptionMessageBox(context.Questions(), text, style, {}, ui::kCheckToDisable, "Download") == ui::IDYES)
+        if (ui::OptionMessageBox(m_context.Questions(), text, style, {}, ui::kCheckToDisable, "Download") == ui::IDYES)
             if (CMotor* motor = Find(motors.front()))
                 DownloadProgram(doc, motor);
         return;
     }
     const std::string text = "Do you want to Compile and Download the file " + Quoted(path) + " to ALL associated motors?";
-    const bool all = ui::OptionMessageBox(context.Questions(), text, style, {}, ui::kCheckToDisable, "DownloadAll") == ui::IDYES;
+    const bool all = ui::OptionMessageBox(m_context.Questions(), text, style, {}, ui::kCheckToDisable, "DownloadAll") == ui::IDYES;
     if (!SourceOpen())
         return;
     if (!all) {

@@ -75,7 +75,6 @@ std::string ApplyMacroProperties(CMacro& macro, const std::string& name, const s
 class CMacroRunner {
 public:
     bool Running() const { return m_running != nullptr; }
-    const CMacro* RunningMacro() const { return m_running; }
     // The first macro whose shortcut is the digit; none when no macro has it.
     static CMacro* FindByShortcut(const std::vector<std::unique_ptr<CMacro>>& macros, int digit);
     // Runs a macro unless one is running already (false then, and nothing happens).

@@ -38,8 +38,6 @@ public:
     }
     // The program-wide polling-allowed flag (off while a terminal exchange is in flight).
     virtual void SetPollingAllowed(bool allowed) { (void)allowed; }
-    // The analyzer's logging switch and whether macro lines are logged ("IncludeVQX").
-    virtual void EnableAnalyzerLogging(bool on) { (void)on; }
 };
 
 class CTerminalPane : public IMacroTarget {

@@ -37,7 +37,6 @@ public:
     CVQXDoc* GetDocument() const { return m_doc; }
     editor::EditorEnvironment& Environment() const { return m_env; }
     editor::SourceProperties& Properties() { return m_properties; }
-    CSourceHighlighter* Highlighter() const { return m_highlighter; }
 
     // Reads (store false) or writes (store true) the file. False with *error set; a failed write
     // leaves the file as it was.

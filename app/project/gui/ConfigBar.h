@@ -43,7 +43,6 @@ public:
     class QMenu* ContextMenu(QTreeWidgetItem* item, bool run, const QPoint& at = {});
 
     QTreeWidget* Tree() const { return m_tree; }
-    QPushButton* FindButton() const { return m_find; }
     QTreeWidgetItem* ItemOf(int port, int motor = -1, int file = -1) const;
 
 protected:

@@ -24,8 +24,6 @@ public:
     CResolveMotorsDlg(QWidget* parent, CMotor& motor, CMotor& detected, CProject& project);
 
     CResolveMotorsForm& Form() { return m_form; }
-    QTreeWidget* MotorList() const { return m_motors; }
-    QTreeWidget* ParameterList() const { return m_parameters; }
 protected:
     void accept() override;
 

@@ -70,7 +70,6 @@ public:
     QComboBox* MotorCombo() const { return m_combo; }
     QTabBar* Tabs() const { return m_tabs; }
     QPushButton* OpenButton() const { return m_open; }
-    QLineEdit* PortInfo() const { return m_info; }
 
     // ITerminalHost
     void SelectTargetEntry(int portIndex, int entry) override;
