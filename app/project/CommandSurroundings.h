@@ -16,19 +16,11 @@ class CProject;
 class ICommandSurroundings : public IDetectionSurroundings {
 public:
     // WM_COMM_ERROR sent to the main frame; the answer as the contract says.
-    virtual uint32_t CommError(uint32_t request, commerror::Target target)
-    {
-        (void)request, (void)target;
-        return commerror::kGaveUp;
-    }
+    virtual uint32_t CommError(uint32_t /*request*/, commerror::Target /*target*/) { return commerror::kGaveUp; }
     // "Different settings detected" in its list form (every port and its detected copy; a null
     // copy for a port left out): kMerge* or any other value when the user resolved the motors one
     // by one. Asked only when no answer is remembered.
-    virtual int AskDifferentSettings(CProject& project, const std::vector<CCommPort*>& detected)
-    {
-        (void)project, (void)detected;
-        return kMergeIgnore;
-    }
+    virtual int AskDifferentSettings(CProject&, const std::vector<CCommPort*>& /*detected*/) { return kMergeIgnore; }
     using IDetectionSurroundings::AskDifferentSettings;
     // "Resolve Motor Inconsistency" for one motor of the project and its freshly read copy.
     virtual void ResolveMotor(CMotor& motor, CMotor& read) { (void)motor, (void)read; }
@@ -39,19 +31,11 @@ public:
     // "Talk to Motors": the terminal bar shown with the focus in the current pane.
     virtual void TalkToMotors() {}
     // A source file open in an editor is saved before it is compiled; false when it could not be.
-    virtual bool SaveOpenDocument(const std::string& path)
-    {
-        (void)path;
-        return true;
-    }
+    virtual bool SaveOpenDocument(const std::string& /*path*/) { return true; }
     // An uploaded program becomes a new, modified document of the source (or calibration source)
     // template with the title given; the file is the document's to read and may be deleted after.
     // False when no document could be made (the file is then kept for the user).
-    virtual bool OpenUploadedProgram(const std::string& file, const std::string& title, bool calibration)
-    {
-        (void)file, (void)title, (void)calibration;
-        return false;
-    }
+    virtual bool OpenUploadedProgram(const std::string& /*file*/, const std::string& /*title*/, bool) { return false; }
 };
 
 // True for the error codes that the communication-error query may recover from.

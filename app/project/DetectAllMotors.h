@@ -44,19 +44,11 @@ public:
     // The configuration tree, the port tabs and the analyzer's tabs are rebuilt.
     virtual void PortsChanged() {}
     // The address of the motor a port's terminal tab talks to (0: all motors); -1 without a tab.
-    virtual int TargetAddress(int portIndex)
-    {
-        (void)portIndex;
-        return -1;
-    }
+    virtual int TargetAddress(int /*portIndex*/) { return -1; }
     // "Different settings detected": kMerge* or any other value when the user resolved the
     // motors one by one ("See Differences" ended with "Apply and Exit"). Asked only when no answer
     // is remembered.
-    virtual int AskDifferentSettings(CCommPort& port, CCommPort& detected)
-    {
-        (void)port, (void)detected;
-        return kMergeIgnore;
-    }
+    virtual int AskDifferentSettings(CCommPort& /*port*/, CCommPort& /*detected*/) { return kMergeIgnore; }
     // A recovery command of the communication-error query (kRunSetupWizard and the rest), with
     // the index of the port the request was about (-1: none); the main frame runs it.
     virtual void RunRecoveryCommand(int choice, int portIndex) { (void)choice, (void)portIndex; }

@@ -31,11 +31,7 @@ public:
     virtual void ShowInfo(bool clear) { (void)clear; }
     virtual void AddInfoException(const CVQXException& e) { (void)e; }
     // The communication-error request to the main frame.
-    virtual uint32_t OnCommError(uint32_t request, commerror::Target target)
-    {
-        (void)request, (void)target;
-        return commerror::kGaveUp;
-    }
+    virtual uint32_t OnCommError(uint32_t /*request*/, commerror::Target /*target*/) { return commerror::kGaveUp; }
     // The program-wide polling-allowed flag (off while a terminal exchange is in flight).
     virtual void SetPollingAllowed(bool allowed) { (void)allowed; }
 };
