@@ -273,6 +273,8 @@ void CEditorDownload::CompileAndTransmit(IDownloadSource& doc)
         Summary(true);
         return;
     }
+    if (!SourceOpen()) // closed under the Save As dialog
+        return;
     const std::string path = doc.PathName();
     // Keys, not pointers: the questions below let events through.
     std::vector<MotorKey> motors;
