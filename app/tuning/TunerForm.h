@@ -155,6 +155,8 @@ public:
     // Whether a run or a restore is on the way (a notice that comes meanwhile waits).
     bool Busy() const { return m_busy; }
     tools::CProgramBackupStore& Backups() { return m_backups; }
+    // An error box in the session's context.
+    void Error(const std::string& text) const;
 
 private:
     GainsServices Gains() const;
@@ -165,7 +167,6 @@ private:
     // motor at its key.
     CMotor* MotorOf(const tools::CProgramBackupStore::Entry& entry) const;
     std::vector<tools::CProgramBackupStore::Result> RestoreFound(const CCommPort* onlyPort);
-    void Error(const std::string& text) const;
 
     Services m_services;
     CMotor* m_motor = nullptr;

@@ -118,9 +118,8 @@ CFrameCommands::CFrameCommands(CMainFrame& frame, CProjectSession& session, CTer
     m_frame.AddCommandHandler(tools::gui::SessionPlaygroundHandler(
         &m_frame, m_frame, m_session, m_frame.Context().Scanner(), m_alive, &m_query, PlaygroundPortDialogs(),
         [this](const std::string& topic) { help::ShowHelpTopic(m_frame.Context(), topic); }));
-    m_frame.AddCommandHandler(tuning::gui::SessionTunerHandler(
-        &m_frame, m_frame, m_session, m_frame.Context().Scanner(), &m_frame.Context().Desktop(), &m_query, m_alive,
-        [this](const std::string& topic) { help::ShowHelpTopic(m_frame.Context(), topic); }));
+    m_frame.AddCommandHandler(
+        tuning::gui::SessionTunerHandler(&m_frame, m_frame, m_session, m_frame.Context(), &m_query, m_alive));
     m_tree.showBar = [this] { m_frame.ShowControlBar(m_frame.ConfigBar(), true); };
     m_calibration = std::make_unique<tuning::gui::CCalibrationCommands>(tuning::gui::CalibrationWiring{
         &m_frame, &m_session, &m_frame.Context(), this});

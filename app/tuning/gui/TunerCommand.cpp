@@ -12,14 +12,13 @@
 namespace tuning::gui {
 
 std::function<bool(int id)> SessionTunerHandler(QWidget* mainWindow, shell::IFrameSite& frame, shell::ISession& session,
-                                                CScanner& scanner, shell::IDesktopServices* desktop,
-                                                commerror::ICommErrorHandler* commError, std::weak_ptr<int> alive,
-                                                std::function<void(const std::string& topic)> help)
+                                                const shell::CAppContext& app, commerror::ICommErrorHandler* commError,
+                                                std::weak_ptr<int> alive)
 {
     auto current = std::make_shared<QPointer<CTunerDlg>>();
     shell::IFrameSite* site = &frame;
     shell::ISession* s = &session;
-    CScanner* compiler = &scanner;
+    const shell::CAppContext* a = &app;
     return [=](int id) {
         if (alive.expired() || (id != cmd::ID_TUNER && id != shell::ids::kTreeTuneMotor))
             return false;
@@ -39,19 +38,12 @@ std::function<bool(int id)> SessionTunerHandler(QWidget* mainWindow, shell::IFra
             key = s->RefOf(*motor).Key();
             if (CTunerDlg* open = current->data()) {
                 // Its programs go back now; the window itself goes after this event.
-                open->closed = nullptr;
                 open->RequestClose();
                 site->ClearToolSlot(site->Tuner());
                 *current = nullptr;
             }
         }
-        CTunerDlg::Wiring wiring;
-        wiring.session = s;
-        wiring.scanner = compiler;
-        wiring.desktop = desktop;
-        wiring.commError = commError;
-        wiring.help = help;
-        auto* dlg = new CTunerDlg(std::move(wiring), key, mainWindow);
+        auto* dlg = new CTunerDlg(*s, *a, commError, key, mainWindow);
         // A tool window of the main window: minimised on its own (fw::KeepOwnerOnScreen).
         dlg->setWindowFlag(Qt::WindowMinimizeButtonHint);
         if (!dlg->Show()) {
@@ -60,7 +52,7 @@ std::function<bool(int id)> SessionTunerHandler(QWidget* mainWindow, shell::IFra
         }
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         *current = dlg;
-        dlg->closed = [site] { site->ClearToolSlot(site->Tuner()); };
+        // The slot empties itself once the window has gone.
         site->SetTuner(dlg);
         return true;
     };
