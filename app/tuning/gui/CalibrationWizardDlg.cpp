@@ -16,7 +16,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTextEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tuning::gui {
@@ -151,13 +150,7 @@ int CCalibrationWizardDlg::DoModal()
     m_form->Init();
     Refresh();
     fw::CDockMDI::PlaceOverOwnersWorkArea(this);
-    const int result = exec();
-    if (m_afterEnd) {
-        // Posted: it runs once this window and its wizard are gone.
-        QObject* context = parentWidget() ? static_cast<QObject*>(parentWidget()) : qApp;
-        QTimer::singleShot(0, context, m_afterEnd);
-    }
-    return result;
+    return exec();
 }
 
 QString CCalibrationWizardDlg::LogText() const { return m_log->toPlainText(); }
@@ -262,11 +255,6 @@ void CCalibrationWizardDlg::EndDialog(int result)
     done(result);
 }
 
-void CCalibrationWizardDlg::PostRecalibrate(int portIndex, int address)
-{
-    auto run = recalibrate;
-    if (run)
-        m_afterEnd = [run, portIndex, address] { run(portIndex, address); };
-}
+void CCalibrationWizardDlg::PostRecalibrate(int portIndex, int address) { m_recalibrate = {portIndex, address}; }
 
 } // namespace tuning::gui
