@@ -68,16 +68,6 @@ constexpr const char* kClearQuestion =
     "Any program in the motor will be permanently overwriten with a program containing only an \"END\" "
     "command.\n\nAre you sure you want to continue?";
 
-// "A|*.a|B|*.b||" as a dialog filter.
-QString DialogFilter(const char* filter)
-{
-    const QStringList parts = QString::fromLatin1(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i];
-    return out.join(QStringLiteral(";;"));
-}
-
 shell::RulePort RuleOf(const CCommPort* port)
 {
     shell::RulePort r;
@@ -687,7 +677,7 @@ std::vector<std::string> CFrameCommands::ChooseFiles(const char* title, const ch
     shell::FileChoice choice;
     choice.title = QString::fromLatin1(title);
     choice.start = QString::fromStdString(m_project.isDefault ? platform::DocumentsFolder() : m_project.Path);
-    choice.filter = DialogFilter(filter);
+    choice.filter = shell::DialogFilter(filter);
     shell::IDesktopServices& desktop = m_frame.Context().Desktop();
     if (many) {
         for (const QString& f : desktop.ChooseOpenFiles(&m_frame, choice))

@@ -5,6 +5,7 @@
 #include "app/framework/gui/ToolTimer.h"
 #include "app/shell/gui/AppContext.h"
 #include "app/shell/gui/Help.h"
+#include "app/tuning/gui/DialogButton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,7 +13,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -22,14 +22,6 @@ namespace tuning::gui {
 namespace {
 
 using namespace calwizard;
-
-QPushButton* Button(const char* text, int id, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // What the motor prints, for the log: its line ends as line breaks, the backspace that ends the
 // test and other control bytes left out.

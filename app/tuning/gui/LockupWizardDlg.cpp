@@ -5,31 +5,19 @@
 #include "app/shell/HelpTopics.h"
 #include "app/shell/gui/AppContext.h"
 #include "app/shell/gui/Help.h"
+#include "app/tuning/gui/DialogButton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tuning::gui {
-namespace {
-
 using namespace lockup;
 
 constexpr int kTemplate = 185;
-
-QPushButton* Button(const char* text, int id, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 CLockupWizardDlg::CLockupWizardDlg(QWidget* parent, std::vector<CCommPort*> ports, CCommPort* current,
                                    const shell::CAppContext& app, ICommandSurroundings& around)

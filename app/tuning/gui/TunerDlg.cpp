@@ -62,16 +62,6 @@ void SetText(QLineEdit* e, const std::string& text)
     }
 }
 
-// "A|*.a|B|*.b||" in the chooser's form.
-QString Filter(const char* filter)
-{
-    const QStringList parts = QString::fromLatin1(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i];
-    return out.join(QStringLiteral(";;"));
-}
-
 constexpr int kPictureHeight = 260;
 // The statistics list's columns, and the pictures of its rows ("Position" and "Pos. Error").
 constexpr int kListWidths[6] = {100, 50, 60, 50, 60, 60};
@@ -344,7 +334,7 @@ QWidget* CTunerDlg::BuildSettingsPage()
     });
     connect(m_set.browse, &QPushButton::clicked, this, [this] {
         const QString path = m_app.Desktop().ChooseOpenFile(
-            this, {QString::fromLatin1(F::kBrowseTitle), m_set.program->text(), Filter(F::kBrowseFilter),
+            this, {QString::fromLatin1(F::kBrowseTitle), m_set.program->text(), shell::DialogFilter(F::kBrowseFilter),
                    QStringLiteral("tqx")});
         if (!path.isEmpty())
             m_set.program->setText(path);
@@ -514,7 +504,7 @@ void CTunerDlg::OnRun()
 void CTunerDlg::OnOpen()
 {
     const QString path = m_app.Desktop().ChooseOpenFile(
-        this, {QString::fromLatin1(tuner::kOpenTitle), {}, Filter(kTuningFilter), QStringLiteral("stf")});
+        this, {QString::fromLatin1(tuner::kOpenTitle), {}, shell::DialogFilter(kTuningFilter), QStringLiteral("stf")});
     if (path.isEmpty())
         return;
     m_form.OpenFile(path.toStdString());
@@ -531,8 +521,8 @@ void CTunerDlg::OnSave()
 
 void CTunerDlg::OnSaveAs()
 {
-    const QString path = m_app.Desktop().ChooseSaveFile(
-        this, {QStringLiteral("Save As"), Q(m_form.ProposedName()), Filter(kTuningFilter), QStringLiteral("stf")});
+    const QString path = m_app.Desktop().ChooseSaveFile(this, {QStringLiteral("Save As"), Q(m_form.ProposedName()),
+                                                               shell::DialogFilter(kTuningFilter), QStringLiteral("stf")});
     if (!path.isEmpty())
         m_form.SaveFile(path.toStdString());
 }
