@@ -7,7 +7,6 @@
 #include "app/tuning/gui/TunerDlg.h"
 #include "core/motor/Motor.h"
 
-#include <QPointer>
 
 namespace tuning::gui {
 
@@ -15,35 +14,32 @@ std::function<bool(int id)> SessionTunerHandler(QWidget* mainWindow, shell::IFra
                                                 const shell::CAppContext& app, commerror::ICommErrorHandler* commError,
                                                 std::weak_ptr<int> alive)
 {
-    auto current = std::make_shared<QPointer<CTunerDlg>>();
-    shell::IFrameSite* site = &frame;
-    shell::ISession* s = &session;
-    const shell::CAppContext* a = &app;
-    return [=](int id) {
+    return [&frame, &session, &app, mainWindow, commError, alive](int id) {
         if (alive.expired() || (id != cmd::ID_TUNER && id != shell::ids::kTreeTuneMotor))
             return false;
         uint32_t key = 0;
+        // The frame's slot holds the open tuner until it has gone.
+        CTunerDlg* open = dynamic_cast<CTunerDlg*>(frame.Tuner());
         if (id == cmd::ID_TUNER) {
-            if (CTunerDlg* open = current->data()) {
+            if (open) {
                 open->showNormal();
                 open->raise();
                 open->activateWindow();
                 return true;
             }
-            key = s->TerminalKey();
+            key = session.TerminalKey();
         } else {
-            CMotor* motor = s->TreeMotor();
-            if (!motor || s->IndexOf(motor->GetPort()) < 0)
+            CMotor* motor = session.TreeMotor();
+            if (!motor || session.IndexOf(motor->GetPort()) < 0)
                 return true;
-            key = s->RefOf(*motor).Key();
-            if (CTunerDlg* open = current->data()) {
+            key = session.RefOf(*motor).Key();
+            if (open) {
                 // Its programs go back now; the window itself goes after this event.
                 open->RequestClose();
-                site->ClearToolSlot(site->Tuner());
-                *current = nullptr;
+                frame.ClearToolSlot(open);
             }
         }
-        auto* dlg = new CTunerDlg(*s, *a, commError, key, mainWindow);
+        auto* dlg = new CTunerDlg(session, app, commError, key, mainWindow);
         // A tool window of the main window: minimised on its own (fw::KeepOwnerOnScreen).
         dlg->setWindowFlag(Qt::WindowMinimizeButtonHint);
         if (!dlg->Show()) {
@@ -51,9 +47,7 @@ std::function<bool(int id)> SessionTunerHandler(QWidget* mainWindow, shell::IFra
             return true;
         }
         dlg->setAttribute(Qt::WA_DeleteOnClose);
-        *current = dlg;
-        // The slot empties itself once the window has gone.
-        site->SetTuner(dlg);
+        frame.SetTuner(dlg);
         return true;
     };
 }
