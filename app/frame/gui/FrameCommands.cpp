@@ -68,16 +68,6 @@ constexpr const char* kClearQuestion =
     "Any program in the motor will be permanently overwriten with a program containing only an \"END\" "
     "command.\n\nAre you sure you want to continue?";
 
-// "A|*.a|B|*.b||" as a dialog filter.
-QString DialogFilter(const char* filter)
-{
-    const QStringList parts = QString::fromLatin1(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i];
-    return out.join(QStringLiteral(";;"));
-}
-
 shell::RulePort RuleOf(const CCommPort* port)
 {
     shell::RulePort r;
@@ -118,9 +108,8 @@ CFrameCommands::CFrameCommands(CMainFrame& frame, CProjectSession& session, CTer
     m_frame.AddCommandHandler(tools::gui::SessionPlaygroundHandler(
         &m_frame, m_frame, m_session, m_frame.Context().Scanner(), m_alive, &m_query, PlaygroundPortDialogs(),
         [this](const std::string& topic) { help::ShowHelpTopic(m_frame.Context(), topic); }));
-    m_frame.AddCommandHandler(tuning::gui::SessionTunerHandler(
-        &m_frame, m_frame, m_session, m_frame.Context().Scanner(), &m_frame.Context().Desktop(), &m_query, m_alive,
-        [this](const std::string& topic) { help::ShowHelpTopic(m_frame.Context(), topic); }));
+    m_frame.AddCommandHandler(
+        tuning::gui::SessionTunerHandler(&m_frame, m_frame, m_session, m_frame.Context(), &m_query, m_alive));
     m_tree.showBar = [this] { m_frame.ShowControlBar(m_frame.ConfigBar(), true); };
     m_calibration = std::make_unique<tuning::gui::CCalibrationCommands>(tuning::gui::CalibrationWiring{
         &m_frame, &m_session, &m_frame.Context(), this});
@@ -688,7 +677,7 @@ std::vector<std::string> CFrameCommands::ChooseFiles(const char* title, const ch
     shell::FileChoice choice;
     choice.title = QString::fromLatin1(title);
     choice.start = QString::fromStdString(m_project.isDefault ? platform::DocumentsFolder() : m_project.Path);
-    choice.filter = DialogFilter(filter);
+    choice.filter = shell::DialogFilter(filter);
     shell::IDesktopServices& desktop = m_frame.Context().Desktop();
     if (many) {
         for (const QString& f : desktop.ChooseOpenFiles(&m_frame, choice))
