@@ -1,4 +1,6 @@
 #include "app/frame/gui/FrameCommands.h"
+
+#include "app/framework/RecentFileList.h"
 #include "app/frame/gui/ProjectSession.h"
 
 #include "app/editor/SourceBuild.h"
@@ -100,7 +102,6 @@ CFrameCommands::CFrameCommands(CMainFrame& frame, CProjectSession& session, CTer
                                commerror::ICommErrorHandler& query)
     : m_frame(frame), m_session(session), m_project(session.Project()), m_bar(bar), m_tree(tree), m_query(query)
 {
-    m_frame.SetStateProvider([this] { return State(); });
     // The frame keeps its handlers; one of a session that is gone does nothing.
     m_frame.AddCommandHandler([this, alive = std::weak_ptr<int>(m_alive)](int id) {
         return !alive.expired() && OnCommand(id);
@@ -124,16 +125,13 @@ CFrameCommands::CFrameCommands(CMainFrame& frame, CProjectSession& session, CTer
 setup::SetupServices CFrameCommands::SetupDialogServices()
 {
     // The motor settings dialog offers the compiler's firmware versions the frame knows.
-    auto versions = [this] {
-        std::string text;
-        for (const std::string& v : m_frame.FirmwareVersions())
-            text += v;
-        return text;
-    };
+    std::string versions;
+    for (const std::string& v : m_frame.FirmwareVersions())
+        versions += v;
     return setup::SetupServices{m_frame.Context(), versions, &m_query, serialProbe};
 }
 
-CFrameCommands::~CFrameCommands() { m_frame.SetStateProvider({}); }
+CFrameCommands::~CFrameCommands() = default;
 
 shell::FrameState CFrameCommands::State() const
 {
@@ -319,11 +317,11 @@ bool CFrameCommands::OnTreeCommand(int id)
         if (motor && motor->GetPort()) {
             CReaddressDlg dlg(&m_frame, m_frame.Context(), *motor->GetPort(), *motor);
             dlg.pollingAllowed = &m_project.pollingAllowed;
-            dlg.changed = [this] {
+            QObject::connect(&dlg, &CReaddressDlg::changed, &dlg, [this] {
                 m_project.modified = true;
                 RebuildTree(false);
                 PortsChanged();
-            };
+            });
             dlg.exec();
         }
         return true;
@@ -735,8 +733,8 @@ bool CFrameCommands::OpenProject(const std::string& path) { return m_session.Ope
 
 void CFrameCommands::AddRecentProject(const std::string& path)
 {
-    if (m_session.recentProject)
-        m_session.recentProject(path);
+    if (m_session.recentProjects)
+        m_session.recentProjects->Add(path);
 }
 
 int CFrameCommands::TargetAddress(int portIndex) { return m_session.TargetAddress(portIndex); }
