@@ -558,16 +558,16 @@ TEST_F(MotorViewOnChain, InfoFieldsAndGetInfo)
     motor->Version = "410";
     int resolved = 0;
     MotorInfoServices services;
-    services.resolve = [&](CMotor& defined, CMotor& detected) {
+    auto resolve = [&](CMotor& defined, CMotor& detected) {
         ++resolved;
         EXPECT_EQ(&defined, motor);
         EXPECT_EQ(detected.Version, version);
     };
-    EXPECT_EQ(GetMotorInfo(view->Link(), services), GetInfoResult::Resolved);
+    EXPECT_EQ(GetMotorInfo(view->Link(), services, resolve), GetInfoResult::Resolved);
     EXPECT_EQ(resolved, 1);
     EXPECT_EQ(motor->Version, "410");
-    services.defaultProject = [] { return true; };
-    EXPECT_EQ(GetMotorInfo(view->Link(), services), GetInfoResult::Taken);
+    services.defaultProject = true;
+    EXPECT_EQ(GetMotorInfo(view->Link(), services, resolve), GetInfoResult::Taken);
     EXPECT_EQ(motor->Version, version);
     EXPECT_EQ(motor->linked, nullptr);
 
@@ -578,7 +578,7 @@ TEST_F(MotorViewOnChain, InfoFieldsAndGetInfo)
         if (frame.asked == 2)
             frame.answer = commerror::kGaveUp;
     };
-    EXPECT_EQ(GetMotorInfo(view->Link(), services), GetInfoResult::Failed);
+    EXPECT_EQ(GetMotorInfo(view->Link(), services, resolve), GetInfoResult::Failed);
     EXPECT_EQ(frame.asked, 2);
 }
 
