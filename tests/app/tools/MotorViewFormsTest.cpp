@@ -580,6 +580,19 @@ TEST_F(MotorViewOnChain, InfoFieldsAndGetInfo)
     };
     EXPECT_EQ(GetMotorInfo(view->Link(), services, resolve), GetInfoResult::Failed);
     EXPECT_EQ(frame.asked, 2);
+
+    // The recovery replaces the port's motors and the view lets go of its motor: Get Info finds
+    // it gone after the question and stops, never reading again through the motor it began with.
+    frame.asked = 0;
+    frame.answer = commerror::kPortUnchanged;
+    frame.during = [&] {
+        view->ForgetMotor();
+        port->motors.Clear();
+        std::fill(port->addressTable.begin(), port->addressTable.end(), nullptr);
+        motor = nullptr;
+    };
+    EXPECT_EQ(GetMotorInfo(view->Link(), services, resolve), GetInfoResult::Gone);
+    EXPECT_EQ(frame.asked, 1);
 }
 
 TEST_F(MotorViewOnChain, AViewThatLosesItsMotorDuringRecoveryTouchesNothing)
