@@ -7,8 +7,6 @@
 #include "core/ui/OperationContext.h"
 #include "core/ui/Questions.h"
 
-#include <QPointer>
-
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
