@@ -123,8 +123,7 @@ void CPlaygroundForm::FillPortList(const std::vector<CCommPort*>& ports, const C
                 return name;
         return shortName;
     };
-    platform::ISerialPortProbe* probe = m_portServices.probe ? m_portServices.probe() : nullptr;
-    if (probe)
+    if (platform::ISerialPortProbe* probe = Services() ? Services()->SerialProbe() : nullptr)
         for (const setup::SerialPortEntry& machine : setup::SerialPortEntries(*probe))
             if (machine.present && !listed(machine.portName))
                 add(shown(machine.portName), projectPortOf(machine.portName), machine.portName);
@@ -172,17 +171,16 @@ std::unique_ptr<CCommPort> CPlaygroundForm::MakeEntryPort(const Entry& entry)
 
 std::vector<CCommPort*> CPlaygroundForm::CurrentPorts() const
 {
-    return m_portServices.ports ? m_portServices.ports() : m_ports;
+    return Services() ? Services()->Ports() : m_ports;
 }
 
 void CPlaygroundForm::PortAdded(const CCommPort* port) { FillPortList(CurrentPorts(), port); }
 
 void CPlaygroundForm::OnConfigurePort()
 {
-    if (m_connected || !m_portServices.properties || m_selectedPort < 0 || m_selectedPort >= int(m_portEntries.size()))
+    if (m_connected || !Services() || m_selectedPort < 0 || m_selectedPort >= int(m_portEntries.size()))
         return;
-    if (m_portServices.ports)
-        m_ports = m_portServices.ports();
+    m_ports = Services()->Ports();
     const Entry entry = m_portEntries[size_t(m_selectedPort)];
     if (entry.data >= 0 && entry.data < int(m_ports.size()) && m_ports[size_t(entry.data)]) {
         CCommPort* port = m_ports[size_t(entry.data)];
@@ -194,7 +192,7 @@ void CPlaygroundForm::OnConfigurePort()
         if (place >= 0)
             m_motor = nullptr;
         const std::weak_ptr<bool> alive = m_alive;
-        m_portServices.properties(*port, false);
+        Services()->EditPort(*port, false);
         // Its window may have gone while the dialog waited: this form with it.
         if (alive.expired())
             return;
@@ -208,10 +206,11 @@ void CPlaygroundForm::OnConfigurePort()
         return;
     std::unique_ptr<CCommPort> made = MakeEntryPort(entry);
     // Cancel, or a project that takes no more ports: the new port goes again.
-    if (!made || !m_portServices.properties(*made, true))
+    if (!made || !Services()->EditPort(*made, true))
         return;
     CCommPort* added = made.get();
-    if (!m_portServices.append || !m_portServices.append(std::move(made)))
+    // The main window may have gone while the dialog waited.
+    if (!Services() || !Services()->AppendPort(std::move(made)))
         return;
     PortAdded(added);
     Notify();
@@ -266,8 +265,7 @@ void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
     if (m_connected || !detect || m_selectedPort < 0 || m_selectedPort >= int(m_portEntries.size()))
         return;
     const uint32_t request = mainHidden ? commerror::kDetectTakeAsFound : commerror::kDetectPort;
-    if (m_portServices.ports)
-        m_ports = m_portServices.ports();
+    m_ports = CurrentPorts();
     const Entry entry = m_portEntries[size_t(m_selectedPort)];
     const int portIndex = entry.data;
     if (portIndex < 0) {
@@ -280,7 +278,7 @@ void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
         m_motor = nullptr;
         CCommPort* added = made.get();
         // Nothing found: the new port goes again and the project stays as it was.
-        if (!(answer & commerror::kAnswerWorks) || !m_portServices.append || !m_portServices.append(std::move(made))) {
+        if (!(answer & commerror::kAnswerWorks) || !Services() || !Services()->AppendPort(std::move(made))) {
             FillPortList(m_ports);
             Notify();
             return;
@@ -780,7 +778,7 @@ void CPlaygroundForm::UpdateOutputLeds()
 
 void CPlaygroundForm::RestorePrograms()
 {
-    for (const std::string& message : m_programs.RestoreAll())
+    for (const std::string& message : m_programs.RestoreAll(CurrentPorts()))
         ui::OptionMessageBox(m_context.Questions(), message, ui::MB_OK | ui::MB_ICONERROR, pg::kTitle);
     m_programTable.clear();
 }

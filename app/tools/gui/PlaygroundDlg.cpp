@@ -4,6 +4,9 @@
 #include "app/shell/CommError.h"
 #include "app/shell/HelpTopics.h"
 #include "app/shell/Session.h"
+#include "app/shell/gui/AppContext.h"
+#include "app/shell/gui/FrameSite.h"
+#include "app/shell/gui/Help.h"
 #include "app/res/gui/Icons.h"
 #include "app/tools/gui/IconButton.h"
 #include "app/tools/gui/ModelPicture.h"
@@ -129,25 +132,23 @@ void FillTable(QTableWidget* t, const std::vector<std::pair<std::string, std::st
 
 } // namespace
 
-CPlaygroundDlg::CPlaygroundDlg(shell::ISession& session, CScanner& scanner,
-                               std::function<std::vector<CCommPort*>()> ports, PlaygroundSettings settings, QWidget* parent)
-    : QDialog(parent), m_ports(std::move(ports)), m_session(session)
+CPlaygroundDlg::CPlaygroundDlg(shell::IFrameSite& site, shell::ISession& session, std::weak_ptr<IPlaygroundPorts> ports,
+                               QWidget* parent)
+    : QDialog(parent), m_site(site), m_session(session)
 {
     setObjectName(QStringLiteral("259"));
     setWindowTitle(QString::fromLatin1(pg::kTitle));
     setModal(false);
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    PlaygroundSettings settings;
+    settings.downloadPollProgram = platform::AppProfile().GetInt("OptionBoxes", "DownloadPollProgram", 0) != 0;
+    settings.showAtStartup = platform::AppProfile().GetInt("OptionBoxes", "ShowPlayground", 1) != 0;
     m_io = std::make_unique<MotorPlaygroundIo>();
-    auto find = [this](int portId, int address) -> CMotor* {
-        for (CCommPort* p : m_ports())
-            if (p && p->id == portId)
-                return p->GetMotor(address);
-        return nullptr;
-    };
-    m_programs = std::make_unique<PollingProgramService>(scanner, find);
+    m_programs = std::make_unique<PollingProgramService>(site.Context().Scanner());
     m_form = std::make_unique<CPlaygroundForm>(session.Context(), *m_io, *m_programs, settings);
     m_form->changed = [this] { Refresh(); };
+    m_form->SetPortServices(ports);
     BuildTop();
+    m_configure->setVisible(!ports.expired());
     FillLists();
     Refresh();
 }
@@ -170,8 +171,6 @@ void CPlaygroundDlg::BuildTop()
     m_configure = Named(new QPushButton(QStringLiteral("Configure Port"), this), pg::kConfigure);
     m_connect = Named(new QPushButton(QStringLiteral("Connect"), this), pg::kConnect);
     m_disconnect = Named(new QPushButton(QStringLiteral("Disconnect"), this), pg::kDisconnect);
-    // Shown once the main window hands over its Port Properties (SetPortDialogs).
-    m_configure->setVisible(false);
     // The two lists share the row's free width: a motor's name holds its port's ("Motor1-<port>").
     row->addWidget(m_portList, 1);
     row->addWidget(m_motorList, 1);
@@ -297,28 +296,22 @@ void CPlaygroundDlg::BuildTop()
     connect(m_motorList, &QComboBox::activated, this, [this](int i) { m_form->OnMotorSelected(i); });
     connect(m_connect, &QPushButton::clicked, this, [this] { m_form->OnConnect(); });
     connect(m_disconnect, &QPushButton::clicked, this, [this] { m_form->OnDisconnect(); });
-    connect(m_detect, &QPushButton::clicked, this, [this] {
-        QPointer<CPlaygroundDlg> self = this;
-        m_form->OnDetectMotors(
-            [this](CCommPort& port, uint32_t request) {
-                return commError ? commError->OnCommError(request, commerror::Target::Port(&port)) : 0u;
-            },
-            MainHidden());
-        if (!self)
-            return;
-        raise();
-        activateWindow();
-        Refresh();
-    });
-    connect(m_configure, &QPushButton::clicked, this, [this] {
-        QPointer<CPlaygroundDlg> self = this;
-        m_form->OnConfigurePort();
-        if (!self)
-            return;
-        raise();
-        activateWindow();
-        Refresh();
-    });
+    // Both run dialogs: the window comes forward again after them, unless it went meanwhile.
+    for (QPushButton* button : {m_detect, m_configure})
+        connect(button, &QPushButton::clicked, this, [this, detect = button == m_detect] {
+            QPointer<CPlaygroundDlg> self = this;
+            if (detect)
+                m_form->OnDetectMotors([this](CCommPort& port, uint32_t request) {
+                    return commError ? commError->OnCommError(request, commerror::Target::Port(&port)) : 0u;
+                }, MainHidden());
+            else
+                m_form->OnConfigurePort();
+            if (!self)
+                return;
+            raise();
+            activateWindow();
+            Refresh();
+        });
     connect(m_stop, &QAbstractButton::clicked, this, [this] { m_form->StopMotor(); });
     connect(m_off, &QAbstractButton::clicked, this, [this] { m_form->MotorOff(); });
     connect(m_clear, &QPushButton::clicked, this, [this] { m_form->ClearFaults(); });
@@ -451,18 +444,15 @@ QWidget* CPlaygroundDlg::BuildJogPage()
         Refresh();
     });
     connect(m_jog.stopOnRelease, &QAbstractButton::clicked, this, [&jog](bool on) { jog.stopOnRelease = on; });
-    l->hold = [this, &jog](int code) {
-        jog.JogButton(CJogPage::kL, code);
-        Refresh();
-    };
-    r->hold = [this, &jog](int code) {
-        jog.JogButton(CJogPage::kR, code);
-        Refresh();
-    };
-    m_jog.knob->turned = [this, &jog](double d) {
+    for (HoldButton* b : {l, r})
+        connect(b, &HoldButton::held, this, [this, &jog, id = b->objectName().toInt()](int code) {
+            jog.JogButton(id, code);
+            Refresh();
+        });
+    connect(m_jog.knob, &RotButton::turned, this, [this, &jog](double d) {
         jog.KnobTurned(d);
         Refresh();
-    };
+    });
     WireSlider(m_jog.slider, [this, &jog](Scroll code, int pos) {
         jog.Slider(code, pos);
         Refresh();
@@ -614,28 +604,12 @@ QWidget* CPlaygroundDlg::BuildInfoPage()
     return page;
 }
 
-void CPlaygroundDlg::SetPortDialogs(PortDialogs dialogs)
-{
-    CPlaygroundForm::PortServices services;
-    services.probe = std::move(dialogs.probe);
-    services.ports = m_ports;
-    if (dialogs.properties)
-        services.properties = [this, properties = std::move(dialogs.properties)](CCommPort& port, bool isNew) {
-            return properties(this, port, isNew);
-        };
-    services.append = std::move(dialogs.append);
-    m_configure->setVisible(bool(services.properties));
-    m_form->SetPortServices(std::move(services));
-    FillLists();
-    Refresh();
-}
-
 void CPlaygroundDlg::FillLists()
 {
     // The entry the user chose stays chosen (Configure Port goes on editing the port it showed),
     // unless the window's motor went: then the list starts again as the window opened.
     const bool keep = !std::exchange(m_motorWent, false);
-    m_form->FillPortList(m_ports ? m_ports() : std::vector<CCommPort*>{}, keep ? m_form->ChosenPort() : nullptr,
+    m_form->FillPortList(m_form->CurrentPorts(), keep ? m_form->ChosenPort() : nullptr,
                          keep ? m_form->ChosenDevice() : std::string());
 }
 
@@ -648,8 +622,7 @@ void CPlaygroundDlg::Show(CMotor* motor, int tab)
         // with (the simulated chain of a first run, an adapter named at start), not the machine's
         // first serial port.
         const std::vector<std::string> given = platform::KnownSerialDevices();
-        m_form->FillPortList(m_ports ? m_ports() : std::vector<CCommPort*>{}, nullptr,
-                             given.empty() ? std::string() : given.front());
+        m_form->FillPortList(m_form->CurrentPorts(), nullptr, given.empty() ? std::string() : given.front());
     }
     m_form->OnTabChanged(tab);
     fw::CDockMDI::PlaceOverOwnersWorkArea(this);
@@ -729,12 +702,10 @@ void CPlaygroundDlg::OnShowMain()
     m_leaving = DecideLeave(m_canShowMain, MainHidden(), m_showAtStartup->isChecked());
     if (m_leaving.writeNoShowAtStartup)
         platform::AppProfile().WriteInt("OptionBoxes", "ShowPlayground", 0);
-    // The main window comes up first, so that closing here does not end the program.
-    if (m_leaving.startMainWindow && startMainWindow) {
-        const std::function<void()> start = startMainWindow;
-        QMetaObject::invokeMethod(
-            parentWidget(), [start] { start(); }, Qt::QueuedConnection);
-    }
+    // The main window comes up first (its start-up is queued), so that closing here does not end
+    // the program.
+    if (m_leaving.startMainWindow)
+        Q_EMIT mainWindowWanted();
     close();
 }
 
@@ -743,8 +714,7 @@ void CPlaygroundDlg::closeEvent(QCloseEvent* e)
     const bool endProgram = ClosingEndsProgram(MainHidden(), m_leaving);
     Finish();
     QDialog::closeEvent(e);
-    if (closed)
-        closed();
+    m_site.ClearToolSlot(this);
     if (endProgram && parentWidget()) {
         QPointer<QWidget> main = parentWidget();
         QMetaObject::invokeMethod(
@@ -757,8 +727,7 @@ void CPlaygroundDlg::keyPressEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_Escape)
         return; // Escape does nothing
     if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
-        if (help)
-            help(help::WindowTopic(259));
+        help::ShowHelpTopic(m_site.Context(), help::WindowTopic(259));
         return;
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_form->CurrentTab() == 3) {
