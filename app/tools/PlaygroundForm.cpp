@@ -199,7 +199,6 @@ void CPlaygroundForm::OnConfigurePort()
         if (place >= 0)
             m_motor = port->motors.GetAt(place);
         PortAdded(port);
-        Notify();
         return;
     }
     if (entry.data >= 0 || entry.portName.empty())
@@ -213,7 +212,6 @@ void CPlaygroundForm::OnConfigurePort()
     if (!Services() || !Services()->AppendPort(std::move(made)))
         return;
     PortAdded(added);
-    Notify();
 }
 
 void CPlaygroundForm::OnPortSelected(int entry)
@@ -257,7 +255,6 @@ void CPlaygroundForm::OnMotorSelected(int entry)
     } else {
         SetMotor(chosen);
     }
-    Notify();
 }
 
 void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
@@ -280,14 +277,12 @@ void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
         // Nothing found: the new port goes again and the project stays as it was.
         if (!(answer & commerror::kAnswerWorks) || !Services() || !Services()->AppendPort(std::move(made))) {
             FillPortList(m_ports);
-            Notify();
             return;
         }
         m_motor = added->motors.GetAt(0);
         PortAdded(added);
         if (m_motor)
             OnConnect();
-        Notify();
         return;
     }
     if (portIndex >= int(m_ports.size()) || !m_ports[size_t(portIndex)])
@@ -305,7 +300,6 @@ void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
     FillPortList(m_ports, &port);
     if (found && m_motor)
         OnConnect();
-    Notify();
 }
 
 void CPlaygroundForm::SelectMotor(CMotor* motor)
@@ -326,7 +320,6 @@ void CPlaygroundForm::ForgetMotor()
     // The motor lists may hold the going motor: they are built again by the next FillPortList.
     m_motorEntries.clear();
     UpdateForMotor();
-    Notify();
 }
 
 bool CPlaygroundForm::PortGoing(const CCommPort* port)
@@ -496,12 +489,8 @@ void CPlaygroundForm::OnConnect()
     try {
         m_io.OpenPort(*m_motor);
         const int r = DownloadPollingProgram();
-        if (alive.expired())
+        if (alive.expired() || r < 0)
             return;
-        if (r < 0) {
-            Notify();
-            return;
-        }
         m_usePollingProgram = r == 1;
         if (m_usePollingProgram) {
             PollTrafficScope mark(*m_motor, TrafficKind::Tool);
@@ -510,10 +499,7 @@ void CPlaygroundForm::OnConnect()
         SetConnected(true);
     } catch (const CVQXException& x) {
         ui::OptionMessageBox(m_context.Questions(), x.GetMessage(), ui::MB_OK | ui::MB_ICONERROR, pg::kTitle);
-        if (alive.expired())
-            return;
     }
-    Notify();
 }
 
 int CPlaygroundForm::DownloadPollingProgram()
@@ -598,7 +584,6 @@ void CPlaygroundForm::SetConnected(bool on)
         SendLimitSettings();
     for (int t = 0; t < 5; ++t)
         Page(t)->UpdateEnabled();
-    Notify();
 }
 
 void CPlaygroundForm::SetOnline(int state)
@@ -641,16 +626,13 @@ bool CPlaygroundForm::PollStep()
             break;
         }
     }
-    Notify();
     return true;
 }
 
 bool CPlaygroundForm::PollWithoutProgram()
 {
     if (m_pollStep >= 30) {
-        const bool asked = Page(m_currentTab)->PagePollStep(m_pollStep);
-        Notify();
-        return asked;
+        return Page(m_currentTab)->PagePollStep(m_pollStep);
     }
     const std::string command = FixedPollCommand(m_pollStep, m_family);
     if (command.empty()) {
@@ -675,7 +657,6 @@ bool CPlaygroundForm::PollWithoutProgram()
         UpdateOutputLeds();
     }
     m_pollStep = r.next;
-    Notify();
     return true;
 }
 
@@ -855,7 +836,6 @@ void CPlaygroundForm::ClearFaults()
         Page(m_currentTab)->ShowPage(true);
     if (m_family == Family::Older && m_motor->Version.rfind("4", 0) == 0)
         Send("P=@P G OFF");
-    Notify();
 }
 
 void CPlaygroundForm::ToggleOutput(int id)
@@ -883,7 +863,6 @@ void CPlaygroundForm::SetLimitCheck(int id, bool checked)
     else if (id == pg::kSoft)
         m_checks.soft = checked;
     SendLimitSettings();
-    Notify();
 }
 
 void CPlaygroundForm::SendLimitSettings()
@@ -938,7 +917,6 @@ bool CPlaygroundForm::AskClearFaults()
         SendLimitSettings();
     if (a.clearFaults)
         ClearFaults();
-    Notify();
     return false;
 }
 
@@ -949,7 +927,6 @@ void CPlaygroundForm::OnTabChanged(int tab)
     m_currentTab = tab;
     for (int t = 0; t < 5; ++t)
         Page(t)->ShowPage(t == tab);
-    Notify();
 }
 
 } // namespace tools

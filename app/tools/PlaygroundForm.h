@@ -235,14 +235,6 @@ public:
     // The polling program's settings for a page, followed by "n=1" on 462 firmware.
     bool SendPollSettings(const std::string& settings);
     int& PollStepIndex() { return m_pollStep; }
-    // Refreshes the window (a callback the window sets).
-    std::function<void()> changed;
-    // Lets the window show a page again after ZS (the velocity or torque page restarts).
-    void Notify() const
-    {
-        if (changed)
-            changed();
-    }
 
 private:
     int DownloadPollingProgram();

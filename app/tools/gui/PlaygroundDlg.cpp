@@ -145,7 +145,6 @@ CPlaygroundDlg::CPlaygroundDlg(shell::IFrameSite& site, shell::ISession& session
     m_io = std::make_unique<MotorPlaygroundIo>();
     m_programs = std::make_unique<PollingProgramService>(site.Context().Scanner());
     m_form = std::make_unique<CPlaygroundForm>(session.Context(), *m_io, *m_programs, settings);
-    m_form->changed = [this] { Refresh(); };
     m_form->SetPortServices(ports);
     BuildTop();
     m_configure->setVisible(!ports.expired());
@@ -153,11 +152,7 @@ CPlaygroundDlg::CPlaygroundDlg(shell::IFrameSite& site, shell::ISession& session
     Refresh();
 }
 
-CPlaygroundDlg::~CPlaygroundDlg()
-{
-    m_form->changed = nullptr;
-    Finish();
-}
+CPlaygroundDlg::~CPlaygroundDlg() { Finish(); }
 
 void CPlaygroundDlg::BuildTop()
 {
@@ -232,7 +227,10 @@ void CPlaygroundDlg::BuildTop()
         ioGrid->addWidget(m_ioLabels[i], 1, i, Qt::AlignHCenter);
         ioGrid->addWidget(m_ioLeds[i], 2, i, Qt::AlignHCenter);
         const int id = pg::kIoLed0 + i;
-        connect(m_ioLeds[i], &QAbstractButton::clicked, this, [this, id] { m_form->ToggleOutput(id); });
+        connect(m_ioLeds[i], &QAbstractButton::clicked, this, [this, id] {
+            m_form->ToggleOutput(id);
+            Refresh();
+        });
     }
     ioGrid->addWidget(m_ioNote, 3, 0, 1, 7);
     auto* inputsTitle = Named(new QLabel(QStringLiteral("Inputs:"), io), 1352);
@@ -257,7 +255,10 @@ void CPlaygroundDlg::BuildTop()
     side->addWidget(m_soft);
     for (QCheckBox* c : {m_left, m_right, m_soft}) {
         const int id = c->objectName().toInt();
-        connect(c, &QAbstractButton::clicked, this, [this, id](bool on) { m_form->SetLimitCheck(id, on); });
+        connect(c, &QAbstractButton::clicked, this, [this, id](bool on) {
+            m_form->SetLimitCheck(id, on);
+            Refresh();
+        });
     }
     auto* buttons = new QHBoxLayout;
     // Stop and OFF are pictures in a frame, as the main window's Stop Motors and motor-off ones.
@@ -292,10 +293,23 @@ void CPlaygroundDlg::BuildTop()
     m_tabs->addTab(BuildInfoPage(), QString::fromLatin1(pg::kTabs[4]));
     root->addWidget(m_tabs);
 
-    connect(m_portList, &QComboBox::activated, this, [this](int i) { m_form->OnPortSelected(i); });
-    connect(m_motorList, &QComboBox::activated, this, [this](int i) { m_form->OnMotorSelected(i); });
-    connect(m_connect, &QPushButton::clicked, this, [this] { m_form->OnConnect(); });
-    connect(m_disconnect, &QPushButton::clicked, this, [this] { m_form->OnDisconnect(); });
+    // The window shows the form as each action of the user left it.
+    for (QComboBox* list : {m_portList, m_motorList})
+        connect(list, &QComboBox::activated, this, [this, ports = list == m_portList](int i) {
+            ports ? m_form->OnPortSelected(i) : m_form->OnMotorSelected(i);
+            Refresh();
+        });
+    auto act = [this](QAbstractButton* button, void (CPlaygroundForm::*run)()) {
+        connect(button, &QAbstractButton::clicked, this, [this, run] {
+            (m_form.get()->*run)();
+            Refresh();
+        });
+    };
+    act(m_connect, &CPlaygroundForm::OnConnect);
+    act(m_disconnect, &CPlaygroundForm::OnDisconnect);
+    act(m_stop, &CPlaygroundForm::StopMotor);
+    act(m_off, &CPlaygroundForm::MotorOff);
+    act(m_clear, &CPlaygroundForm::ClearFaults);
     // Both run dialogs: the window comes forward again after them, unless it went meanwhile.
     for (QPushButton* button : {m_detect, m_configure})
         connect(button, &QPushButton::clicked, this, [this, detect = button == m_detect] {
@@ -312,13 +326,12 @@ void CPlaygroundDlg::BuildTop()
             activateWindow();
             Refresh();
         });
-    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_form->StopMotor(); });
-    connect(m_off, &QAbstractButton::clicked, this, [this] { m_form->MotorOff(); });
-    connect(m_clear, &QPushButton::clicked, this, [this] { m_form->ClearFaults(); });
     connect(m_showMain, &QPushButton::clicked, this, [this] { OnShowMain(); });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int t) {
-        if (!m_refreshing)
-            m_form->OnTabChanged(t);
+        if (m_refreshing)
+            return;
+        m_form->OnTabChanged(t);
+        Refresh();
     });
 
     for (int id : {pg::kDisconnect, pg::kConnect, pg::kStop, pg::kOff, pg::kClearFlags, pg::kLeft, pg::kSoft, pg::kRight})
@@ -508,16 +521,16 @@ QWidget* CPlaygroundDlg::BuildSpeedPage(CSpeedPage& model, SpeedControls& c, con
     g->addWidget(c.current, 3, 2);
     g->addWidget(c.stopOnRelease, 4, 1, 1, 2);
     g->addWidget(c.knob, 0, 3, 3, 1);
-    connect(c.maximum, &QLineEdit::textEdited, this, [this, &model, changed = ids.maximumChanged](const QString& t) {
-        changed(model, S(t));
+    connect(c.maximum, &QLineEdit::textEdited, this, [this, &model](const QString& t) {
+        model.MaximumChanged(S(t));
         Refresh();
     });
-    connect(c.stopOnRelease, &QAbstractButton::clicked, this, [this, &model, clicked = ids.stopClicked](bool on) {
-        clicked(model, on);
+    connect(c.stopOnRelease, &QAbstractButton::clicked, this, [this, &model](bool on) {
+        model.StopOnReleaseClicked(on);
         Refresh();
     });
-    WireSlider(c.slider, [this, &model, slid = ids.slider_](Scroll code, int pos) {
-        slid(model, code, pos);
+    WireSlider(c.slider, [this, &model](Scroll code, int pos) {
+        model.Slider(code, pos);
         Refresh();
     });
     return page;
@@ -527,10 +540,7 @@ QWidget* CPlaygroundDlg::BuildVelocityPage()
 {
     CVelocityPage& vel = m_form->Velocity();
     SpeedIds ids{261, CVelocityPage::kSlider, CVelocityPage::kMaximum, "Maximum Speed (RPM):", "Enter Maximum Motor Speed",
-                 "Check to decelerate the motor when the slider button is released.",
-                 [](CSpeedPage& p, const std::string& t) { static_cast<CVelocityPage&>(p).MaximumChanged(t); },
-                 [](CSpeedPage& p, bool on) { static_cast<CVelocityPage&>(p).StopOnReleaseClicked(on); },
-                 [](CSpeedPage& p, Scroll code, int pos) { static_cast<CVelocityPage&>(p).Slider(code, pos); }};
+                 "Check to decelerate the motor when the slider button is released."};
     QWidget* page = BuildSpeedPage(vel, m_vel, ids);
     auto* g = static_cast<QGridLayout*>(page->layout());
     m_vel.acceleration = Named(new QLineEdit(page), CVelocityPage::kAcceleration);
@@ -544,10 +554,7 @@ QWidget* CPlaygroundDlg::BuildVelocityPage()
 QWidget* CPlaygroundDlg::BuildTorquePage()
 {
     SpeedIds ids{262, CTorquePage::kSlider, CTorquePage::kMaximum, "Maximum Torque:", "Enter Maximum Motor Torque",
-                 "Check to stop the motor when the slider button is released.",
-                 [](CSpeedPage& p, const std::string& t) { static_cast<CTorquePage&>(p).MaximumChanged(t); },
-                 [](CSpeedPage& p, bool on) { static_cast<CTorquePage&>(p).StopOnReleaseClicked(on); },
-                 [](CSpeedPage& p, Scroll code, int pos) { static_cast<CTorquePage&>(p).Slider(code, pos); }};
+                 "Check to stop the motor when the slider button is released."};
     QWidget* page = BuildSpeedPage(m_form->Torque(), m_tq, ids);
     auto* g = static_cast<QGridLayout*>(page->layout());
     m_tq.torque = Named(new QLineEdit(page), CTorquePage::kTorque);
@@ -638,7 +645,14 @@ void CPlaygroundDlg::SelectMotor(CMotor* motor)
     Refresh();
 }
 
-bool CPlaygroundDlg::PollStep() { return m_finished ? false : m_form->PollStep(); }
+bool CPlaygroundDlg::PollStep()
+{
+    if (m_finished || !m_form->Connected())
+        return false;
+    const bool ran = m_form->PollStep();
+    Refresh();
+    return ran;
+}
 
 void CPlaygroundDlg::RequestClose()
 {
@@ -650,6 +664,7 @@ void CPlaygroundDlg::RequestClose()
 
 void CPlaygroundDlg::SessionChanged(const shell::SessionChange& change)
 {
+    const CMotor* had = m_form->Motor();
     bool relist = change.kind == shell::SessionChange::PortsChanged;
     if (change.kind == shell::SessionChange::PortGoing)
         relist = m_form->PortGoing(change.port);
@@ -658,6 +673,8 @@ void CPlaygroundDlg::SessionChanged(const shell::SessionChange& change)
         m_motorWent = true;
         relist = true;
     }
+    if (m_form->Motor() != had)
+        Refresh();
     if (relist)
         FillListsLater();
 }
@@ -739,16 +756,13 @@ void CPlaygroundDlg::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void CPlaygroundDlg::RefreshSpeed(CSpeedPage& p, SpeedControls& c, bool on)
+template <class Page>
+void CPlaygroundDlg::RefreshMotion(const Page& p, MotionControls& c, bool on)
 {
     for (QWidget* w : c.page->findChildren<QWidget*>())
         if (!qobject_cast<QLabel*>(w))
             w->setEnabled(on);
-    SetText(c.speed, p.speedText);
-    Highlight(c.speed, p.speedHighlighted);
     SetText(c.current, p.currentText);
-    SetText(c.top, p.topLabel);
-    SetText(c.bottom, p.bottomLabel);
     SetSlider(c.slider, p.sliderPosition);
     c.knob->SetAngle(p.knobAngle);
     c.stopOnRelease->setChecked(p.stopOnRelease);
@@ -864,30 +878,29 @@ void CPlaygroundDlg::Refresh()
     const bool on = f.Connected();
     // Position page.
     CJogPage& jog = f.Jog();
-    for (QWidget* w : m_jog.page->findChildren<QWidget*>())
-        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QSlider*>(w))
-            w->setEnabled(on);
+    RefreshMotion(jog, m_jog, on);
     SetText(m_jog.velocity, jog.velocityText);
     SetText(m_jog.fast, jog.fastVelocityText);
     SetText(m_jog.acceleration, jog.accelerationText);
     SetText(m_jog.left, jog.leftText);
     SetText(m_jog.right, jog.rightText);
     SetText(m_jog.destination, jog.destinationText);
-    SetText(m_jog.current, jog.currentText);
     Highlight(m_jog.current, on);
     SetText(m_jog.leftLabel, jog.LeftLabel());
     SetText(m_jog.rightLabel, jog.RightLabel());
     SetText(m_jog.centreLabel, jog.CentreLabel());
-    SetSlider(m_jog.slider, jog.sliderPosition);
-    m_jog.knob->SetAngle(jog.knobAngle);
-    m_jog.stopOnRelease->setChecked(jog.stopOnRelease);
     m_jog.fastJog->setChecked(jog.fastJog);
     // Velocity and torque pages.
-    RefreshSpeed(f.Velocity(), m_vel, on);
+    for (auto [p, c] : {std::pair<CSpeedPage*, SpeedControls*>{&f.Velocity(), &m_vel}, {&f.Torque(), &m_tq}}) {
+        RefreshMotion(*p, *c, on);
+        SetText(c->speed, p->speedText);
+        Highlight(c->speed, p->speedHighlighted);
+        SetText(c->top, p->topLabel);
+        SetText(c->bottom, p->bottomLabel);
+    }
     SetText(m_vel.maximum, f.Velocity().maximumText);
     SetText(m_tq.maximum, f.Torque().maximumText);
     SetText(m_vel.acceleration, f.Velocity().accelerationText);
-    RefreshSpeed(f.Torque(), m_tq, on);
     SetText(m_tq.torque, f.Torque().torqueText);
     Highlight(m_tq.torque, f.Torque().torqueHighlighted);
     // Terminal and information pages.

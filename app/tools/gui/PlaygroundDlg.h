@@ -85,12 +85,12 @@ private:
     struct SpeedIds {
         int page, slider, maximum;
         const char *maximumLabel, *maximumTip, *stopTip;
-        void (*maximumChanged)(CSpeedPage&, const std::string&);
-        void (*stopClicked)(CSpeedPage&, bool);
-        void (*slider_)(CSpeedPage&, Scroll, int);
     };
     QWidget* BuildSpeedPage(CSpeedPage& model, SpeedControls& c, const SpeedIds& ids);
-    void RefreshSpeed(CSpeedPage& page, SpeedControls& c, bool on);
+    struct MotionControls;
+    // What the position, velocity and torque pages show alike.
+    template <class Page>
+    void RefreshMotion(const Page& page, MotionControls& c, bool on);
     QWidget* BuildVelocityPage();
     QWidget* BuildTorquePage();
     QWidget* BuildTerminalPage();
@@ -142,21 +142,21 @@ private:
     std::array<LedButton*, 7> m_ioLeds{};
     std::array<QLabel*, 7> m_ioLabels{};
 
-    struct JogControls {
-        QLineEdit *velocity, *fast, *acceleration, *left, *right, *destination, *current;
-        QLabel *leftLabel, *rightLabel, *centreLabel;
-        QSlider* slider;
-        RotButton* knob;
-        QCheckBox *stopOnRelease, *fastJog;
-        QWidget* page;
-    } m_jog{};
-    struct SpeedControls {
-        QLineEdit *maximum, *acceleration, *speed, *torque, *current;
-        QLabel *top, *bottom;
+    struct MotionControls {
+        QLineEdit* current;
         QSlider* slider;
         RotButton* knob;
         QCheckBox* stopOnRelease;
         QWidget* page;
+    };
+    struct JogControls : MotionControls {
+        QLineEdit *velocity, *fast, *acceleration, *left, *right, *destination;
+        QLabel *leftLabel, *rightLabel, *centreLabel;
+        QCheckBox* fastJog;
+    } m_jog{};
+    struct SpeedControls : MotionControls {
+        QLineEdit *maximum, *acceleration, *speed, *torque;
+        QLabel *top, *bottom;
     } m_vel{}, m_tq{};
     QTableWidget* m_termList = nullptr;
     QLineEdit* m_termEdit = nullptr;

@@ -2,9 +2,7 @@
 
 #include "app/framework/gui/ModalDialog.h"
 #include "app/project/Project.h"
-#include "app/project/TerminalPane.h"
 #include "app/project/gui/SelectMotorDlg.h"
-#include "app/project/gui/TerminalBar.h"
 #include "app/shell/Session.h"
 #include "app/shell/gui/Help.h"
 #include "core/port/CommPort.h"

@@ -7,9 +7,6 @@
 
 #include <utility>
 
-class CMotor;
-class CProject;
-class CTerminalBar;
 class QWidget;
 namespace shell {
 class CAppContext;
