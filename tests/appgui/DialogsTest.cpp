@@ -4,6 +4,7 @@
 #include "GuiFixture.h"
 #include "TestAppContext.h"
 
+#include "app/framework/LongOperation.h"
 #include "app/shell/gui/QtQuestions.h"
 #include "app/shell/gui/ChoiceDlg.h"
 #include "app/shell/gui/OptionMsgBox.h"
@@ -28,6 +29,8 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace {
 
@@ -352,7 +355,13 @@ TEST_F(DialogsTest, SplashAboutAndSelectFolder)
 {
     auto* splash = new CSplashWnd("1.0.0 (test)");
     QPointer<CSplashWnd> alive = splash;
+    // Work the program posted runs while the splash is put up, but finds VQX busy: nothing it
+    // starts talks to a motor inside that wait.
+    std::optional<bool> busyInside;
+    QMetaObject::invokeMethod(qApp, [&busyInside] { busyInside = fw::LongOperation::Active(); }, Qt::QueuedConnection);
     splash->Create();
+    EXPECT_EQ(busyInside, std::optional<bool>(true));
+    EXPECT_FALSE(fw::LongOperation::Active());
     EXPECT_TRUE(splash->isVisible());
     Snapshot(splash, "splash");
     QTest::mouseDClick(splash, Qt::LeftButton);

@@ -9,6 +9,8 @@
 
 #include "app/framework/gui/CommandTable.h"
 #include "app/frame/gui/ProjectSession.h"
+#include "app/project/MacrosForm.h"
+#include "app/project/gui/MacrosDlg.h"
 #include "app/project/gui/TerminalBar.h"
 #include "app/project/gui/TerminalView.h"
 #include "app/shell/CommandIds.h"
@@ -20,9 +22,14 @@
 #include "platform/clock/Clock.h"
 #include "tests/sim/wiring/FakeLineRig.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdlib>
 
@@ -86,6 +93,19 @@ TEST_F(TerminalBarGui, TypedCommandsDetectionMacroTranscriptAndRestart)
         const QString macroText = view->toPlainText().mid(before);
         EXPECT_TRUE(macroText.contains(QStringLiteral("3RP")));
         EXPECT_TRUE(macroText.contains(QStringLiteral("   five done\n"))) << macroText.toStdString();
+
+        // Run from Edit Macros, whose dialog goes (with its parent) while the macro sends: the
+        // run ends and nothing reads the dialog afterwards; the terminal goes on.
+        QPointer<CMacrosDlg> macros;
+        QTimer::singleShot(0, [&macros] {
+            macros = qobject_cast<CMacrosDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(macros, nullptr);
+            macros->List()->setCurrentItem(macros->List()->topLevelItem(0));
+            QTimer::singleShot(0, [&macros] { delete macros.data(); });
+            macros->findChild<QPushButton*>(QString::number(CMacrosForm::kRun))->click();
+        });
+        frame.Commands().Execute(cmd::ID_MACRO);
+        EXPECT_TRUE(macros.isNull());
 
         // The transcript as a ".trm" file reads back with its colours.
         CTerminalTranscript back;

@@ -3,6 +3,7 @@
 #include "app/framework/gui/AskWhenFree.h"
 #include "app/framework/gui/CommandTable.h"
 #include "app/framework/LongOperation.h"
+#include "app/framework/gui/BusyPump.h"
 #include "app/framework/WindowPlacement.h"
 #include "app/framework/gui/DockDlg.h"
 #include "app/framework/gui/ModalDialog.h"
@@ -41,7 +42,6 @@
 #include "platform/serial/SerialProbe.h"
 #include "scanner/Scanner.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFileInfo>
@@ -101,7 +101,7 @@ CProjectSession::CProjectSession(CMainFrame& frame)
         if (m_bar->CurrentTab() < 0)
             return;
         fw::LongOperation busy;
-        m_macros.Run(macro, m_bar->Pane(m_bar->CurrentTab()), [] { QApplication::processEvents(); });
+        m_macros.Run(macro, m_bar->Pane(m_bar->CurrentTab()), [] { fw::PumpBusy(); });
     };
     // Keys without a menu item live on the frame's window, so that they work wherever the focus is.
     for (int d = 0; d <= 9; ++d) {
@@ -222,7 +222,7 @@ bool CProjectSession::RunShortcutMacro(int digit)
     // The events are processed between the commands, so Ctrl+Break reaches the macro; no timer
     // and no close may start anything meanwhile.
     fw::LongOperation busy;
-    return m_macros.Run(*macro, m_bar->Pane(m_bar->CurrentTab()), [] { QApplication::processEvents(); });
+    return m_macros.Run(*macro, m_bar->Pane(m_bar->CurrentTab()), [] { fw::PumpBusy(); });
 }
 
 void CProjectSession::RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then)

@@ -1,6 +1,8 @@
 #include "app/framework/gui/PaintNow.h"
 
-#include <QCoreApplication>
+#include "app/framework/LongOperation.h"
+#include "app/framework/gui/BusyPump.h"
+
 #include <QDeadlineTimer>
 #include <QLayout>
 #include <QThread>
@@ -10,10 +12,6 @@
 namespace fw {
 
 namespace {
-
-// The window system's events and those the program posted; no input, sockets or timers.
-constexpr QEventLoop::ProcessEventsFlags kNoInput =
-    QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
 
 bool OnScreen(const QWidget* window)
 {
@@ -29,12 +27,14 @@ void ShowPainted(QWidget* window, int maxWaitMs)
 {
     if (!window)
         return;
+    // One raise for the whole wait: the tool timers do not start again between its pumps.
+    LongOperation busy;
     window->show();
     const QDeadlineTimer deadline(maxWaitMs);
-    QCoreApplication::processEvents(kNoInput);
+    PumpBusy(Pump::WindowSystem);
     while (!OnScreen(window) && !deadline.hasExpired()) {
         QThread::msleep(2);
-        QCoreApplication::processEvents(kNoInput);
+        PumpBusy(Pump::WindowSystem);
     }
     PaintNow(window);
 }
@@ -48,7 +48,7 @@ void PaintNow(QWidget* window)
         layout->activate();
     window->repaint();
     // What was painted goes out to the window system now, not with the next events.
-    QCoreApplication::processEvents(kNoInput);
+    PumpBusy(Pump::WindowSystem);
 }
 
 } // namespace fw

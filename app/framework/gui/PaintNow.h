@@ -10,8 +10,7 @@ namespace fw {
 
 // Shows the top-level window `window` and returns once its contents are painted on the screen:
 // waits, at most `maxWaitMs`, until the window system has put the window up, handling only the
-// window system's events and those the program posted meanwhile (no input, sockets or timers;
-// the please-wait dialog's callers hold the long-operation flag as well), then paints it.
+// window system's events and those the program posted meanwhile (fw::PumpBusy), then paints it.
 void ShowPainted(QWidget* window, int maxWaitMs = 1000);
 // Paints the shown window `window` at once with its current contents (texts set just before a
 // blocking step); nothing while it is not on the screen.

@@ -1,12 +1,12 @@
 #include "app/project/gui/MacrosDlg.h"
 
 #include "app/framework/LongOperation.h"
+#include "app/framework/gui/BusyPump.h"
 #include "app/framework/gui/Text8.h"
 #include "app/project/Project.h"
 #include "app/project/gui/MacroPropertiesDlg.h"
 #include "app/shell/gui/Help.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -120,7 +120,7 @@ void CMacrosDlg::OnRun()
         fw::LongOperation busy;
         m_form.RunOrStop(Selected(), target, [self] {
             if (self)
-                QApplication::processEvents();
+                fw::PumpBusy();
         });
     }
     if (!self)

@@ -1,11 +1,11 @@
 #include "app/shell/gui/QtProgress.h"
 
 #include "app/framework/LongOperation.h"
+#include "app/framework/gui/BusyPump.h"
 #include "app/framework/gui/CentreOver.h"
 #include "app/framework/gui/PaintNow.h"
 #include "app/shell/gui/WaitDlg.h"
 
-#include <QCoreApplication>
 
 namespace bridge {
 
@@ -63,7 +63,7 @@ void QtProgress::Notified(int, int64_t, int) { Refresh(); }
 void QtProgress::Pump(int, int64_t)
 {
     // The user's Cancel is handled now and seen by the next message.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    fw::PumpBusy();
 }
 
 void QtProgress::Refresh()
