@@ -33,15 +33,11 @@ const char* const kBaseLabels[23] = {
     "Bg:  Drive Fault", "Bb:  @P < Soft (-) Limit", "Bc:  @P > Soft (+) Limit", "Sl:    Historical Soft (-) Limit",
     "Sr:   Historical Soft (+) Limit", "Sb:  Soft (-) Domain Latch", "Sc:  Soft (+) Domain Latch"};
 
-bool Lower(char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }
 bool SameNoCase(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!Lower(a[i], b[i]))
-            return false;
-    return true;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
 }
 
 } // namespace
@@ -141,20 +137,19 @@ void CPlaygroundForm::FillPortList(const std::vector<CCommPort*>& ports, const C
     OnPortSelected(m_selectedPort);
 }
 
-const CCommPort* CPlaygroundForm::ChosenPort() const
+const CPlaygroundForm::Entry* CPlaygroundForm::ChosenEntry() const
 {
-    if (m_selectedPort < 0 || m_selectedPort >= int(m_portEntries.size()))
-        return nullptr;
-    const int index = m_portEntries[size_t(m_selectedPort)].data;
-    return index >= 0 && index < int(m_ports.size()) ? m_ports[size_t(index)] : nullptr;
+    return m_selectedPort >= 0 && m_selectedPort < int(m_portEntries.size()) ? &m_portEntries[size_t(m_selectedPort)]
+                                                                              : nullptr;
 }
 
-std::string CPlaygroundForm::ChosenDevice() const
+CCommPort* CPlaygroundForm::ChosenPort() const
 {
-    if (m_selectedPort < 0 || m_selectedPort >= int(m_portEntries.size()))
-        return {};
-    return m_portEntries[size_t(m_selectedPort)].portName;
+    const Entry* e = ChosenEntry();
+    return e && e->data >= 0 && e->data < int(m_ports.size()) ? m_ports[size_t(e->data)] : nullptr;
 }
+
+std::string CPlaygroundForm::ChosenDevice() const { return ChosenEntry() ? ChosenEntry()->portName : std::string(); }
 
 std::unique_ptr<CCommPort> CPlaygroundForm::MakeEntryPort(const Entry& entry)
 {
@@ -178,12 +173,11 @@ void CPlaygroundForm::PortAdded(const CCommPort* port) { FillPortList(CurrentPor
 
 void CPlaygroundForm::OnConfigurePort()
 {
-    if (m_connected || !Services() || m_selectedPort < 0 || m_selectedPort >= int(m_portEntries.size()))
+    if (m_connected || !Services() || !ChosenEntry())
         return;
     m_ports = Services()->Ports();
-    const Entry entry = m_portEntries[size_t(m_selectedPort)];
-    if (entry.data >= 0 && entry.data < int(m_ports.size()) && m_ports[size_t(entry.data)]) {
-        CCommPort* port = m_ports[size_t(entry.data)];
+    const Entry entry = *ChosenEntry();
+    if (CCommPort* port = ChosenPort()) {
         int place = -1;
         for (int i = 0; i < port->motors.GetCount(); ++i)
             if (port->motors.GetAt(i) == m_motor)
@@ -219,9 +213,7 @@ void CPlaygroundForm::OnPortSelected(int entry)
     m_selectedPort = entry;
     m_motorEntries.clear();
     int select = -1;
-    if (entry >= 0 && entry < int(m_portEntries.size()) && m_portEntries[entry].data >= 0 &&
-        m_portEntries[entry].data < int(m_ports.size())) {
-        CCommPort* port = m_ports[m_portEntries[entry].data];
+    if (CCommPort* port = ChosenPort()) {
         for (int i = 0; i < port->motors.GetCount(); ++i) {
             CMotor* m = port->motors.GetAt(i);
             if (m == m_motor)
@@ -237,12 +229,8 @@ void CPlaygroundForm::OnPortSelected(int entry)
 void CPlaygroundForm::OnMotorSelected(int entry)
 {
     m_selectedMotor = entry;
-    CMotor* chosen = nullptr;
-    if (m_selectedPort >= 0 && m_selectedPort < int(m_portEntries.size())) {
-        const int portIndex = m_portEntries[m_selectedPort].data;
-        if (portIndex >= 0 && portIndex < int(m_ports.size()))
-            chosen = m_ports[portIndex]->motors.GetAt(entry);
-    }
+    CCommPort* port = ChosenPort();
+    CMotor* chosen = port ? port->motors.GetAt(entry) : nullptr;
     if (!chosen) {
         OnDisconnect();
         SetMotor(nullptr);
@@ -259,11 +247,11 @@ void CPlaygroundForm::OnMotorSelected(int entry)
 
 void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
 {
-    if (m_connected || !detect || m_selectedPort < 0 || m_selectedPort >= int(m_portEntries.size()))
+    if (m_connected || !detect || !ChosenEntry())
         return;
     const uint32_t request = mainHidden ? commerror::kDetectTakeAsFound : commerror::kDetectPort;
     m_ports = CurrentPorts();
-    const Entry entry = m_portEntries[size_t(m_selectedPort)];
+    const Entry entry = *ChosenEntry();
     const int portIndex = entry.data;
     if (portIndex < 0) {
         if (entry.portName.empty())
@@ -293,8 +281,7 @@ void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
         if (port.motors.GetAt(i) == m_motor)
             place = i;
     const uint32_t answer = detect(port, request);
-    // Detection may have replaced the motors: the old pointer is never used again.
-    m_motor = nullptr;
+    // Detection may have replaced the motors: the one at the old place is taken.
     const bool found = (answer & commerror::kAnswerWorks) != 0;
     m_motor = found ? port.motors.GetAt(place) : nullptr;
     FillPortList(m_ports, &port);

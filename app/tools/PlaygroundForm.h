@@ -129,7 +129,7 @@ public:
     int SelectedPort() const { return m_selectedPort; }
     // The chosen entry's project port (none: a machine port the project lacks) and its device:
     // what a new list chooses again (a port edited by Configure Port shows its new device's name).
-    const CCommPort* ChosenPort() const;
+    CCommPort* ChosenPort() const;
     std::string ChosenDevice() const;
     int SelectedMotor() const { return m_selectedMotor; }
     void OnPortSelected(int entry);
@@ -211,9 +211,7 @@ public:
     std::string ModelText() const;
     std::string ToolTip(int id) const;
     Family MotorFamily() const { return m_family; }
-    bool Is462() const { return m_is462; }
     const PlaygroundSettings& Settings() const { return m_settings; }
-    PlaygroundSettings& MutableSettings() { return m_settings; }
 
     // ---- pages ----
     CJogPage& Jog() { return *m_jog; }
@@ -234,7 +232,6 @@ public:
     bool PollQuery(const std::string& command, std::string& reply);
     // The polling program's settings for a page, followed by "n=1" on 462 firmware.
     bool SendPollSettings(const std::string& settings);
-    int& PollStepIndex() { return m_pollStep; }
 
 private:
     int DownloadPollingProgram();
@@ -253,6 +250,8 @@ private:
     std::unique_ptr<CCommPort> MakeEntryPort(const Entry& entry);
     // The project has the port now: the list is built again with it chosen.
     void PortAdded(const CCommPort* port);
+    // The chosen port-list entry; none when nothing is chosen.
+    const Entry* ChosenEntry() const;
     // The main window's port services while they last (never kept across a dialog).
     IPlaygroundPorts* Services() const { return m_portServices.lock().get(); }
 

@@ -8,9 +8,7 @@
 #include <QDialog>
 
 #include <array>
-#include <functional>
 #include <memory>
-#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -49,7 +47,6 @@ public:
     void Show(CMotor* motor, int tab = 0);
     void SelectMotor(CMotor* motor);
     CPlaygroundForm& Form() { return *m_form; }
-    PollingProgramService& Programs() { return *m_programs; }
     // Whether the window may hand over to the main window ("Show VQX"); off in play mode.
     void SetCanShowMain(bool on);
     bool CanShowMain() const { return m_canShowMain; }
