@@ -21,7 +21,6 @@ public:
     void Press(Key key);
     // Switching the format keeps the bytes and ends a partly typed byte.
     void SetFormat(int format);
-    int GetFormat() const { return m_format; }
 
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
     // What is sent (the bytes, plus the command terminator 0x20 for Enter); the bar is empty after.

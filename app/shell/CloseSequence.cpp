@@ -6,31 +6,31 @@ namespace shell {
 
 bool RunCloseSequence(ICloseParticipant& p)
 {
-    if (!p.CloseHookAllows())
-        return false;
     if (!p.SaveModifiedDocuments())
         return false;
     if (!p.ToolWindowsCanClose())
         return false;
 
-    if (!p.ProjectIsDefault())
-        p.WriteLastWorkspace(p.ProjectPath());
+    IShellProject& project = p.Project();
+    if (!project.IsDefault())
+        p.WriteLastWorkspace(project.Path());
     else if (p.FrameVisible())
         p.WriteLastWorkspace("");
 
+    // A save that fails has told the user why.
     if (p.SaveWorkspaceSetting()) {
-        if (!p.SaveProject())
+        if (!project.Save())
             return false;
-    } else if (p.ProjectModified() && !p.ProjectIsDefault()) {
+    } else if (project.IsModified() && !project.IsDefault()) {
         const int answer = p.AskSaveProject();
         if (answer == ui::IDCANCEL)
             return false;
-        if (answer == ui::IDYES && !p.SaveProject())
+        if (answer == ui::IDYES && !project.Save())
             return false;
     }
 
     p.CloseTunerAndPlayground();
-    p.ClosePorts();
+    project.ClosePorts();
     p.CloseToolWindows();
     p.SaveWindowPos();
     p.StopPollTimer();

@@ -1,5 +1,7 @@
 #include "app/shell/CommErrorRequests.h"
 
+#include "app/shell/CommError.h"
+
 namespace shell {
 
 void CCommErrorRequests::Request(MotorRef ref, int32_t code, Then then)
@@ -11,13 +13,12 @@ void CCommErrorRequests::Request(MotorRef ref, int32_t code, Then then)
     Question& question = m_pending[ref.port];
     question.code = code;
     question.waiting.emplace_back(ref, std::move(then));
-    const bool free = !m_seams.free || m_seams.free();
-    if (m_inPoll == 0 || free || !m_seams.whenFree) {
+    if (m_inBusyPoll == 0) {
         Ask(ref.port, false);
         return;
     }
     const std::weak_ptr<bool> alive = m_alive;
-    m_seams.whenFree([this, alive, port = ref.port] {
+    m_session.WhenFree([this, alive, port = ref.port] {
         if (!alive.expired() && *alive.lock())
             Ask(port, true);
     });
@@ -32,14 +33,15 @@ void CCommErrorRequests::Ask(int port, bool later)
     // The motor as it is now: the first of those asked about that is still there.
     CMotor* motor = nullptr;
     for (const auto& [ref, then] : it->second.waiting)
-        if ((motor = m_seams.find ? m_seams.find(ref) : nullptr))
+        if ((motor = m_session.Find(ref)))
             break;
     uint32_t answer = 0;
-    if (motor && m_seams.ask) {
+    if (motor) {
         const std::weak_ptr<bool> alive = m_alive;
         if (later)
             ++m_askingLater;
-        answer = m_seams.ask(*motor, it->second.code);
+        answer = m_query.OnCommError(commerror::kMotorOperationFailed | (static_cast<uint32_t>(it->second.code) & commerror::kCodeMask),
+                                     commerror::Target::Motor(motor));
         if (alive.expired() || !*alive.lock())
             return;
         if (later)

@@ -18,20 +18,17 @@
 #include <utility>
 #include <vector>
 
-class CMotor;
+namespace commerror {
+class ICommErrorHandler;
+}
 
 namespace shell {
 
 class CCommErrorRequests {
 public:
     using Then = std::function<void(uint32_t answer)>;
-    struct Seams {
-        std::function<CMotor*(MotorRef)> find;              // the project's motor now; null: gone
-        std::function<uint32_t(CMotor&, int32_t code)> ask; // the question, asked at once
-        std::function<bool()> free;                         // the user can be asked now
-        std::function<void(std::function<void()>)> whenFree; // runs later, once the user is free
-    };
-    explicit CCommErrorRequests(Seams seams) : m_seams(std::move(seams)) {}
+    // The session finds the motors again and runs what waits for the user; `query` asks.
+    CCommErrorRequests(ISession& session, commerror::ICommErrorHandler& query) : m_session(session), m_query(query) {}
     ~CCommErrorRequests() { *m_alive = false; }
     CCommErrorRequests(const CCommErrorRequests&) = delete;
     CCommErrorRequests& operator=(const CCommErrorRequests&) = delete;
@@ -39,18 +36,18 @@ public:
     void Request(MotorRef ref, int32_t code, Then then);
 
     // Held by the poll tick while it steps the windows: a question raised inside waits unless the
-    // user is free.
+    // user was free when the tick began.
     class PollStep {
     public:
-        explicit PollStep(CCommErrorRequests* requests) : m_requests(requests)
+        PollStep(CCommErrorRequests* requests, bool userFree) : m_requests(userFree ? nullptr : requests)
         {
             if (m_requests)
-                ++m_requests->m_inPoll;
+                ++m_requests->m_inBusyPoll;
         }
         ~PollStep()
         {
             if (m_requests)
-                --m_requests->m_inPoll;
+                --m_requests->m_inBusyPoll;
         }
         PollStep(const PollStep&) = delete;
         PollStep& operator=(const PollStep&) = delete;
@@ -73,9 +70,10 @@ private:
     // Asks the question about `port` and hands its answer to everyone who waits for it.
     void Ask(int port, bool later);
 
-    Seams m_seams;
+    ISession& m_session;
+    commerror::ICommErrorHandler& m_query;
     std::map<int, Question> m_pending;
-    int m_inPoll = 0;
+    int m_inBusyPoll = 0; // poll steps under way that began while the user was busy
     int m_askingLater = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

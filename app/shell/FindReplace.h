@@ -35,7 +35,6 @@ public:
     // The text a new dialog starts with: the selection, else the last searched text.
     std::string InitialText(const IFindTarget& target) const;
     int Flags() const { return m_flags; }
-    const std::string& LastFind() const { return m_find; }
     const std::string& LastReplace() const { return m_replace; }
 
     // Each answers the message to show, empty when there is none.

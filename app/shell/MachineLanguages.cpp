@@ -9,19 +9,13 @@
 
 namespace shell {
 
-CMachineLanguages::CMachineLanguages(std::shared_ptr<CLanguageRegistry> key,
-                                     std::function<std::string()> programFolder)
-    : m_key(std::move(key)), m_folder(std::move(programFolder))
-{
-}
-
 bool CMachineLanguages::Open()
 {
     m_fromKey = m_key && m_key->Open();
     if (m_fromKey)
         return true;
     if (!m_shippedRead) {
-        m_shipped = ShippedLanguages(m_folder());
+        m_shipped = ShippedLanguages(m_folder);
         m_shippedRead = true;
     }
     return !m_shipped.empty();

@@ -6,7 +6,6 @@
 // file's version as "Default"; nothing is written to the registry for that.
 #include "scanner/Scanner.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,8 +15,11 @@ namespace shell {
 class CMachineLanguages : public CLanguageRegistry {
 public:
     // key: the machine's Scanner key (CScanner::MachineRegistry()), asked on every Open (another
-    // program may change it); programFolder: where the shipped files are, asked when first needed.
-    CMachineLanguages(std::shared_ptr<CLanguageRegistry> key, std::function<std::string()> programFolder);
+    // program may change it); programFolder: where the shipped files are, read when first needed.
+    CMachineLanguages(std::shared_ptr<CLanguageRegistry> key, std::string programFolder)
+        : m_key(std::move(key)), m_folder(std::move(programFolder))
+    {
+    }
 
     bool Open() override;
     bool Read(const std::string& name, std::string& value) override;
@@ -28,7 +30,7 @@ public:
 
 private:
     std::shared_ptr<CLanguageRegistry> m_key;
-    std::function<std::string()> m_folder;
+    std::string m_folder;
     bool m_fromKey = false;
     bool m_shippedRead = false;
     std::map<std::string, std::string> m_shipped;

@@ -73,8 +73,7 @@ public:
     void OnSetDefault();
     void OnApply();
 
-    // What the motor holds now (0xFFFF while its block is invalid), and the size in use.
-    uint16_t CurrentPower() const { return m_current; }
+    // The size in use.
     const CCalibrationSize& Size() const { return m_size; }
 
 private:

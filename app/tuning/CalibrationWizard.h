@@ -82,7 +82,6 @@ public:
     // ---- what the window shows ----
     std::string Title() const;
     std::string Description() const;
-    calwizard::Mode GetMode() const { return m_mode; }
     bool Verifying() const { return m_mode == calwizard::Mode::Verify; }
     const std::vector<std::string>& SizeNames() const { return m_names; }
     bool SizeChoiceVisible() const { return m_sizeVisible; }
@@ -113,9 +112,7 @@ public:
     bool PortCopyInUse() const { return m_copy != nullptr && m_copyOpen; }
     bool Downloaded() const { return m_downloaded; }
     bool BlockWritten() const { return m_blockWritten; }
-    bool StopRequested() const { return m_stopRequested; }
     uint16_t PowerAtStart() const { return m_powerAtStart; }
-    int ExpectedValue() const { return m_expected; }
     const CCalibrationSize& Size() const { return m_size; }
 
 private:

@@ -1,9 +1,12 @@
 #include "app/tuning/LockupWizard.h"
 
+#include "app/project/CommandSurroundings.h"
+#include "app/project/MotorPrograms.h"
 #include "core/VQXException.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
 #include "core/ui/Questions.h"
+#include "platform/serial/SerialDevice.h"
 
 #include <chrono>
 #include <cstdio>
@@ -51,8 +54,8 @@ std::string WithMessage(const char* format, const std::string& message)
 } // namespace
 
 CLockupWizard::CLockupWizard(std::vector<CCommPort*> ports, CCommPort* current, platform::Clock& clock,
-                             ui::IQuestions& questions, LockupSurroundings surroundings)
-    : m_clock(clock), m_questions(questions), m_around(std::move(surroundings)), m_text(lockup::kWelcomeText)
+                             ui::IQuestions& questions, ICommandSurroundings& around)
+    : m_clock(clock), m_questions(questions), m_around(around), m_text(lockup::kWelcomeText)
 {
     for (CCommPort* port : ports) {
         if (!port || !port->IsSerial())
@@ -100,7 +103,7 @@ std::unique_ptr<CMotor> CLockupWizard::ContactMotor() const
     return motor;
 }
 
-void CLockupWizard::OnContinue()
+void CLockupWizard::OnContinue(const std::function<void()>& pump)
 {
     if (m_running) {
         m_continuePressed = true;
@@ -116,14 +119,12 @@ void CLockupWizard::OnContinue()
     m_continuePressed = false;
     m_closeRequested = false;
     m_savedBaud = m_port->BitPerSec != lockup::kLoopBaud ? m_port->BitPerSec : 0;
-    RunLoop();
+    RunLoop(pump);
 }
 
-void CLockupWizard::RunLoop()
+void CLockupWizard::RunLoop(const std::function<void()>& pump)
 {
     using namespace std::chrono;
-    if (m_around.waitCursor)
-        m_around.waitCursor(true);
     try {
         if (!m_port->isOpen)
             m_port->OpenPort();
@@ -132,19 +133,19 @@ void CLockupWizard::RunLoop()
         bool seen = false;
         platform::TimePoint continuedAt{};
         for (;;) {
-            if (!m_around.writeByte || !m_around.writeByte(*m_port, 'E'))
+            const uint8_t e = 'E';
+            size_t written = 0;
+            if (!m_port->Device() || !m_port->Device()->Write(&e, 1, written) || written != 1)
                 throw CVQXException(CVQXException::WriteError);
             if (seen) {
                 if (m_clock.Now() - continuedAt > milliseconds(lockup::kSendAfterContinueMs))
                     break;
             } else {
-                if (m_around.pump)
-                    m_around.pump();
+                if (pump)
+                    pump();
                 if (m_continuePressed) {
                     continuedAt = m_clock.Now();
                     seen = true;
-                    if (m_around.waitCursor)
-                        m_around.waitCursor(true);
                 }
             }
             m_clock.SleepFor(milliseconds(lockup::kSendEveryMs));
@@ -156,12 +157,15 @@ void CLockupWizard::RunLoop()
         // The echoes of the "E"s are no reply to anything that follows.
         m_port->ClearBuffer();
         RestoreBaud(false);
-        if (!m_around.detectPort || !m_around.detectPort(*m_port))
+        // The main window's detection with its messages and recovery; the port's motors may be
+        // replaced.
+        const uint32_t answer = m_around.CommError(commerror::kDetectWithSummary, commerror::Target::Port(m_port));
+        if (!(answer & commerror::kAnswerWorks))
             throw CVQXException(CVQXException::Silent, "No motor was found!");
         m_text = lockup::kContactText;
         m_contact = true;
-        if (m_around.pump)
-            m_around.pump();
+        if (pump)
+            pump();
     } catch (const CVQXException& e) {
         m_text = WithMessage(lockup::kErrorText, ErrorMessage(e));
         m_comboEnabled = true;
@@ -177,8 +181,6 @@ void CLockupWizard::RunLoop()
         RestoreBaud(true);
     }
     m_running = false;
-    if (m_around.waitCursor)
-        m_around.waitCursor(false);
     // A Close pressed while the loop ran ends the window now that nothing of it is on the stack.
     if (m_closeRequested)
         m_finished = true;
@@ -200,13 +202,13 @@ void CLockupWizard::RestoreBaud(bool quiet)
 
 void CLockupWizard::OnUpload()
 {
-    if (auto motor = ContactMotor(); motor && m_around.uploadProgram)
-        m_around.uploadProgram(*motor);
+    if (auto motor = ContactMotor())
+        UploadMotorProgram(*motor, false, m_around);
 }
 
 void CLockupWizard::OnClear()
 {
-    if (auto motor = ContactMotor(); motor && m_around.clearEEPROM && m_around.clearEEPROM(*motor))
+    if (auto motor = ContactMotor(); motor && ClearMotorEEPROM(*motor, m_around))
         m_eepromCleared = true;
 }
 

@@ -3,9 +3,10 @@
 // deaf is reached by sending "E" every 50 ms at 9600 baud while the user powers it up; then the
 // port's motors are detected, and the program can be uploaded for analysis and cleared.
 //
-// The send loop keeps the window alive through the pump it is given (the user's Continue and Close
-// arrive there), sleeps on the clock it is given, and returns before the window may go: Close
+// The send loop keeps the window alive through the pump Continue is given (the user's Continue and
+// Close arrive there), sleeps on the clock it is given, and returns before the window may go: Close
 // during the loop only asks, and the window ends once OnContinue has returned (Finished()).
+// Detection, upload and clear go through the main frame's command surroundings.
 
 #include "platform/clock/Clock.h"
 
@@ -17,6 +18,7 @@
 
 class CCommPort;
 class CMotor;
+class ICommandSurroundings;
 namespace ui {
 class IQuestions;
 }
@@ -39,29 +41,12 @@ extern const char* const kNotCalibratedQuestion;
 extern const char* const kNotClearedQuestion;
 } // namespace lockup
 
-// What the wizard reaches outside itself.
-struct LockupSurroundings {
-    // Handles the window's pending events (Continue, Close) while the loop runs.
-    std::function<void()> pump;
-    // Writes one byte straight to the port's line; false when it was not written.
-    std::function<bool(CCommPort& port, uint8_t byte)> writeByte;
-    // Detects the motors of the port with the usual messages and recovery (the main window's
-    // detection); true when a motor was found. The port's motor list may be replaced.
-    std::function<bool(CCommPort& port)> detectPort;
-    // Uploads the motor's program into a document and opens it.
-    std::function<void(CMotor& motor)> uploadProgram;
-    // Replaces the motor's program with END; true when the information view then holds no error.
-    std::function<bool(CMotor& motor)> clearEEPROM;
-    // The wait cursor (on while the loop runs).
-    std::function<void(bool on)> waitCursor;
-};
-
 class CLockupWizard {
 public:
     // `ports`: the project's ports in order; the serial ones (RS-232, RS-485) are offered, the
     // current port preselected when it is one of them.
     CLockupWizard(std::vector<CCommPort*> ports, CCommPort* current, platform::Clock& clock, ui::IQuestions& questions,
-                  LockupSurroundings surroundings);
+                  ICommandSurroundings& around);
     ~CLockupWizard();
 
     // ---- what the window shows ----
@@ -81,13 +66,15 @@ public:
     int ContactAddress() const;
 
     // ---- the user's actions ----
-    void OnContinue();
+    // Starts the loop, which calls `pump` for the window's events; while it runs, only asks it to
+    // go on to detection.
+    void OnContinue(const std::function<void()>& pump = {});
     void OnUpload();
     void OnClear();
     void OnClose();
 
 private:
-    void RunLoop();
+    void RunLoop(const std::function<void()>& pump);
     void RestoreBaud(bool quiet);
     std::unique_ptr<CMotor> ContactMotor() const;
 
@@ -96,7 +83,7 @@ private:
     int m_selected = -1;
     platform::Clock& m_clock;
     ui::IQuestions& m_questions;
-    LockupSurroundings m_around;
+    ICommandSurroundings& m_around;
 
     CCommPort* m_port = nullptr;
     bool m_closeRequested = false;

@@ -147,14 +147,7 @@ void CTunerForm::SetMode(int mode)
     settingsPage.mode = mode;
 }
 
-GainsServices CTunerForm::Gains() const
-{
-    GainsServices g;
-    g.context = Context();
-    g.commError = m_services.commError;
-    g.findMotor = [this](int port, int address) { return FindMotor({port, address}); };
-    return g;
-}
+GainsServices CTunerForm::Gains() const { return {Context(), m_services.commError}; }
 
 bool CTunerForm::ReadValues()
 {

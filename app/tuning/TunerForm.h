@@ -29,9 +29,9 @@ namespace tuner {
 inline constexpr const char* kCaption = "Tuning";
 inline constexpr int kMotorName = 1122, kSelectMotor = 1123, kHGrid = 1126, kVGrid = 1127, kRulerTime = 1139,
                      kRulerSample = 1140, kRulerSpin = 1177, kRun = 1076, kScroll = 1118, kList = 1003, kTab = 1175,
-                     kPicture = 1089, kPageFrame = 1020;
+                     kPicture = 1089;
 inline constexpr int kCmdRun = 32984, kCmdOpen = 32985, kCmdSave = 32986, kCmdSaveAs = 32987, kCmdCopyData = 32988,
-                     kCmdCopyImage = 32989, kCmdMotorRemoved = 1440;
+                     kCmdCopyImage = 32989;
 struct Command {
     int id;
     const char* menu;
@@ -50,15 +50,6 @@ inline constexpr Command kCommands[] = {
     {0, nullptr, nullptr, nullptr, nullptr},
     {kCmdRun, "Run", "Run Tuning", nullptr, "tuner-run"}};
 inline constexpr int kToolbar[5] = {kCmdOpen, kCmdSave, kCmdCopyData, kCmdCopyImage, kCmdRun};
-struct Tip {
-    int id;
-    const char* text;
-};
-inline constexpr Tip kTips[] = {{kRun, "Run Tuner"},
-                                {kSelectMotor, "Select the Target Motor"},
-                                {kHGrid, "Show/Hide Horizontal Grid"},
-                                {kVGrid, "Show/Hide Vertical Grid"},
-                                {kRulerSpin, "Move the Ruler to Left/Right"}};
 inline constexpr const char* kMotorRemovedPrompt = "The configuration has changed and you must select a new motor.";
 inline constexpr const char* kCloseQuestion = "Do you want to close the Tuning Window?";
 inline constexpr const char* kOpenTitle = "Open Tuning File";
@@ -154,7 +145,8 @@ public:
     bool HoldsPrograms() const { return !m_backups.Entries().empty(); }
     // Whether a run or a restore is on the way (a notice that comes meanwhile waits).
     bool Busy() const { return m_busy; }
-    tools::CProgramBackupStore& Backups() { return m_backups; }
+    // An error box in the session's context.
+    void Error(const std::string& text) const;
 
 private:
     GainsServices Gains() const;
@@ -165,7 +157,6 @@ private:
     // motor at its key.
     CMotor* MotorOf(const tools::CProgramBackupStore::Entry& entry) const;
     std::vector<tools::CProgramBackupStore::Result> RestoreFound(const CCommPort* onlyPort);
-    void Error(const std::string& text) const;
 
     Services m_services;
     CMotor* m_motor = nullptr;

@@ -1,7 +1,6 @@
 #include "app/tuning/TuningPages.h"
 
 #include "app/shell/CommError.h"
-#include "app/tools/CommErrorAnswer.h"
 #include "app/tools/PollTraffic.h"
 #include "core/VQXException.h"
 #include "core/motor/Motor.h"
@@ -11,14 +10,9 @@
 #include "core/ui/Questions.h"
 #include "platform/registry/Profile.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstdlib>
 
 namespace tuning {
-namespace {
-
-} // namespace
 
 // ---- Settings page ----
 
@@ -112,9 +106,9 @@ void CTuningValuesForm::Report(CMotor& motor, const CVQXException& x, const Gain
             services.context->Info().AddException(x);
             services.context->Info().Show(false);
         }
-        const CCommPort* port = motor.GetPort();
-        tools::RequestCommError(services.commError, services.findMotor, x.GetCode(), port ? port->id : -1,
-                                motor.Address);
+        const uint32_t request = commerror::kMotorOperationFailed | (uint32_t(x.GetCode()) & commerror::kCodeMask);
+        if (services.commError)
+            services.commError->OnCommError(request, commerror::Target::Motor(&motor));
         return;
     }
     if (!services.context)

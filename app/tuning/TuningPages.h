@@ -7,7 +7,6 @@
 #include "app/tuning/TuningSettings.h"
 
 #include <array>
-#include <functional>
 #include <string>
 
 class CMotor;
@@ -85,11 +84,10 @@ public:
 
 // ---- Tuning Values page (template 202) ----
 // What reading and applying the gains reports to (the session's context, the main frame's
-// communication-error handler and the motor finder).
+// communication-error handler).
 struct GainsServices {
     ui::COperationContext* context = nullptr;
     commerror::ICommErrorHandler* commError = nullptr;
-    std::function<CMotor*(int portIndex, int address)> findMotor;
 };
 
 class CTuningValuesForm {

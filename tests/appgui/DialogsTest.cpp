@@ -5,6 +5,8 @@
 #include "TestAppContext.h"
 
 #include "app/framework/LongOperation.h"
+#include "app/shell/HelpTopics.h"
+#include "app/shell/gui/Help.h"
 #include "app/shell/gui/QtQuestions.h"
 #include "app/shell/gui/ChoiceDlg.h"
 #include "app/shell/gui/OptionMsgBox.h"
@@ -165,17 +167,17 @@ TEST_F(DialogsTest, ChoiceBoxPacksVisibleAnswersAndAnswersTheirValues)
     });
     EXPECT_EQ(ui::ChoiceBox(questions, request).value, 100);
 
-    // Help opens the box's topic through the opener the boxes were handed; the box stays.
-    std::vector<int> topics;
-    questions.SetHelpOpener([&](int id) { topics.push_back(id); });
-    request.helpId = 0x20000 + 221;
+    // Help opens the box's topic in the guide of the context the boxes were handed; the box stays.
+    questions.SetHelp(&app.context);
+    request.helpId = 113; // the welcome box's topic, at its anchor
     WhenModal([](QWidget* box) {
         Click(box, "57670");
         EXPECT_TRUE(box->isVisible());
         Click(box, "1");
     });
     EXPECT_EQ(ui::ChoiceBox(questions, request).value, 100);
-    EXPECT_EQ(topics, std::vector<int>{0x20000 + 221});
+    ASSERT_EQ(app.desktop.helpPages.size(), 1u);
+    EXPECT_EQ(app.desktop.helpPages[0], std::make_pair(help::TopicFile(help::WindowTopic(113)), std::string("Welcome")));
 }
 
 TEST_F(DialogsTest, DownloadDoneRunResetCloseAndRemember)

@@ -64,7 +64,7 @@ TEST_F(ReaddressTest, OkGivesTheMotorItsNewAddress)
     int changes = 0;
     CReaddressDlg dlg(nullptr, app.context, *port, *motor);
     dlg.pollingAllowed = &polling;
-    dlg.changed = [&] { ++changes; };
+    QObject::connect(&dlg, &CReaddressDlg::changed, &dlg, [&] { ++changes; });
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "Set Motor Address");
     EXPECT_TRUE(dlg.Text()->text().startsWith("Motor Name: Motor2-Line\nSerial Number:T"));

@@ -193,7 +193,7 @@ protected:
 TEST_F(MotorSettingsOnTheLine, GetMotorInfoSerialNumberAndFactoryImage)
 {
     setup::SetupServices services = Services();
-    services.knownVersions = [] { return std::string("400-450@462-"); };
+    services.knownVersions = "400-450@462-";
     CMotor motor;
     motor.SetPort(port.get());
     {

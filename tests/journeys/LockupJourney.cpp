@@ -6,6 +6,8 @@
 #include "JourneyRig.h"
 
 #include "app/editor/gui/VQXView.h"
+#include "app/frame/gui/ProjectSession.h"
+#include "app/framework/gui/ToolTimer.h"
 #include "app/project/gui/DifferentSettingsDlg.h"
 #include "app/shell/gui/ChoiceDlg.h"
 #include "app/tuning/gui/LockupWizardDlg.h"
@@ -76,6 +78,12 @@ TEST_F(LockupJourney, DeafMotorRecoveredFromTheCommunicationErrorBox)
     // Upload Program (saved by the user) and Clear EEPROM, and Close.
     QString port, title, powerUpText, contactText;
     bool contactButtons = false, done = false;
+    // A tool window's timer and work waiting for VQX to be free, both due while "E" goes out: the
+    // loop's pump holds them (no second exchange meanwhile); they run once it has returned.
+    struct Ran {
+        int inLoop = 0, after = 0;
+    } timer, whenFree;
+    auto count = [](Ran& ran, QPointer<CLockupWizardDlg> w) { ++(w && w->Form().Running() ? ran.inLoop : ran.after); };
     const std::string saved = dir / "deaf-program.tqs";
     AnswerWindow<CLockupWizardDlg>(
         [&](CLockupWizardDlg* w) {
@@ -90,6 +98,11 @@ TEST_F(LockupJourney, DeafMotorRecoveredFromTheCommunicationErrorBox)
             QTimer::singleShot(300, w, [&, w] {
                 powerUpText = Text(w);
                 rig->PowerCycle(0);
+                auto* tool = new fw::ToolTimer(w);
+                tool->SetSingleShot(true);
+                QObject::connect(tool, &fw::ToolTimer::timeout, w, [&, w] { count(timer, w); });
+                tool->Start(0);
+                app->Session()->WhenFree([&, w = QPointer<CLockupWizardDlg>(w)] { count(whenFree, w); });
             });
             QTimer::singleShot(600, w, [w] { Button(w, lockup::kContinue)->click(); });
             QTest::mouseClick(Button(w, lockup::kContinue), Qt::LeftButton);
@@ -112,6 +125,10 @@ TEST_F(LockupJourney, DeafMotorRecoveredFromTheCommunicationErrorBox)
     EXPECT_EQ(contactText, QString::fromLatin1(lockup::kContactText));
     EXPECT_TRUE(contactButtons);
     EXPECT_TRUE(WaitFor([&] { return Find<CLockupWizardDlg>() == nullptr; }));
+    EXPECT_TRUE(WaitFor([&] { return whenFree.after == 1; }));
+    EXPECT_EQ(timer.inLoop, 0);
+    EXPECT_EQ(timer.after, 1);
+    EXPECT_EQ(whenFree.inLoop, 0);
 
     // The uploaded program is a document of its own; the user saves it under a name.
     auto* view = qobject_cast<CVQXView*>(ActiveDocument());

@@ -82,8 +82,7 @@ TEST_F(PlaygroundJourney, Motor2ConnectJogLimitFaultVelocityTorqueAndItsProgramB
 
     // Motor 2 holds the user's own program, compiled for its firmware.
     CScanner compiler;
-    compiler.SetRegistry(std::make_shared<shell::CMachineLanguages>(CScanner::MachineRegistry(),
-                                                                    [] { return platform::AppFolder(); }));
+    compiler.SetRegistry(std::make_shared<shell::CMachineLanguages>(CScanner::MachineRegistry(), platform::AppFolder()));
     compiler.Scan("a=123\nb=a+1\nPRINT(\"user\",#13)\nEND\n", "5xx");
     const std::string userImage = compiler.CompiledImage();
     Motor(1, [&](vqxsim::SimMotor& m) {

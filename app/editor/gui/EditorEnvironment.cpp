@@ -144,7 +144,7 @@ void RegisterEditor(fw::DocTemplates& templates, shell::IFrameSite& site, Editor
         return view && view->OnCommand(id);
     });
     // A compiler message's file opens (or comes to the front) at the message's line and column.
-    infoBar->openFileAt = [&frame, &templates, infoBar](const std::string& file, int line, int column) {
+    QObject::connect(infoBar, &CInfoBar::openFileAt, infoBar, [&frame, &templates, infoBar](const std::string& file, int line, int column) {
         std::string error;
         fw::CChildFrame* child = templates.OpenDocument(frame.MdiArea(), QString::fromStdString(file), &error);
         if (!child) {
@@ -154,7 +154,7 @@ void RegisterEditor(fw::DocTemplates& templates, shell::IFrameSite& site, Editor
         frame.MdiArea()->setActiveSubWindow(child);
         if (auto* view = qobject_cast<CVQXView*>(child->widget()); view && line >= 0 && column >= 0)
             view->GoToLine(line, column);
-    };
+    });
 }
 
 } // namespace editor

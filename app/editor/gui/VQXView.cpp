@@ -624,9 +624,7 @@ bool CVQXView::OnCommand(int id)
     case editor::ID_EDIT_FIND:
     case editor::ID_EDIT_REPLACE: {
         RemoveLineMark();
-        QPointer<CVQXView> self(this);
-        CFindReplaceDlg::Open(window(), questions, id == editor::ID_EDIT_REPLACE,
-                              [self]() -> textfind::IFindTarget* { return self.data(); });
+        CFindReplaceDlg::Open(window(), questions, id == editor::ID_EDIT_REPLACE, this);
         return true;
     }
     case editor::ID_EDIT_REPEAT: {

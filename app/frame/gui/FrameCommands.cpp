@@ -1,4 +1,6 @@
 #include "app/frame/gui/FrameCommands.h"
+
+#include "app/framework/RecentFileList.h"
 #include "app/frame/gui/ProjectSession.h"
 
 #include "app/editor/SourceBuild.h"
@@ -68,16 +70,6 @@ constexpr const char* kClearQuestion =
     "Any program in the motor will be permanently overwriten with a program containing only an \"END\" "
     "command.\n\nAre you sure you want to continue?";
 
-// "A|*.a|B|*.b||" as a dialog filter.
-QString DialogFilter(const char* filter)
-{
-    const QStringList parts = QString::fromLatin1(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i];
-    return out.join(QStringLiteral(";;"));
-}
-
 shell::RulePort RuleOf(const CCommPort* port)
 {
     shell::RulePort r;
@@ -110,7 +102,6 @@ CFrameCommands::CFrameCommands(CMainFrame& frame, CProjectSession& session, CTer
                                commerror::ICommErrorHandler& query)
     : m_frame(frame), m_session(session), m_project(session.Project()), m_bar(bar), m_tree(tree), m_query(query)
 {
-    m_frame.SetStateProvider([this] { return State(); });
     // The frame keeps its handlers; one of a session that is gone does nothing.
     m_frame.AddCommandHandler([this, alive = std::weak_ptr<int>(m_alive)](int id) {
         return !alive.expired() && OnCommand(id);
@@ -118,9 +109,8 @@ CFrameCommands::CFrameCommands(CMainFrame& frame, CProjectSession& session, CTer
     // The playground's port services go with these commands.
     m_frame.AddCommandHandler(tools::gui::SessionPlaygroundHandler(
         &m_frame, m_frame, m_session, m_alive, &m_query, std::shared_ptr<tools::IPlaygroundPorts>(m_alive, this)));
-    m_frame.AddCommandHandler(tuning::gui::SessionTunerHandler(
-        &m_frame, m_frame, m_session, m_frame.Context().Scanner(), &m_frame.Context().Desktop(), &m_query, m_alive,
-        [this](const std::string& topic) { help::ShowHelpTopic(m_frame.Context(), topic); }));
+    m_frame.AddCommandHandler(
+        tuning::gui::SessionTunerHandler(&m_frame, m_frame, m_session, m_frame.Context(), &m_query, m_alive));
     m_tree.showBar = [this] { m_frame.ShowControlBar(m_frame.ConfigBar(), true); };
     m_calibration = std::make_unique<tuning::gui::CCalibrationCommands>(tuning::gui::CalibrationWiring{
         &m_frame, &m_session, &m_frame.Context(), this});
@@ -135,16 +125,13 @@ CFrameCommands::CFrameCommands(CMainFrame& frame, CProjectSession& session, CTer
 setup::SetupServices CFrameCommands::SetupDialogServices()
 {
     // The motor settings dialog offers the compiler's firmware versions the frame knows.
-    auto versions = [this] {
-        std::string text;
-        for (const std::string& v : m_frame.FirmwareVersions())
-            text += v;
-        return text;
-    };
+    std::string versions;
+    for (const std::string& v : m_frame.FirmwareVersions())
+        versions += v;
     return setup::SetupServices{m_frame.Context(), versions, &m_query, serialProbe};
 }
 
-CFrameCommands::~CFrameCommands() { m_frame.SetStateProvider({}); }
+CFrameCommands::~CFrameCommands() = default;
 
 shell::FrameState CFrameCommands::State() const
 {
@@ -330,11 +317,11 @@ bool CFrameCommands::OnTreeCommand(int id)
         if (motor && motor->GetPort()) {
             CReaddressDlg dlg(&m_frame, m_frame.Context(), *motor->GetPort(), *motor);
             dlg.pollingAllowed = &m_project.pollingAllowed;
-            dlg.changed = [this] {
+            QObject::connect(&dlg, &CReaddressDlg::changed, &dlg, [this] {
                 m_project.modified = true;
                 RebuildTree(false);
                 PortsChanged();
-            };
+            });
             dlg.exec();
         }
         return true;
@@ -683,7 +670,7 @@ std::vector<std::string> CFrameCommands::ChooseFiles(const char* title, const ch
     shell::FileChoice choice;
     choice.title = QString::fromLatin1(title);
     choice.start = QString::fromStdString(m_project.isDefault ? platform::DocumentsFolder() : m_project.Path);
-    choice.filter = DialogFilter(filter);
+    choice.filter = shell::DialogFilter(filter);
     shell::IDesktopServices& desktop = m_frame.Context().Desktop();
     if (many) {
         for (const QString& f : desktop.ChooseOpenFiles(&m_frame, choice))
@@ -741,8 +728,8 @@ bool CFrameCommands::OpenProject(const std::string& path) { return m_session.Ope
 
 void CFrameCommands::AddRecentProject(const std::string& path)
 {
-    if (m_session.recentProject)
-        m_session.recentProject(path);
+    if (m_session.recentProjects)
+        m_session.recentProjects->Add(path);
 }
 
 int CFrameCommands::TargetAddress(int portIndex) { return m_session.TargetAddress(portIndex); }

@@ -4,11 +4,16 @@
 #include "app/framework/DeferredQuestions.h"
 #include "app/framework/LongOperation.h"
 #include "app/framework/WindowPlacement.h"
+#include "app/framework/gui/AskWhenFree.h"
 #include "app/framework/gui/OwnedWindow.h"
 #include "app/framework/gui/CommandTable.h"
 #include "app/framework/gui/DockDlg.h"
 #include "app/framework/gui/DocTemplates.h"
 #include "app/framework/gui/Text8.h"
+#include "app/frame/gui/FrameCommands.h"
+#include "app/frame/gui/ProjectSession.h"
+#include "app/project/gui/TerminalBar.h"
+#include "app/tuning/gui/CalibrationCommands.h"
 #include "app/res/gui/Icons.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/DockLayoutArchive.h"
@@ -17,6 +22,7 @@
 #include "app/shell/StartupDecisions.h"
 #include "app/shell/HelpTopics.h"
 #include "app/shell/gui/AppContext.h"
+#include "app/shell/gui/FindReplaceDlg.h"
 #include "app/shell/gui/Help.h"
 #include "app/shell/gui/InfoBar.h"
 #include "core/archive/TagArchive.h"
@@ -177,7 +183,7 @@ void CMainFrame::BuildCommands()
     // whole table, not once for each of its hundred commands.
     connect(m_commands, &fw::CommandTable::refreshStarts, this, [this] { m_refreshState = RuleState(); });
     connect(m_commands, &fw::CommandTable::refreshEnds, this, [this] { m_refreshState.reset(); });
-    m_commands->SetHandler([this](int id) { OnCommand(id); });
+    connect(m_commands, &fw::CommandTable::commandTriggered, this, &CMainFrame::OnCommand);
 }
 
 void CMainFrame::BuildMenus()
@@ -278,7 +284,7 @@ fw::CommandState CMainFrame::RuleStateOf(int id) const
 
 shell::FrameState CMainFrame::RuleState() const
 {
-    shell::FrameState s = m_stateProvider ? m_stateProvider() : shell::FrameState{};
+    shell::FrameState s = m_session ? m_session->Commands().State() : shell::FrameState{};
     s.infoVisible = m_infoBar && !m_infoBar->isHidden();
     s.terminalVisible = m_terminalBar && !m_terminalBar->isHidden();
     s.configVisible = m_configBar && !m_configBar->isHidden();
@@ -314,7 +320,11 @@ void CMainFrame::BuildToolBar()
 void CMainFrame::BuildBars()
 {
     m_infoBar = new CInfoBar(m_context.Questions(), this);
-    m_infoBar->sendCommand = [this](int id) { m_commands->Execute(id); };
+    connect(m_infoBar, &CInfoBar::sendCommand, m_commands, &fw::CommandTable::Execute);
+    connect(m_infoBar, &CInfoBar::runCalibration, this, [this](uint32_t dataWord, bool verify) {
+        if (m_session)
+            m_session->Commands().Calibration().OnCalibrateMotorKey(dataWord, verify);
+    });
     m_terminalBar = new fw::CDockDlg(QStringLiteral("Terminal"), cmd::IDD_TERMINAL_BAR, fw::CBRS_ALIGN_BOTTOM,
                                      {100, 100, 750, 300}, this);
     m_configBar = new fw::CDockDlg(QStringLiteral("Configuration"), cmd::IDD_CONFIG_BAR, fw::CBRS_ALIGN_LEFT,
@@ -333,7 +343,7 @@ void CMainFrame::ToggleBar(fw::CDockDlg* bar)
 
 void CMainFrame::OnCommand(int id)
 {
-    if (m_gate && !m_gate(id))
+    if (m_session && !m_session->TakesCommand(id))
         return;
     // A window's own question waits until the command and the questions it asks are done.
     const fw::DeferredQuestions::Hold hold;
@@ -442,13 +452,14 @@ int CMainFrame::PollTick()
     // What waits is a poll step's communication-error question, whose Yes runs detection and
     // replaces the port's motors that the code behind a box may hold: it is asked once the user
     // is free, and nothing polls while it is up.
-    if (m_commErrors && m_commErrors->Asking())
+    shell::CCommErrorRequests* requests = m_session ? &m_session->CommErrorRequests() : nullptr;
+    if (requests && requests->Asking())
         return shell::kIdleDelayMs;
-    const shell::CCommErrorRequests::PollStep inPollStep(m_commErrors);
+    const shell::CCommErrorRequests::PollStep inPollStep(requests, fw::UserFree());
     // Each slot is read when its turn comes: a step before may have closed a window or put
     // another in its place.
     shell::PollCycle::Sources sources;
-    sources.terminal = m_terminalPoll;
+    sources.terminal = [this] { return m_session && m_session->TerminalBar().PollIncoming(); };
     sources.monitors = [this](int slot) -> shell::IPollingWindow* { return m_monitors[size_t(slot)].get(); };
     sources.views = [this](int slot) -> shell::IPollingWindow* { return m_views[size_t(slot)].get(); };
     sources.playground = [this]() -> shell::IPollingWindow* { return m_playground.get(); };
@@ -543,8 +554,8 @@ void CMainFrame::dropEvent(QDropEvent* event)
         if (url.isLocalFile())
             files.push_back(url.toLocalFile().toStdString());
     event->acceptProposedAction();
-    if (onDropFiles)
-        onDropFiles(files);
+    if (m_session)
+        m_session->Commands().OnDropFiles(files);
 }
 
 void CMainFrame::WhereAreMyWindows()
@@ -587,32 +598,22 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     // Refused while hidden (the start playground, which is gone now, asked the frame to close):
     // the frame comes up, so that the user can reach VQX and a later start is not sent to a
     // program without a window.
-    if (!isVisible()) {
-        if (showAfterRefusedClose)
-            showAfterRefusedClose();
-        else
-            show();
-    }
+    if (!isVisible())
+        Q_EMIT closeRefusedWhileHidden();
 }
 
-bool CMainFrame::CloseHookAllows() { return !closeHook || closeHook(); }
 bool CMainFrame::SaveModifiedDocuments() { return fw::SaveAllModified(MdiArea()); }
 
 bool CMainFrame::ToolWindowsCanClose()
 {
-    for (const shell::ToolSlot& w : m_monitors)
-        if (w && !w->CanClose())
-            return false;
-    for (const shell::ToolSlot& w : m_views)
-        if (w && !w->CanClose())
-            return false;
+    for (const auto* slots : {&m_monitors, &m_views})
+        for (const shell::ToolSlot& w : *slots)
+            if (w && !w->CanClose())
+                return false;
     // A chart with unsaved samples asks too: closing the program would lose them.
     return !m_chart || m_chart->CanClose();
 }
 
-bool CMainFrame::ProjectIsDefault() { return m_project->IsDefault(); }
-bool CMainFrame::ProjectModified() { return m_project->IsModified(); }
-std::string CMainFrame::ProjectPath() { return m_project->Path(); }
 bool CMainFrame::FrameVisible() { return isVisible(); }
 bool CMainFrame::SaveWorkspaceSetting() { return m_context.Options().SaveWorkspace; }
 
@@ -620,8 +621,6 @@ void CMainFrame::WriteLastWorkspace(const std::string& path)
 {
     platform::AppProfile().WriteString("Workspace", "LastWSP", path);
 }
-
-bool CMainFrame::SaveProject() { return m_project->Save(); }
 
 int CMainFrame::AskSaveProject()
 {
@@ -635,16 +634,12 @@ void CMainFrame::CloseTunerAndPlayground()
             (*w)->RequestClose();
 }
 
-void CMainFrame::ClosePorts() { m_project->ClosePorts(); }
-
 void CMainFrame::CloseToolWindows()
 {
-    for (const shell::ToolSlot& w : m_monitors)
-        if (w)
-            w->RequestClose();
-    for (const shell::ToolSlot& w : m_views)
-        if (w)
-            w->RequestClose();
+    for (const auto* slots : {&m_monitors, &m_views})
+        for (const shell::ToolSlot& w : *slots)
+            if (w)
+                w->RequestClose();
     if (m_chart)
         m_chart->RequestClose();
 }
@@ -653,9 +648,8 @@ void CMainFrame::StopPollTimer() { m_pollTimer.Stop(); }
 
 void CMainFrame::DestroyFindDialog()
 {
-    if (m_findDialog)
-        m_findDialog->deleteLater();
-    m_findDialog = nullptr;
+    if (CFindReplaceDlg* find = CFindReplaceDlg::Current())
+        find->deleteLater();
 }
 
 void CMainFrame::CloseDocumentsAndDestroy()

@@ -5,7 +5,6 @@
 #include "app/framework/gui/DockMDI.h"
 #include "app/framework/gui/ToolTimer.h"
 #include "app/shell/CloseSequence.h"
-#include "app/shell/CommErrorRequests.h"
 #include "app/shell/FrameCommandTable.h"
 #include "app/shell/PollCycle.h"
 #include "app/shell/ShellProject.h"
@@ -23,6 +22,7 @@
 #include <vector>
 
 class CInfoBar;
+class CProjectSession;
 class CTagArchive;
 class QMenu;
 class QToolBar;
@@ -52,7 +52,11 @@ public:
 
     // ---- the project ----
     void SetProject(shell::IShellProject* project);
-    shell::IShellProject& Project() const { return *m_project; }
+    shell::IShellProject& Project() const override { return *m_project; }
+    // The session of the project (none: the frame alone): its terminal is polled, its commands'
+    // state read, its communication-error questions held in a poll step, dropped files and the
+    // information bar's calibration offer handed to it; while its macro runs, only its Stop is taken.
+    void SetSession(CProjectSession* session) { m_session = session; }
 
     // ---- tool windows ----
     shell::IToolWindow* MonitorWindow(int slot) const override;
@@ -77,12 +81,6 @@ public:
     void TellToolWindows(const shell::SessionChange& change) override;
 
     // ---- the poll loop ----
-    // The terminal bar's read of incoming data (state 0 of the cycle).
-    void SetTerminalPoll(std::function<bool()> poll) { m_terminalPoll = std::move(poll); }
-    // The session's communication-error questions: those the windows raise in a poll step wait
-    // until the user is free, and nothing polls while one of them is asked (none: asked at once).
-    void SetCommErrorRequests(shell::CCommErrorRequests* requests) { m_commErrors = requests; }
-    shell::CCommErrorRequests* CommErrorRequests() const { return m_commErrors; }
     // Runs one tick now (what the timer does) and returns the next delay.
     int PollTick();
     const shell::PollCycle& PollState() const { return m_poll; }
@@ -101,17 +99,10 @@ public:
     // ---- dock layout in the project file ----
     void SerializeDockDlgs(const char* groupName, CTagArchive& ar);
 
-    // The find/replace dialog of the editor commands (destroyed when the frame closes).
-    void SetFindDialog(QWidget* dialog) { m_findDialog = dialog; }
-
     // Handlers of the framework's own commands; other areas add theirs.
     void OnCommand(int id);
     void AddCommandHandler(std::function<bool(int id)> handler) override { m_handlers.push_back(std::move(handler)); }
-    // Refuses commands while it answers false for them (a macro that runs takes only its Stop).
-    void SetCommandGate(std::function<bool(int id)> gate) { m_gate = std::move(gate); }
-    // What the update rules read of the program beyond the frame (the project, the current and
-    // selected ports, the active document); the frame fills in its bars and lists.
-    void SetStateProvider(std::function<shell::FrameState()> provider) { m_stateProvider = std::move(provider); }
+    // What the update rules read: the session's state of the program, with the frame's bars and lists.
     shell::FrameState RuleState() const;
     // A command's state by the update rules: from the state taken once for a refresh under way,
     // else from the state now.
@@ -125,6 +116,9 @@ public:
 Q_SIGNALS:
     // The close sequence has run to its end (the frame is about to go).
     void closing();
+    // A close refused (or failed) while the frame is hidden (the start playground closed): the
+    // program must not be left without a window, so the frame is to come up.
+    void closeRefusedWhileHidden();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -144,39 +138,25 @@ private:
     void OnContextHelp();
     void OnFirmwareVersion(int id);
 
-    // ICloseParticipant
-    bool CloseHookAllows() override;
 public:
     // Offers the changes of every open document to be saved; false when one must stay open.
     bool SaveModifiedDocuments() override;
 
 private:
     bool ToolWindowsCanClose() override;
-    bool ProjectIsDefault() override;
-    bool ProjectModified() override;
-    std::string ProjectPath() override;
     bool FrameVisible() override;
     bool SaveWorkspaceSetting() override;
     void WriteLastWorkspace(const std::string& path) override;
-    bool SaveProject() override;
     int AskSaveProject() override;
     void CloseTunerAndPlayground() override;
-    void ClosePorts() override;
     void CloseToolWindows() override;
     void StopPollTimer() override;
     void DestroyFindDialog() override;
     void CloseDocumentsAndDestroy() override;
 
 public:
-    // Files dropped on the frame (none: ignored).
-    std::function<void(const std::vector<std::string>&)> onDropFiles;
     // "Where are my windows?": the four bars back at their first places, the children cascaded.
     void WhereAreMyWindows();
-    // The close hook of the framework (none: allows).
-    std::function<bool()> closeHook;
-    // A close refused (or failed) while the frame is hidden (the start playground closed): the
-    // program must not be left without a window, so this brings the frame up (none: shown as it is).
-    std::function<void()> showAfterRefusedClose;
     // The close sequence runs or has run to its end: the program is ending.
     bool Closed() const { return m_closing || m_closed; }
 
@@ -195,8 +175,7 @@ private:
 
     shell::PollCycle m_poll;
     fw::ToolTimer m_pollTimer;
-    std::function<bool()> m_terminalPoll;
-    shell::CCommErrorRequests* m_commErrors = nullptr;
+    CProjectSession* m_session = nullptr;
     // Every window and widget the frame keeps across the event loop is guarded: it reads empty
     // once that object is destroyed, whatever destroyed it.
     std::array<shell::ToolSlot, shell::kToolSlots> m_monitors{};
@@ -204,14 +183,11 @@ private:
     shell::ToolSlot m_playground;
     shell::ToolSlot m_tuner;
     shell::ToolSlot m_chart;
-    QPointer<QWidget> m_findDialog;
     QPointer<QWidget> m_savedFocus;
     bool m_active = false;
     bool m_closing = false;
     bool m_closed = false;
     std::vector<std::function<bool(int)>> m_handlers;
-    std::function<bool(int)> m_gate;
-    std::function<shell::FrameState()> m_stateProvider;
     std::optional<shell::FrameState> m_refreshState;
     std::vector<std::string> m_firmwareVersions;
     QMenu* m_firmwareMenu = nullptr;

@@ -20,21 +20,16 @@ void EditProgramOptions(CMainFrame& frame, CTerminalBar& bar)
                           platform::DefaultRegistry(),
                           context.Questions(),
                           context.Desktop(),
-                          context,
-                          [&frame] {
-                              for (CVQXView* view : frame.findChildren<CVQXView*>())
-                                  view->HighlightSyntax();
-                          },
-                          [&bar] {
-                              for (int i = 0; i < CTerminalBar::kPanes; ++i)
-                                  bar.Pane(i).Clear();
-                          },
-                          [&frame, &options] {
-                              if (auto* analyzer = qobject_cast<CSerialDataAnalyzerWnd*>(frame.AnalyzerBar()->widget())) {
-                                  analyzer->ApplyOptions(options);
-                                  analyzer->RefreshPage();
-                              }
-                          }};
+                          context};
     EditOptions(&frame, s);
+    if (s.reformatSources)
+        for (CVQXView* view : frame.findChildren<CVQXView*>())
+            view->HighlightSyntax();
+    for (int i = 0; s.clearTerminals && i < CTerminalBar::kPanes; ++i)
+        bar.Pane(i).Clear();
+    if (auto* analyzer = qobject_cast<CSerialDataAnalyzerWnd*>(frame.AnalyzerBar()->widget()); analyzer && s.applyAnalyzer) {
+        analyzer->ApplyOptions(options);
+        analyzer->RefreshPage();
+    }
     frame.RebuildFirmwareList();
 }

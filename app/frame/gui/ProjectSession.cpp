@@ -4,6 +4,7 @@
 #include "app/framework/gui/CommandTable.h"
 #include "app/framework/LongOperation.h"
 #include "app/framework/gui/BusyPump.h"
+#include "app/framework/RecentFileList.h"
 #include "app/framework/WindowPlacement.h"
 #include "app/framework/gui/DockDlg.h"
 #include "app/framework/gui/ModalDialog.h"
@@ -72,9 +73,8 @@ private:
 
 CProjectSession::CProjectSession(CMainFrame& frame)
     : CProjectLookups(m_project), m_frame(frame), m_bar(new CTerminalBar(frame.Context().Operation())), m_actions(m_project, *this, [this](int choice) { RunRecoveryCommand(choice); }),
-      m_query(m_actions, frame.Context().Questions()), m_commErrors(CommErrorSeams()), m_shell(m_project)
+      m_query(m_actions, frame.Context().Questions()), m_commErrors(*this, m_query), m_shell(m_project)
 {
-    m_frame.SetCommErrorRequests(&m_commErrors);
     m_project.SetContext(&frame.Context().Operation());
     m_frame.TerminalBar()->setWidget(m_bar);
     // The analyzer records the traffic of the project's ports and shows it in its bar.
@@ -93,7 +93,6 @@ CProjectSession::CProjectSession(CMainFrame& frame)
     m_project.SetSectionOwner("Scanner", m_scannerSection.get());
     m_bar->SetProject(&m_project);
     m_bar->SetCommErrorHandler(&m_query);
-    m_frame.SetTerminalPoll([this] { return m_bar->PollIncoming(); });
     m_frame.SetProject(&m_shell);
     m_project.collectDocuments = [this] { return CollectDocuments(); };
     m_shell.openOrNew = [this](const std::string& file, bool keep) { return OpenOrNew(file, keep); };
@@ -114,8 +113,6 @@ CProjectSession::CProjectSession(CMainFrame& frame)
     stop.id = cmd::ID_MACRO_STOP;
     stop.shortcut = "Ctrl+Pause"; // the Break key
     m_frame.addAction(m_frame.Commands().Add(stop));
-    // While a Ctrl+digit macro runs, only its Stop is taken.
-    m_frame.SetCommandGate([this](int id) { return !m_macros.Running() || id == cmd::ID_MACRO_STOP; });
     auto add = [this](int id, const char* text, const char* key = nullptr) {
         fw::CommandInfo info;
         info.id = id;
@@ -135,33 +132,16 @@ CProjectSession::CProjectSession(CMainFrame& frame)
     m_tree->SetProject(&m_project);
     m_commands = std::make_unique<CFrameCommands>(m_frame, *this, *m_bar, *m_tree, m_query);
     m_actions.runCommandFor = [this](int choice, int portIndex) { RunRecoveryCommand(choice, portIndex); };
-    if (CInfoBar* info = m_frame.InfoBar())
-        info->runCalibration = [this](uint32_t dataWord, bool verify) {
-            m_commands->Calibration().OnCalibrateMotorKey(dataWord, verify);
-        };
     // The ports tell the windows when they open, close, learn their motors or go.
     m_portEvents = std::make_unique<CPortWindowsEvents>(m_project, *m_bar, *m_tree, m_frame);
     if (!m_project.Context().PortEvents())
         m_project.Context().SetPortEvents(m_portEvents.get());
-    m_frame.onDropFiles = [this](const std::vector<std::string>& files) { m_commands->OnDropFiles(files); };
-}
-
-shell::CCommErrorRequests::Seams CProjectSession::CommErrorSeams()
-{
-    shell::CCommErrorRequests::Seams s;
-    s.find = [this](shell::MotorRef ref) { return Find(ref); };
-    s.ask = [this](CMotor& motor, int32_t code) {
-        return m_query.OnCommError(commerror::kMotorOperationFailed | (static_cast<uint32_t>(code) & commerror::kCodeMask),
-                                   commerror::Target::Motor(&motor));
-    };
-    s.free = [] { return fw::UserFree(); };
-    s.whenFree = [this](std::function<void()> run) { WhenFree(std::move(run)); };
-    return s;
+    m_frame.SetSession(this);
 }
 
 CProjectSession::~CProjectSession()
 {
-    m_frame.SetCommErrorRequests(nullptr);
+    m_frame.SetSession(nullptr);
     if (m_editor) {
         m_editor->session = nullptr;
         m_editor->commError = nullptr;
@@ -170,11 +150,6 @@ CProjectSession::~CProjectSession()
     // The bar outlives the session (the frame deletes it): it must not reach the project after.
     if (m_bar)
         m_bar->SetProject(nullptr);
-    m_frame.SetTerminalPoll({});
-    m_frame.SetCommandGate({});
-    m_frame.onDropFiles = {};
-    if (CInfoBar* info = m_frame.InfoBar())
-        info->runCalibration = {};
     // The ports go while the windows that may still show them are told (a close refused by a
     // window leaves them open until the frame goes).
     m_project.RemoveAll();
@@ -545,8 +520,8 @@ bool CProjectSession::OpenOrNew(const std::string& fileName, bool keepState, boo
     ShowDefaultBars();
     m_project.ApplySections();
     m_bar->UpdatePortTabs();
-    if (recentProject)
-        recentProject(m_project.FileName);
+    if (recentProjects)
+        recentProjects->Add(m_project.FileName);
     RestoreDocuments();
     if (runStartup)
         m_shell.RunStartup();

@@ -11,6 +11,7 @@
 #include "app/shell/CloseSequence.h"
 #include "app/shell/CommErrorQuery.h"
 #include "app/shell/CommErrorRequests.h"
+#include "app/shell/CommandIds.h"
 
 #include <QString>
 
@@ -29,6 +30,7 @@ class CTerminalBar;
 class CSerialDataAnalyzerWnd;
 namespace fw {
 class DocTemplates;
+class RecentFileList;
 }
 
 class CProjectSession final : public IDetectionSurroundings, public CProjectLookups {
@@ -47,7 +49,9 @@ public:
     CTerminalBar& TerminalBar() { return *m_bar; }
     CConfigBar& ConfigBar() { return *m_tree; }
     CFrameCommands& Commands() { return *m_commands; }
-    commerror::ICommErrorHandler& CommErrorHandler() { return m_query; }
+    shell::CCommErrorRequests& CommErrorRequests() { return m_commErrors; }
+    // While a Ctrl+digit macro runs, only its Stop is taken.
+    bool TakesCommand(int id) const { return !m_macros.Running() || id == cmd::ID_MACRO_STOP; }
     // The editor reaches this project, its communication-error query and the terminal bar (until
     // the session goes).
     void ConnectEditor(editor::EditorEnvironment& env);
@@ -66,8 +70,8 @@ public:
     // The OpenDocuments text of the documents open now, and opening them from the project's.
     std::string CollectDocuments() const;
     void RestoreDocuments();
-    // Told the file of every project opened (the recent-project list).
-    std::function<void(const std::string&)> recentProject;
+    // Where the file of every project opened goes (none: nowhere).
+    fw::RecentFileList* recentProjects = nullptr;
 
     // The communication-error query's Setup Wizard, Lock-up Wizard and Manual Settings choices:
     // their commands, queued behind the operation that failed.
@@ -100,7 +104,6 @@ private:
     void ShowDefaultBars();
     // A monitor window of the project's open documents, back with its file, place and polling.
     void RestoreMonitor(const OpenDocumentEntry& entry);
-    shell::CCommErrorRequests::Seams CommErrorSeams();
 
     CMainFrame& m_frame;
     fw::DocTemplates* m_templates = nullptr;

@@ -70,8 +70,7 @@ CVQXApp::CVQXApp(QString instanceFolder, shell::IDesktopServices* desktop) : m_i
     }
     m_scanner = std::make_unique<CScanner>();
     // Each firmware version compiles against its registered (or shipped) language file.
-    m_scanner->SetRegistry(std::make_shared<shell::CMachineLanguages>(
-        CScanner::MachineRegistry(), [scanner = m_scanner.get()] { return scanner->ProgramFolder(); }));
+    m_scanner->SetRegistry(std::make_shared<shell::CMachineLanguages>(CScanner::MachineRegistry(), m_scanner->ProgramFolder()));
     // The seams of the main window fill the program's operation context.
     m_context = std::make_unique<shell::CAppContext>(m_operation, *desktop, *m_scanner,
                                                      platform::GetClock());
@@ -150,18 +149,14 @@ bool CVQXApp::InitInstance(const QStringList& arguments)
     QObject::connect(m_frame.get(), &CMainFrame::closing, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     // A close the user refused (or a save that failed) while the frame was hidden leaves the
     // main window up, with the project's start-up as "Show VQX" would have run it.
-    m_frame->showAfterRefusedClose = [this, frame = QPointer<CMainFrame>(m_frame.get())] {
-        QTimer::singleShot(0, frame, [this, frame] {
-            if (frame && !frame->isVisible() && !frame->Closed())
-                ShowMainWindow(shell::FirstScreen::Playground);
-        });
-    };
+    connect(m_frame.get(), &CMainFrame::closeRefusedWhileHidden, this, [this] {
+        if (m_frame && !m_frame->isVisible() && !m_frame->Closed())
+            ShowMainWindow(shell::FirstScreen::Playground);
+    }, Qt::QueuedConnection);
     m_services->SetFrame(m_frame.get());
     editor::RegisterEditor(m_templates, *m_frame, m_editor);
     m_frame->setAcceptDrops(true);
-    m_services->Questions().SetHelpOpener(
-        [this](int helpId) { help::ShowHelpTopic(*m_context, help::WindowTopic(helpId)); });
-    m_services->Questions().SetTopicOpener([this](const std::string& topic) { help::ShowHelpTopic(*m_context, topic); });
+    m_services->Questions().SetHelp(m_context.get());
     for (const std::string& w : warnings)
         m_frame->InfoBar()->AddWarning(w);
     BuildRecentProjectsMenu();
@@ -222,7 +217,7 @@ bool CVQXApp::InitInstance(const QStringList& arguments)
     m_startScan.emplace();
     m_session = std::make_unique<CProjectSession>(*m_frame);
     m_session->SetTemplates(&m_templates);
-    m_session->recentProject = [this](const std::string& file) { m_recentProjects.Add(file); };
+    m_session->recentProjects = &m_recentProjects;
     m_session->Start(qEnvironmentVariable("VQX_PORT").toStdString());
     m_session->ConnectEditor(m_editor);
 

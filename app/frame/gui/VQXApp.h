@@ -52,7 +52,6 @@ public:
 
     CMainFrame* MainFrame() const { return m_frame.get(); }
     fw::RecentFileList& RecentProjects() { return m_recentProjects; }
-    fw::DocTemplates& Templates() { return m_templates; }
     const shell::CommandLineChoice& CommandLine() const { return m_commandLine; }
     bridge::ShellServices& Services() { return *m_services; }
     // What every window of the program works with (made with the application object).

@@ -83,8 +83,6 @@ void CommandTable::Run(int id)
     // A command may end the window that owns this table (Exit, Close Project's last window).
     const QPointer<CommandTable> self(this);
     Q_EMIT commandTriggered(id);
-    if (self && m_handler)
-        m_handler(id);
     if (self)
         RefreshSoon();
 }

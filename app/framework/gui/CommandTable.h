@@ -37,8 +37,6 @@ public:
     bool Contains(int id) const { return m_actions.count(id) != 0; }
 
     CommandRules& Rules() { return m_rules; }
-    // Called with the id of every triggered command.
-    void SetHandler(std::function<void(int id)> handler) { m_handler = std::move(handler); }
     // Runs the command as if its action was triggered (when it is enabled); false when it is not.
     bool Execute(int id);
 
@@ -62,6 +60,7 @@ public:
     std::string HelpTopic(int id) const;
 
 Q_SIGNALS:
+    // Every triggered command, for its handler.
     void commandTriggered(int id);
     // Around a refresh of many actions (all, or a menu's): rules that read one costly state may
     // take it once at the start and let it go at the end.
@@ -72,9 +71,8 @@ private:
     std::map<int, QAction*> m_actions;
     std::map<int, std::string> m_helpTopics;
     CommandRules m_rules;
-    std::function<void(int)> m_handler;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Tells of the command, runs its handler, and refreshes the actions afterwards.
+    // Tells of the command and refreshes the actions afterwards.
     void Run(int id);
 
     QTimer m_idle;

@@ -83,7 +83,7 @@ bool OpenInBrowser(const QUrl& page)
     return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() && QDesktopServices::openUrl(page);
 }
 
-HelpPages::HelpPages(QString title, QIcon icon) : browser(OpenInBrowser), m_title(std::move(title)), m_icon(std::move(icon)) {}
+HelpPages::HelpPages(QString title, QIcon icon) : m_title(std::move(title)), m_icon(std::move(icon)) {}
 
 HelpPages::~HelpPages() { delete m_viewer.data(); }
 
@@ -96,7 +96,7 @@ bool HelpPages::Show(const QString& file, const QString& anchor, QWidget* over)
     QUrl url = QUrl::fromLocalFile(file);
     if (!anchor.isEmpty())
         url.setFragment(anchor);
-    if (!browser || !browser(url))
+    if (!OpenInBrowser(url))
         ShowInWindow(file, anchor, over);
     return true;
 }

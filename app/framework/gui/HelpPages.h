@@ -15,8 +15,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-
 class QAbstractButton;
 class QTextBrowser;
 class QUrl;
@@ -56,9 +54,6 @@ public:
     void ShowInWindow(const QString& file, const QString& anchor, QWidget* over);
     // The help window, once shown (null before).
     CHelpViewer* Viewer() const { return m_viewer.data(); }
-
-    // Hands a page to the desktop's browser: false when the desktop has none. Tests replace it.
-    std::function<bool(const QUrl& page)> browser;
 
 private:
     QString m_title;

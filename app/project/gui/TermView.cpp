@@ -161,9 +161,7 @@ bool CTermView::OnCommand(int id)
     switch (id) {
     case cmd::ID_EDIT_FIND:
     case cmd::ID_EDIT_REPLACE: {
-        QPointer<CTermView> self(this);
-        CFindReplaceDlg::Open(window(), m_context.Questions(), id == cmd::ID_EDIT_REPLACE,
-                              [self]() -> textfind::IFindTarget* { return self.data(); });
+        CFindReplaceDlg::Open(window(), m_context.Questions(), id == cmd::ID_EDIT_REPLACE, this);
         return true;
     }
     case cmd::ID_EDIT_REPEAT: {

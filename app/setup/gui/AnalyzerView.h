@@ -23,8 +23,6 @@ public:
     // The first row on screen (0 = oldest) and how many fit.
     int TopRow() const;
     int RowsOnScreen() const;
-    int RowHeight() const { return m_rowHeight; }
-    int CharWidth() const { return m_charWidth; }
     // Rows drawn by the last paint (for the benchmark and tests).
     int RowsDrawn() const { return m_rowsDrawn; }
 

@@ -538,8 +538,7 @@ void CCommWizardDlg::OnSeeDifferences()
         detected.push_back(m_working.Port(i));
     CResolveMotorsDlg dlg(this, defined, detected, m_project);
     dlg.exec();
-    if (changed)
-        changed();
+    Q_EMIT changed();
     // What was resolved is compared again, and the trees show it; the choice stays.
     setup::CompareDetectedConfiguration(m_project, m_working);
     FillTree(m_current, m_project, "Current Configuration");
@@ -667,8 +666,7 @@ bool CCommWizardDlg::Finish()
         m_project.CloseAllPorts();
         m_project.Copy(made);
         // Saved as it is: the caller makes it the program's project (recent list, bars, folder).
-        if (changed)
-            changed();
+        Q_EMIT changed();
         return true;
     } else if (m_page == 5 && m_addNew->isChecked()) {
         setup::AddDetectedConfiguration(m_project, m_working);
@@ -676,8 +674,7 @@ bool CCommWizardDlg::Finish()
         setup::ReplaceConfiguration(m_project, m_working);
     }
     m_project.modified = true;
-    if (changed)
-        changed();
+    Q_EMIT changed();
     return true;
 }
 
@@ -696,7 +693,8 @@ bool RunCommWizard(QWidget* parent, CProject& project, const setup::SetupService
     PollingHeld held(project);
     project.CloseAllPorts();
     CCommWizardDlg dlg(parent, project, services, skipDecision);
-    dlg.changed = changed;
+    if (changed)
+        QObject::connect(&dlg, &CCommWizardDlg::changed, &dlg, changed);
     const bool ok = dlg.exec() == QDialog::Accepted;
     // The devices were the wizard's while it ran; those open before are open again (by name).
     project.ReopenPorts(open);

@@ -31,8 +31,10 @@ public:
     int CurrentPage() const { return m_page; }
     CProject& Working() { return m_working; }
     void OnContinue();
-    // After OK: what shows the ports is rebuilt by the caller.
-    std::function<void()> changed;
+
+Q_SIGNALS:
+    // The project took what was resolved or chosen: what shows its ports is rebuilt.
+    void changed();
 
 private:
     ui::IQuestions& Questions() const;

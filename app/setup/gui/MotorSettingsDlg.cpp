@@ -192,8 +192,7 @@ void CMotorSettingsDlg::FillMotorFields()
         for (int i = 0; i < models.GetCount(); ++i)
             m_model->addItem(fw::ToQt(models.Get(i)->Name), i);
         m_model->setCurrentIndex(m_model->findData(m_motor.MotorType));
-        const std::string versions = m_services.knownVersions ? m_services.knownVersions() : std::string();
-        for (const std::string& v : setup::KnownVersionEntries(versions))
+        for (const std::string& v : setup::KnownVersionEntries(m_services.knownVersions))
             m_version->addItem(fw::ToQt(v));
     } else {
         m_model->addItem(fw::ToQt(m_motor.Model), -1);

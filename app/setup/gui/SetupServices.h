@@ -3,7 +3,6 @@
 // them: the program's context (questions, file choosers, web pages), the firmware versions the
 // main frame knows, the query that detects a port's motors, and the serial devices to list.
 
-#include <functional>
 #include <string>
 
 namespace commerror {
@@ -20,8 +19,8 @@ namespace setup {
 
 struct SetupServices {
     shell::CAppContext& app;
-    // The known firmware versions, "name-" each and "name@" for the default one (none: no list).
-    std::function<std::string()> knownVersions;
+    // The known firmware versions, "name-" each and "name@" for the default one (empty: no list).
+    std::string knownVersions;
     // Where Detect on a port's Motors page asks the main frame to detect them (null: Detect only
     // closes the port again).
     commerror::ICommErrorHandler* detect = nullptr;

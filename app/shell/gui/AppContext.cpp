@@ -47,6 +47,15 @@ QStringList Run(QWidget* parent, const FileChoice& choice, QFileDialog::AcceptMo
 
 } // namespace
 
+QString DialogFilter(const char* filter)
+{
+    const QStringList parts = QString::fromLatin1(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i];
+    return out.join(QStringLiteral(";;"));
+}
+
 QString CQtDesktopServices::ChooseOpenFile(QWidget* parent, const FileChoice& choice)
 {
     const QStringList files = Run(parent, choice, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);

@@ -42,6 +42,8 @@ struct FileChoice {
     QString filter;
     QString defaultSuffix;
 };
+// "A|*.a|B|*.b||", a filter as the program's tables hold it, in the chooser's form.
+QString DialogFilter(const char* filter);
 
 class IDesktopServices {
 public:

@@ -75,7 +75,8 @@ std::string CColorOptionsPage::HelpTopic() const { return m_helpTopic; }
 optionsgui::CColorButton* CColorOptionsPage::AddColor(int id, const char* label, uint32_t& color)
 {
     const int row = m_grid->rowCount();
-    auto* button = new optionsgui::CColorButton(id, color, [this] { DrawPreview(); }, m_s.desktop, this);
+    auto* button = new optionsgui::CColorButton(id, color, m_s.desktop, this);
+    connect(button, &optionsgui::CColorButton::changed, this, [this] { DrawPreview(); });
     m_grid->addWidget(new QLabel(QString::fromLatin1(label), this), row, 0);
     m_grid->addWidget(button, row, 1);
     m_swatches.push_back(button);
@@ -178,8 +179,7 @@ void CEditorOptionsPage::DrawPreview()
 
 void CEditorOptionsPage::Apply()
 {
-    if (ApplyEditorPage(m_page, m_s.options) && AskReformat(m_s.questions) && m_s.reformatSources)
-        m_s.reformatSources();
+    m_s.reformatSources = ApplyEditorPage(m_page, m_s.options) && AskReformat(m_s.questions);
 }
 
 void CEditorOptionsPage::RestoreDefaults()
@@ -278,8 +278,7 @@ void CTerminalOptionsPage::Apply()
 {
     Read();
     ReadNumbers(); // checked by Validate before any page applies
-    if (ApplyTerminalPage(m_page, m_s.options) && m_s.clearTerminals)
-        m_s.clearTerminals();
+    m_s.clearTerminals = ApplyTerminalPage(m_page, m_s.options);
 }
 
 void CTerminalOptionsPage::RestoreDefaults()
@@ -382,8 +381,7 @@ void CAnalyzerOptionsPage::DrawPreview()
 void CAnalyzerOptionsPage::Apply()
 {
     Read();
-    if (ApplyAnalyzerPage(m_page, m_s.options) && m_s.applyAnalyzer)
-        m_s.applyAnalyzer();
+    m_s.applyAnalyzer = ApplyAnalyzerPage(m_page, m_s.options);
 }
 
 void CAnalyzerOptionsPage::RestoreDefaults()

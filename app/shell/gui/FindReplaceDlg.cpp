@@ -23,9 +23,8 @@ QPointer<CFindReplaceDlg>& TheDialog()
 
 } // namespace
 
-CFindReplaceDlg::CFindReplaceDlg(QWidget* parent, ui::IQuestions& questions, bool replace,
-                                 std::function<textfind::IFindTarget*()> target)
-    : QDialog(parent), m_questions(questions), m_isReplace(replace), m_target(std::move(target))
+CFindReplaceDlg::CFindReplaceDlg(QWidget* parent, ui::IQuestions& questions, bool replace, QWidget* view)
+    : QDialog(parent), m_questions(questions), m_isReplace(replace), m_view(view)
 {
     setObjectName(replace ? QStringLiteral("1541") : QStringLiteral("1540"));
     setWindowTitle(replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
@@ -74,7 +73,7 @@ CFindReplaceDlg::CFindReplaceDlg(QWidget* parent, ui::IQuestions& questions, boo
     const int flags = textfind::CFindState::Instance().Flags();
     m_wholeWord->setChecked(flags & textfind::FR_WHOLEWORD);
     m_matchCase->setChecked(flags & textfind::FR_MATCHCASE);
-    if (textfind::IFindTarget* t = m_target())
+    if (textfind::IFindTarget* t = Target())
         m_find->setText(fw::ToQt(textfind::CFindState::Instance().InitialText(*t)));
     if (replace)
         m_replace->setText(fw::ToQt(textfind::CFindState::Instance().LastReplace()));
@@ -93,19 +92,19 @@ void CFindReplaceDlg::Tell(const std::string& message)
 
 void CFindReplaceDlg::OnFindNext()
 {
-    if (textfind::IFindTarget* t = m_target())
+    if (textfind::IFindTarget* t = Target())
         Tell(textfind::CFindState::Instance().FindNext(*t, fw::FromQt(m_find->text()), DialogFlags()));
 }
 
 void CFindReplaceDlg::OnReplace()
 {
-    if (textfind::IFindTarget* t = m_target())
+    if (textfind::IFindTarget* t = Target())
         Tell(textfind::CFindState::Instance().Replace(*t, fw::FromQt(m_find->text()), fw::FromQt(m_replace->text()), DialogFlags()));
 }
 
 void CFindReplaceDlg::OnReplaceAll()
 {
-    textfind::IFindTarget* t = m_target();
+    textfind::IFindTarget* t = Target();
     if (!t)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -117,10 +116,9 @@ void CFindReplaceDlg::OnReplaceAll()
 
 CFindReplaceDlg* CFindReplaceDlg::Current() { return TheDialog(); }
 
-CFindReplaceDlg* CFindReplaceDlg::Open(QWidget* parent, ui::IQuestions& questions, bool replace,
-                                       std::function<textfind::IFindTarget*()> target)
+CFindReplaceDlg* CFindReplaceDlg::Open(QWidget* parent, ui::IQuestions& questions, bool replace, QWidget* view)
 {
-    if (!target || !target())
+    if (!dynamic_cast<textfind::IFindTarget*>(view))
         return nullptr;
     QPointer<CFindReplaceDlg>& dialog = TheDialog();
     if (dialog && dialog->IsReplace() != replace) {
@@ -128,9 +126,9 @@ CFindReplaceDlg* CFindReplaceDlg::Open(QWidget* parent, ui::IQuestions& question
         dialog = nullptr;
     }
     if (!dialog)
-        dialog = new CFindReplaceDlg(parent, questions, replace, std::move(target));
+        dialog = new CFindReplaceDlg(parent, questions, replace, view);
     else
-        dialog->m_target = std::move(target); // the document the command came from, from now on
+        dialog->m_view = view; // the document the command came from, from now on
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

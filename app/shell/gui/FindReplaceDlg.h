@@ -1,14 +1,13 @@
 #pragma once
 // The modeless Find and Replace dialog of the text views: find text (1152), replace text (1153),
 // "Match whole word only" (1040), "Match case" (1041), Find Next (1), Replace (1024), Replace All
-// (1025), Cancel (2). It works on whatever view `target` answers when a button is pressed (the
-// active source editor or terminal document), by the rules of textfind::CFindState.
+// (1025), Cancel (2). It works on the view it was opened for last (a source editor or terminal
+// document, an IFindTarget) while that view exists, by the rules of textfind::CFindState.
 
 #include "app/shell/FindReplace.h"
 
 #include <QDialog>
-
-#include <functional>
+#include <QPointer>
 
 class QCheckBox;
 class QLineEdit;
@@ -22,33 +21,29 @@ class CFindReplaceDlg : public QDialog {
 public:
     // `replace`: the find-and-replace form, else find only. `questions` tells what a search found
     // or did not.
-    CFindReplaceDlg(QWidget* parent, ui::IQuestions& questions, bool replace,
-                    std::function<textfind::IFindTarget*()> target);
+    CFindReplaceDlg(QWidget* parent, ui::IQuestions& questions, bool replace, QWidget* view);
 
     bool IsReplace() const { return m_isReplace; }
     QLineEdit* FindEdit() const { return m_find; }
     QLineEdit* ReplaceEdit() const { return m_replace; }
-    QCheckBox* WholeWord() const { return m_wholeWord; }
-    QCheckBox* MatchCase() const { return m_matchCase; }
 
     void OnFindNext();
     void OnReplace();
     void OnReplaceAll();
 
-    // The program's one find dialog: opens (or activates) the dialog of the kind for the target
-    // the function answers; a dialog of the other kind is closed first. Null when there is no
-    // target.
-    static CFindReplaceDlg* Open(QWidget* parent, ui::IQuestions& questions, bool replace,
-                                 std::function<textfind::IFindTarget*()> target);
+    // The program's one find dialog: opens (or activates) the dialog of the kind for the view; a
+    // dialog of the other kind is closed first. Null when the view is no IFindTarget.
+    static CFindReplaceDlg* Open(QWidget* parent, ui::IQuestions& questions, bool replace, QWidget* view);
     static CFindReplaceDlg* Current();
 
 private:
     int DialogFlags() const;
+    textfind::IFindTarget* Target() const { return dynamic_cast<textfind::IFindTarget*>(m_view.data()); }
     void Tell(const std::string& message);
 
     ui::IQuestions& m_questions;
     bool m_isReplace;
-    std::function<textfind::IFindTarget*()> m_target;
+    QPointer<QWidget> m_view;
     QLineEdit* m_find;
     QLineEdit* m_replace = nullptr;
     QCheckBox* m_wholeWord;

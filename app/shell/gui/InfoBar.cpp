@@ -89,8 +89,8 @@ void CInfoBar::ActivateLine(int row)
     // A copy: what follows may clear the list.
     const CInfoItem item = *Lines()[row].item;
     if (item.code != ui::kCalibrationUnfinishedCode) {
-        if (!item.file.empty() && openFileAt)
-            openFileAt(item.file, item.line, item.column);
+        if (!item.file.empty())
+            Q_EMIT openFileAt(item.file, item.line, item.column);
         return;
     }
     ui::MessageBoxRequest request;
@@ -98,8 +98,8 @@ void CInfoBar::ActivateLine(int row)
     request.style = ui::kCustomButtons | ui::MB_ICONEXCLAMATION;
     request.buttonTexts = {"Verify Calibration", "ReCalibrate", "Close"};
     const int answer = ui::OptionMessageBox(m_questions, request);
-    if ((answer == ui::kLeftButton || answer == ui::kMiddleButton) && runCalibration)
-        runCalibration(static_cast<uint32_t>(item.column), answer == ui::kLeftButton);
+    if (answer == ui::kLeftButton || answer == ui::kMiddleButton)
+        Q_EMIT runCalibration(static_cast<uint32_t>(item.column), answer == ui::kLeftButton);
 }
 
 QMenu* CInfoBar::MakeContextMenu()
@@ -108,10 +108,7 @@ QMenu* CInfoBar::MakeContextMenu()
     menu->setObjectName(QStringLiteral("InfoView"));
     menu->addAction(QStringLiteral("&Copy"))->setData(cmd::ID_INFO_COPY);
     menu->addAction(QStringLiteral("C&lear"))->setData(cmd::ID_INFO_CLEAR);
-    connect(menu, &QMenu::triggered, this, [this](QAction* chosen) {
-        if (sendCommand)
-            sendCommand(chosen->data().toInt());
-    });
+    connect(menu, &QMenu::triggered, this, [this](QAction* chosen) { Q_EMIT sendCommand(chosen->data().toInt()); });
     return menu;
 }
 

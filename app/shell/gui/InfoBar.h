@@ -7,8 +7,6 @@
 #include "app/framework/gui/DockDlg.h"
 #include "core/ui/InfoView.h"
 
-#include <functional>
-
 class QTreeWidget;
 namespace ui {
 class IQuestions;
@@ -26,18 +24,20 @@ public:
     void Copy();
     int GetHelpTopicAt(const QPoint* screenPoint) const override;
 
-    // What a double-click does, given by the frame: open a file at a line and column (caret not
-    // moved when either is below 0); run the calibration wizard for the motor of a data word in
-    // verify (true) or re-calibration (false) mode.
-    std::function<void(const std::string& file, int line, int column)> openFileAt;
-    std::function<void(uint32_t motorDataWord, bool verify)> runCalibration;
-    // The context menu's commands go to the frame.
-    std::function<void(int id)> sendCommand;
     // The view's own menu (Copy, Clear): its actions send their commands; the caller owns it.
     class QMenu* MakeContextMenu();
 
     // The double-click on the line at a row.
     void ActivateLine(int row);
+
+Q_SIGNALS:
+    // What a double-click asks for: a file opened at a line and column (caret not moved when
+    // either is below 0); the calibration wizard for the motor of a data word in verify (true) or
+    // re-calibration (false) mode.
+    void openFileAt(const std::string& file, int line, int column);
+    void runCalibration(uint32_t motorDataWord, bool verify);
+    // A command of the context menu, for the frame.
+    void sendCommand(int id);
 
 protected:
     void OnLineAdded(const ui::CInfoLine& line) override;

@@ -21,9 +21,8 @@ QString ChooseFile(QWidget* parent, shell::IDesktopServices& desktop, const QStr
     return desktop.ChooseOpenFile(parent, choice);
 }
 
-CColorButton::CColorButton(int id, uint32_t& color, std::function<void()> changed, shell::IDesktopServices& desktop,
-                           QWidget* parent)
-    : QPushButton(parent), m_color(color), m_changed(std::move(changed)), m_desktop(desktop)
+CColorButton::CColorButton(int id, uint32_t& color, shell::IDesktopServices& desktop, QWidget* parent)
+    : QPushButton(parent), m_color(color), m_desktop(desktop)
 {
     setObjectName(QString::number(id));
     setAutoDefault(false);
@@ -33,7 +32,7 @@ CColorButton::CColorButton(int id, uint32_t& color, std::function<void()> change
         if (const auto chosen = m_desktop.ChooseColor(this, m_color)) {
             m_color = *chosen;
             Redraw();
-            m_changed();
+            Q_EMIT changed();
         }
     });
 }

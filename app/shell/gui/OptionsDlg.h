@@ -12,7 +12,6 @@
 #include <QTextCursor>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 class CScanner;
@@ -36,9 +35,10 @@ struct OptionsSurroundings {
     ui::IQuestions& questions;
     shell::IDesktopServices& desktop; // the colour and file choosers
     const shell::CAppContext& app;    // the help topics
-    std::function<void()> reformatSources; // re-highlight every open source view
-    std::function<void()> clearTerminals;  // every terminal pane takes the new look
-    std::function<void()> applyAnalyzer;   // the analyzer takes the new look and redraws
+    // Set on OK for the caller: the open source views, terminal panes or analyzer take the new look.
+    bool reformatSources = false;
+    bool clearTerminals = false;
+    bool applyAnalyzer = false;
 };
 
 // Runs the dialog modally; on OK the record is saved to the profile. True on OK.
@@ -52,13 +52,15 @@ QString ChooseFile(QWidget* parent, shell::IDesktopServices& desktop, const QStr
 class CColorButton : public QPushButton {
     Q_OBJECT
 public:
-    CColorButton(int id, uint32_t& color, std::function<void()> changed, shell::IDesktopServices& desktop, QWidget* parent);
+    CColorButton(int id, uint32_t& color, shell::IDesktopServices& desktop, QWidget* parent);
     // Redraws the swatch (after Restore Defaults).
     void Redraw();
 
+Q_SIGNALS:
+    void changed(); // another colour was chosen
+
 private:
     uint32_t& m_color;
-    std::function<void()> m_changed;
     shell::IDesktopServices& m_desktop;
 };
 } // namespace optionsgui

@@ -25,7 +25,6 @@ class CPageDlgItem : public QWidget, public shell::ISelectorPage {
     Q_OBJECT
 public:
     explicit CPageDlgItem(int templateId, QWidget* parent = nullptr);
-    int TemplateId() const { return m_templateId; }
     // The help topic of the page, opened by the dialog's Help.
     virtual std::string HelpTopic() const;
 

@@ -1,7 +1,9 @@
 #include "app/shell/gui/QtQuestions.h"
 
 #include "app/framework/gui/CentreOver.h"
+#include "app/shell/HelpTopics.h"
 #include "app/shell/gui/ChoiceDlg.h"
+#include "app/shell/gui/Help.h"
 #include "app/shell/gui/MotorIPDlg.h"
 #include "app/shell/gui/OptionMsgBox.h"
 
@@ -25,7 +27,7 @@ ui::MessageBoxReply QtQuestions::AskMessageBox(const ui::MessageBoxRequest& requ
 
 ui::ChoiceReply QtQuestions::AskChoice(const ui::ChoiceRequest& request)
 {
-    CChoiceDlg box(request, Owner(), m_help);
+    CChoiceDlg box(request, Owner(), [this](int helpId) { ShowHelpTopic(help::WindowTopic(helpId)); });
     fw::CentreOver(&box, fw::OpenerWindow(Owner()));
     return box.Ask();
 }
@@ -37,6 +39,12 @@ std::optional<std::string> QtQuestions::AskMotorIP(const ui::MotorIPRequest& req
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return address;
+}
+
+void QtQuestions::ShowHelpTopic(std::string_view topic)
+{
+    if (m_app)
+        help::ShowHelpTopic(*m_app, std::string(topic));
 }
 
 ui::DownloadDoneReply QtQuestions::AskDownloadDone()

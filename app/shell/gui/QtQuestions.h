@@ -6,9 +6,10 @@
 
 #include <QPointer>
 
-#include <functional>
-
 class QWidget;
+namespace shell {
+class CAppContext;
+}
 
 namespace bridge {
 
@@ -20,17 +21,11 @@ public:
     ui::ChoiceReply AskChoice(const ui::ChoiceRequest& request) override;
     std::optional<std::string> AskMotorIP(const ui::MotorIPRequest& request) override;
     ui::DownloadDoneReply AskDownloadDone() override;
-    void ShowHelpTopic(std::string_view topic) override
-    {
-        if (m_topic)
-            m_topic(std::string(topic));
-    }
+    void ShowHelpTopic(std::string_view topic) override;
 
     void SetParent(QWidget* parent) { m_parent = parent; }
-    // What a choice box's Help button opens (a help topic by its id).
-    void SetHelpOpener(std::function<void(int helpId)> open) { m_help = std::move(open); }
-    // What opens a page of the guide by its topic.
-    void SetTopicOpener(std::function<void(const std::string& topic)> open) { m_topic = std::move(open); }
+    // Where the pages of the guide and a choice box's Help topic open (none: they do not).
+    void SetHelp(const shell::CAppContext* app) { m_app = app; }
 
 private:
     // The window a box is put over: the active modal dialog (the please-wait dialog), else the
@@ -38,8 +33,7 @@ private:
     QWidget* Owner() const;
 
     QPointer<QWidget> m_parent;
-    std::function<void(int)> m_help;
-    std::function<void(const std::string&)> m_topic;
+    const shell::CAppContext* m_app = nullptr;
 };
 
 } // namespace bridge

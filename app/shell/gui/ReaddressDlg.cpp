@@ -47,7 +47,7 @@ void CReaddressDlg::accept()
 {
     const int address = m_combo->currentData().toInt();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto error = shell::SetMotorAddress(m_port, m_motor, address, pollingAllowed, changed);
+    const auto error = shell::SetMotorAddress(m_port, m_motor, address, pollingAllowed, [this] { Q_EMIT changed(); });
     QApplication::restoreOverrideCursor();
     if (error)
         ui::OptionMessageBox(m_app.Questions(), *error, ui::MB_OK | ui::MB_ICONHAND, {}, {}, {});

@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class CCommPort;
 class CMotor;
 class QComboBox;
@@ -23,10 +21,12 @@ public:
     QComboBox* Addresses() const { return m_combo; }
     QLabel* Text() const { return m_text; }
 
-    // The project's polling-allowed flag (none: no project) and what follows a changed address
-    // (rebuild the tree and the port tabs, mark the project modified).
+    // The project's polling-allowed flag (none: no project).
     bool* pollingAllowed = nullptr;
-    std::function<void()> changed;
+
+Q_SIGNALS:
+    // The motor has its new address: the tree and port tabs are rebuilt, the project is modified.
+    void changed();
 
 protected:
     void accept() override;

@@ -2,7 +2,6 @@
 
 #include "app/framework/gui/DockMDI.h"
 #include "app/project/CommandSurroundings.h"
-#include "app/project/MotorPrograms.h"
 #include "app/project/PollingHeld.h"
 #include "app/project/ProgramTag.h"
 #include "app/project/Project.h"
@@ -15,10 +14,8 @@
 #include "app/tuning/gui/LockupWizardDlg.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
-#include "core/ui/InfoView.h"
 #include "platform/paths/Paths.h"
 #include "platform/registry/Profile.h"
-#include "platform/serial/SerialDevice.h"
 
 #include <vector>
 
@@ -80,12 +77,13 @@ void CCalibrationCommands::RunWizard(CMotor& motor, bool verify)
     PollingHeld held(m_w.session->Project());
     CCalibrationWizardDlg dlg(m_w.mainWindow, motor, verify ? calwizard::Mode::Verify : calwizard::Mode::Recalibrate,
                               platform::AppProfile(), *m_w.app, platform::AppFolder());
-    // The wizard's request to re-calibrate comes once it has ended, for the motor it had.
-    dlg.recalibrate = [this, alive = std::weak_ptr<int>(m_alive)](int portIndex, int address) {
-        if (!alive.expired())
-            OnCalibrateMotorKey(MakeMotorDataWord(portIndex, address), false);
-    };
     dlg.DoModal();
+    // The wizard's request to re-calibrate, for the motor it had, once its window has gone.
+    if (const shell::MotorRef again = dlg.Recalibration(); again.port >= 0)
+        m_w.session->WhenFree([this, alive = std::weak_ptr<int>(m_alive), again] {
+            if (!alive.expired())
+                Calibrate(again, false);
+        });
 }
 
 void CCalibrationCommands::SetCalibrationPower(CMotor& motor)
@@ -100,25 +98,10 @@ void CCalibrationCommands::RunLockupWizard(int portIndex)
     CProject& project = m_w.session->Project();
     std::vector<CCommPort*> ports = project.Ports();
     CCommPort* current = project.Port(portIndex >= 0 ? portIndex : m_w.session->TerminalTarget().port);
-    ICommandSurroundings& around = *m_w.around;
-    LockupSurroundings s;
-    s.writeByte = [](CCommPort& port, uint8_t byte) {
-        size_t written = 0;
-        return port.Device() && port.Device()->Write(&byte, 1, written) && written == 1;
-    };
-    s.detectPort = [&around](CCommPort& port) {
-        return (around.CommError(commerror::kDetectWithSummary, commerror::Target::Port(&port)) &
-                commerror::kAnswerWorks) != 0;
-    };
-    s.uploadProgram = [&around](CMotor& motor) { UploadMotorProgram(motor, false, around); };
-    s.clearEEPROM = [&around, &project](CMotor& motor) {
-        ClearMotorEEPROM(motor, around);
-        return project.Context().Info().ErrorCount() == 0;
-    };
     // Every analyzer page carries the program's tag while the wizard runs.
     AllPagesTag tags(ports);
     PollingHeld held(project);
-    CLockupWizardDlg dlg(m_w.mainWindow, std::move(ports), current, *m_w.app, s);
+    CLockupWizardDlg dlg(m_w.mainWindow, std::move(ports), current, *m_w.app, *m_w.around);
     fw::CDockMDI::PlaceOverOwnersWorkArea(&dlg);
     dlg.exec();
 }

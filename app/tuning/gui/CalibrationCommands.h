@@ -41,8 +41,8 @@ public:
     bool OnCommand(int id);
 
     // Verify Index Calibration / Recalibrate Quintaloc for the motor of a data word (port index
-    // low, address high), as the tree, the information view's line and the wizard's own request
-    // carry it: the two warnings, then the wizard; nothing when the motor is gone by then.
+    // low, address high), as the information view's line carries it: the two warnings, then the
+    // wizard; nothing when the motor is gone by then.
     void OnCalibrateMotorKey(uint32_t dataWord, bool verify);
     // After Detect Motors: the choice the follow-up made, for the port's first motor.
     void RunChoice(int portIndex, CalibrationChoice choice);

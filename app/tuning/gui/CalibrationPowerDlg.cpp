@@ -1,6 +1,7 @@
 #include "app/tuning/gui/CalibrationPowerDlg.h"
 
 #include "app/framework/gui/Text8.h"
+#include "app/tuning/gui/DialogButton.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -8,24 +9,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
 namespace tuning::gui {
-namespace {
-
 using namespace calpower;
-
-QPushButton* Button(const char* text, int id, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 CCalibrationPowerDlg::CCalibrationPowerDlg(QWidget* parent, CMotor& motor, platform::Profile& profile,
                                            ui::IQuestions& questions)

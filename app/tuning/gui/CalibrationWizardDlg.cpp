@@ -5,6 +5,7 @@
 #include "app/framework/gui/ToolTimer.h"
 #include "app/shell/gui/AppContext.h"
 #include "app/shell/gui/Help.h"
+#include "app/tuning/gui/DialogButton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,25 +13,15 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTextEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tuning::gui {
 namespace {
 
 using namespace calwizard;
-
-QPushButton* Button(const char* text, int id, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // What the motor prints, for the log: its line ends as line breaks, the backspace that ends the
 // test and other control bytes left out.
@@ -151,13 +142,7 @@ int CCalibrationWizardDlg::DoModal()
     m_form->Init();
     Refresh();
     fw::CDockMDI::PlaceOverOwnersWorkArea(this);
-    const int result = exec();
-    if (m_afterEnd) {
-        // Posted: it runs once this window and its wizard are gone.
-        QObject* context = parentWidget() ? static_cast<QObject*>(parentWidget()) : qApp;
-        QTimer::singleShot(0, context, m_afterEnd);
-    }
-    return result;
+    return exec();
 }
 
 QString CCalibrationWizardDlg::LogText() const { return m_log->toPlainText(); }
@@ -262,11 +247,6 @@ void CCalibrationWizardDlg::EndDialog(int result)
     done(result);
 }
 
-void CCalibrationWizardDlg::PostRecalibrate(int portIndex, int address)
-{
-    auto run = recalibrate;
-    if (run)
-        m_afterEnd = [run, portIndex, address] { run(portIndex, address); };
-}
+void CCalibrationWizardDlg::PostRecalibrate(int portIndex, int address) { m_recalibrate = {portIndex, address}; }
 
 } // namespace tuning::gui

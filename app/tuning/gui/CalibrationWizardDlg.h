@@ -2,11 +2,11 @@
 // The index calibration wizard's window ("Factory Calibration", 280): the controls by their ids,
 // the log in its three formats, the window timers; every rule is CCalibrationWizard's.
 
+#include "app/shell/Session.h"
 #include "app/tuning/CalibrationWizard.h"
 
 #include <QDialog>
 
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -35,8 +35,8 @@ public:
     CCalibrationWizard& Form() { return *m_form; }
     // Runs start-up (the checks, the port copy, the first motor information) and the dialog.
     int DoModal();
-    // The wizard asked for the re-calibration of a motor (port index, address) as it ended.
-    std::function<void(int portIndex, int address)> recalibrate;
+    // The motor the wizard asked to re-calibrate as it ended (port -1: none).
+    shell::MotorRef Recalibration() const { return m_recalibrate; }
     // The log as plain text.
     QString LogText() const;
 
@@ -74,7 +74,7 @@ private:
     int m_cursor = 0;
     bool m_ending = false;
     bool m_refreshing = false;
-    std::function<void()> m_afterEnd;
+    shell::MotorRef m_recalibrate;
 };
 
 } // namespace tuning::gui

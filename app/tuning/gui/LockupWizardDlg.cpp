@@ -1,38 +1,26 @@
 #include "app/tuning/gui/LockupWizardDlg.h"
 
-#include "app/framework/LongOperation.h"
+#include "app/framework/gui/BusyPump.h"
 #include "app/framework/gui/Text8.h"
 #include "app/shell/HelpTopics.h"
 #include "app/shell/gui/AppContext.h"
 #include "app/shell/gui/Help.h"
+#include "app/tuning/gui/DialogButton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tuning::gui {
-namespace {
-
 using namespace lockup;
 
 constexpr int kTemplate = 185;
 
-QPushButton* Button(const char* text, int id, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 CLockupWizardDlg::CLockupWizardDlg(QWidget* parent, std::vector<CCommPort*> ports, CCommPort* current,
-                                   const shell::CAppContext& app, LockupSurroundings surroundings)
+                                   const shell::CAppContext& app, ICommandSurroundings& around)
     : QDialog(parent)
 {
     setObjectName(QString::number(kTemplate));
@@ -66,47 +54,33 @@ CLockupWizardDlg::CLockupWizardDlg(QWidget* parent, std::vector<CCommPort*> port
     column->addWidget(m_text, 1);
     column->addLayout(buttons);
 
-    // The loop's pump: the window's own events (Continue, Close); the tool timers are held by the
-    // handler that runs the loop.
-    surroundings.pump = [this] {
-        Refresh();
-        QApplication::processEvents();
-    };
-    surroundings.waitCursor = [this](bool on) {
-        if (on && m_cursor == 0) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            m_cursor = 1;
-        } else if (!on && m_cursor > 0) {
-            QApplication::restoreOverrideCursor();
-            m_cursor = 0;
-        }
-    };
-    m_form = std::make_unique<CLockupWizard>(std::move(ports), current, app.Clock(), app.Questions(),
-                                             std::move(surroundings));
+    m_form = std::make_unique<CLockupWizard>(std::move(ports), current, app.Clock(), app.Questions(), around);
     for (const std::string& name : m_form->PortNames())
         m_ports->addItem(fw::ToQt(name));
 
     connect(m_ports, &QComboBox::activated, this, [this](int index) { m_form->Select(index); });
-    connect(m_continue, &QPushButton::clicked, this, [this] { Act(&CLockupWizard::OnContinue); });
-    connect(m_upload, &QPushButton::clicked, this, [this] { Act(&CLockupWizard::OnUpload); });
-    connect(m_clear, &QPushButton::clicked, this, [this] { Act(&CLockupWizard::OnClear); });
+    connect(m_continue, &QPushButton::clicked, this, [this] {
+        // The loop lets in the window's own events (Continue, Close) with the long-operation flag
+        // up, so that no timer, waiting question or close talks to a motor meanwhile.
+        const bool starts = !m_form->Running();
+        if (starts)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        Act([this] { m_form->OnContinue([this] { Refresh(); fw::PumpBusy(); }); });
+        if (starts)
+            QApplication::restoreOverrideCursor();
+    });
+    connect(m_upload, &QPushButton::clicked, this, [this] { Act([this] { m_form->OnUpload(); }); });
+    connect(m_clear, &QPushButton::clicked, this, [this] { Act([this] { m_form->OnClear(); }); });
     connect(help, &QPushButton::clicked, this, [&app] { help::ShowHelpTopic(app, help::WindowTopic(kTemplate)); });
     help::HelpOnF1(help);
     connect(close, &QPushButton::clicked, this, &CLockupWizardDlg::reject);
     Refresh();
 }
 
-CLockupWizardDlg::~CLockupWizardDlg()
+void CLockupWizardDlg::Act(const std::function<void()>& action)
 {
-    if (m_cursor > 0)
-        QApplication::restoreOverrideCursor();
-}
-
-void CLockupWizardDlg::Act(void (CLockupWizard::*action)())
-{
-    fw::LongOperation busy;
     ++m_depth;
-    (m_form.get()->*action)();
+    action();
     --m_depth;
     Refresh();
     // A Close pressed while the loop ran takes effect now that the loop has returned.
@@ -114,7 +88,7 @@ void CLockupWizardDlg::Act(void (CLockupWizard::*action)())
         done(QDialog::Rejected);
 }
 
-void CLockupWizardDlg::reject() { Act(&CLockupWizard::OnClose); }
+void CLockupWizardDlg::reject() { Act([this] { m_form->OnClose(); }); }
 
 void CLockupWizardDlg::closeEvent(QCloseEvent* event)
 {

@@ -21,11 +21,9 @@ namespace tuning::gui {
 class CLockupWizardDlg : public QDialog {
     Q_OBJECT
 public:
-    // `surroundings.pump` and `waitCursor` are the window's own (any given are replaced).
     // The clock, the questions and the help pages are `app`'s.
     CLockupWizardDlg(QWidget* parent, std::vector<CCommPort*> ports, CCommPort* current, const shell::CAppContext& app,
-                     LockupSurroundings surroundings);
-    ~CLockupWizardDlg() override;
+                     ICommandSurroundings& around);
 
     CLockupWizard& Form() { return *m_form; }
     void reject() override;
@@ -35,7 +33,7 @@ protected:
 
 private:
     void Refresh();
-    void Act(void (CLockupWizard::*action)());
+    void Act(const std::function<void()>& action);
 
     std::unique_ptr<CLockupWizard> m_form;
     QComboBox* m_ports;
@@ -43,7 +41,6 @@ private:
     QPushButton* m_continue;
     QPushButton* m_upload;
     QPushButton* m_clear;
-    int m_cursor = 0;
     int m_depth = 0; // handlers on the stack
 };
 

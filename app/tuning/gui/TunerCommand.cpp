@@ -7,51 +7,39 @@
 #include "app/tuning/gui/TunerDlg.h"
 #include "core/motor/Motor.h"
 
-#include <QPointer>
 
 namespace tuning::gui {
 
 std::function<bool(int id)> SessionTunerHandler(QWidget* mainWindow, shell::IFrameSite& frame, shell::ISession& session,
-                                                CScanner& scanner, shell::IDesktopServices* desktop,
-                                                commerror::ICommErrorHandler* commError, std::weak_ptr<int> alive,
-                                                std::function<void(const std::string& topic)> help)
+                                                const shell::CAppContext& app, commerror::ICommErrorHandler* commError,
+                                                std::weak_ptr<int> alive)
 {
-    auto current = std::make_shared<QPointer<CTunerDlg>>();
-    shell::IFrameSite* site = &frame;
-    shell::ISession* s = &session;
-    CScanner* compiler = &scanner;
-    return [=](int id) {
+    return [&frame, &session, &app, mainWindow, commError, alive](int id) {
         if (alive.expired() || (id != cmd::ID_TUNER && id != shell::ids::kTreeTuneMotor))
             return false;
         uint32_t key = 0;
+        // The frame's slot holds the open tuner until it has gone.
+        CTunerDlg* open = dynamic_cast<CTunerDlg*>(frame.Tuner());
         if (id == cmd::ID_TUNER) {
-            if (CTunerDlg* open = current->data()) {
+            if (open) {
                 open->showNormal();
                 open->raise();
                 open->activateWindow();
                 return true;
             }
-            key = s->TerminalKey();
+            key = session.TerminalKey();
         } else {
-            CMotor* motor = s->TreeMotor();
-            if (!motor || s->IndexOf(motor->GetPort()) < 0)
+            CMotor* motor = session.TreeMotor();
+            if (!motor || session.IndexOf(motor->GetPort()) < 0)
                 return true;
-            key = s->RefOf(*motor).Key();
-            if (CTunerDlg* open = current->data()) {
+            key = session.RefOf(*motor).Key();
+            if (open) {
                 // Its programs go back now; the window itself goes after this event.
-                open->closed = nullptr;
                 open->RequestClose();
-                site->ClearToolSlot(site->Tuner());
-                *current = nullptr;
+                frame.ClearToolSlot(open);
             }
         }
-        CTunerDlg::Wiring wiring;
-        wiring.session = s;
-        wiring.scanner = compiler;
-        wiring.desktop = desktop;
-        wiring.commError = commError;
-        wiring.help = help;
-        auto* dlg = new CTunerDlg(std::move(wiring), key, mainWindow);
+        auto* dlg = new CTunerDlg(session, app, commError, key, mainWindow);
         // A tool window of the main window: minimised on its own (fw::KeepOwnerOnScreen).
         dlg->setWindowFlag(Qt::WindowMinimizeButtonHint);
         if (!dlg->Show()) {
@@ -59,9 +47,7 @@ std::function<bool(int id)> SessionTunerHandler(QWidget* mainWindow, shell::IFra
             return true;
         }
         dlg->setAttribute(Qt::WA_DeleteOnClose);
-        *current = dlg;
-        dlg->closed = [site] { site->ClearToolSlot(site->Tuner()); };
-        site->SetTuner(dlg);
+        frame.SetTuner(dlg);
         return true;
     };
 }

@@ -6,13 +6,11 @@
 // its motor's gains could be read. The composition root gives what it needs.
 #include <functional>
 #include <memory>
-#include <string>
 
-class CScanner;
 class QWidget;
 namespace commerror { class ICommErrorHandler; }
 namespace shell {
-class IDesktopServices;
+class CAppContext;
 class IFrameSite;
 class ISession;
 } // namespace shell
@@ -22,8 +20,7 @@ namespace tuning::gui {
 // The handler for the frame's command table: true for the ids it handled. The window goes in the
 // frame's tuner slot; nothing is taken once `alive` has expired (the session is gone).
 std::function<bool(int id)> SessionTunerHandler(QWidget* mainWindow, shell::IFrameSite& frame, shell::ISession& session,
-                                                CScanner& scanner, shell::IDesktopServices* desktop,
-                                                commerror::ICommErrorHandler* commError, std::weak_ptr<int> alive,
-                                                std::function<void(const std::string& topic)> help);
+                                                const shell::CAppContext& app, commerror::ICommErrorHandler* commError,
+                                                std::weak_ptr<int> alive);
 
 } // namespace tuning::gui

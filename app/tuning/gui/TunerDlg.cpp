@@ -9,6 +9,7 @@
 #include "app/project/gui/SelectMotorDlg.h"
 #include "app/res/gui/Icons.h"
 #include "app/shell/gui/AppContext.h"
+#include "app/shell/gui/Help.h"
 #include "app/tools/gui/ChartPainter.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
@@ -61,16 +62,6 @@ void SetText(QLineEdit* e, const std::string& text)
     }
 }
 
-// "A|*.a|B|*.b||" in the chooser's form.
-QString Filter(const char* filter)
-{
-    const QStringList parts = QString::fromLatin1(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i];
-    return out.join(QStringLiteral(";;"));
-}
-
 constexpr int kPictureHeight = 260;
 // The statistics list's columns, and the pictures of its rows ("Position" and "Pos. Error").
 constexpr int kListWidths[6] = {100, 50, 60, 50, 60, 60};
@@ -78,16 +69,10 @@ constexpr const char* kRowImages[2] = {"tuner-position", "tuner-pos-error"};
 
 } // namespace
 
-CTunerDlg::CTunerDlg(Wiring wiring, uint32_t key, QWidget* parent)
-    : QDialog(parent), m_wiring(std::move(wiring)), m_form([this] {
-          CTunerForm::Services s;
-          s.session = m_wiring.session;
-          s.scanner = m_wiring.scanner;
-          s.profile = &platform::AppProfile();
-          s.commError = m_wiring.commError;
-          s.backupFolder = m_wiring.backupFolder;
-          return s;
-      }())
+CTunerDlg::CTunerDlg(shell::ISession& session, const shell::CAppContext& app, commerror::ICommErrorHandler* commError,
+                     uint32_t key, QWidget* parent)
+    : QDialog(parent), m_session(session), m_app(app),
+      m_form({&session, &app.Scanner(), &platform::AppProfile(), commError})
 {
     setWindowTitle(QString::fromLatin1(tuner::kCaption));
     setModal(false);
@@ -99,8 +84,7 @@ CTunerDlg::~CTunerDlg() { Finish(); }
 bool CTunerDlg::Show()
 {
     if (!m_targetError.empty()) {
-        if (m_wiring.session)
-            ui::OptionMessageBox(m_wiring.session->Context().Questions(), m_targetError, ui::MB_OK | ui::MB_ICONERROR);
+        m_form.Error(m_targetError);
         m_finished = true;
         return false;
     }
@@ -349,10 +333,8 @@ QWidget* CTunerDlg::BuildSettingsPage()
         RefreshSettings();
     });
     connect(m_set.browse, &QPushButton::clicked, this, [this] {
-        if (!m_wiring.desktop)
-            return;
-        const QString path = m_wiring.desktop->ChooseOpenFile(
-            this, {QString::fromLatin1(F::kBrowseTitle), m_set.program->text(), Filter(F::kBrowseFilter),
+        const QString path = m_app.Desktop().ChooseOpenFile(
+            this, {QString::fromLatin1(F::kBrowseTitle), m_set.program->text(), shell::DialogFilter(F::kBrowseFilter),
                    QStringLiteral("tqx")});
         if (!path.isEmpty())
             m_set.program->setText(path);
@@ -393,8 +375,8 @@ QWidget* CTunerDlg::BuildValuesPage()
                 const std::string text = m_form.valuesPage.CopyProgram(&error);
                 if (!text.empty())
                     QApplication::clipboard()->setText(Q(text));
-                else if (m_wiring.session)
-                    ui::OptionMessageBox(m_wiring.session->Context().Questions(), error, ui::MB_OK | ui::MB_ICONERROR);
+                else
+                    m_form.Error(error);
             }
             }
             QApplication::restoreOverrideCursor();
@@ -521,10 +503,8 @@ void CTunerDlg::OnRun()
 
 void CTunerDlg::OnOpen()
 {
-    if (!m_wiring.desktop)
-        return;
-    const QString path = m_wiring.desktop->ChooseOpenFile(
-        this, {QString::fromLatin1(tuner::kOpenTitle), {}, Filter(kTuningFilter), QStringLiteral("stf")});
+    const QString path = m_app.Desktop().ChooseOpenFile(
+        this, {QString::fromLatin1(tuner::kOpenTitle), {}, shell::DialogFilter(kTuningFilter), QStringLiteral("stf")});
     if (path.isEmpty())
         return;
     m_form.OpenFile(path.toStdString());
@@ -541,10 +521,8 @@ void CTunerDlg::OnSave()
 
 void CTunerDlg::OnSaveAs()
 {
-    if (!m_wiring.desktop)
-        return;
-    const QString path = m_wiring.desktop->ChooseSaveFile(
-        this, {QStringLiteral("Save As"), Q(m_form.ProposedName()), Filter(kTuningFilter), QStringLiteral("stf")});
+    const QString path = m_app.Desktop().ChooseSaveFile(this, {QStringLiteral("Save As"), Q(m_form.ProposedName()),
+                                                               shell::DialogFilter(kTuningFilter), QStringLiteral("stf")});
     if (!path.isEmpty())
         m_form.SaveFile(path.toStdString());
 }
@@ -564,15 +542,13 @@ void CTunerDlg::OnCopyImage()
 
 void CTunerDlg::OnSelectMotor()
 {
-    if (!m_wiring.session)
-        return;
     uint32_t key = m_form.Key();
     QPointer<CTunerDlg> self = this;
-    fw::ModalDialog<CSelectMotorDlg> dlg(this, m_wiring.session->Project(), &key, 0);
+    fw::ModalDialog<CSelectMotorDlg> dlg(this, m_session.Project(), &key, 0);
     if (dlg.exec() != QDialog::Accepted || !self || (key == m_form.Key() && m_form.Motor()))
         return;
-    if (std::string why = m_form.SelectTarget(key); !why.empty() && m_wiring.session)
-        ui::OptionMessageBox(m_wiring.session->Context().Questions(), why, ui::MB_OK | ui::MB_ICONERROR);
+    if (std::string why = m_form.SelectTarget(key); !why.empty())
+        m_form.Error(why);
     Refresh();
 }
 
@@ -595,21 +571,20 @@ void CTunerDlg::SessionChanged(const shell::SessionChange& change)
         return;
     m_form.ForgetMotor();
     // Asked once the change and the questions it brings are done, never over them.
-    if (m_wiring.session)
-        m_wiring.session->WhenFree([self = QPointer<CTunerDlg>(this)] {
-            if (self)
-                self->OnMotorRemoved();
-        });
+    m_session.WhenFree([self = QPointer<CTunerDlg>(this)] {
+        if (self)
+            self->OnMotorRemoved();
+    });
 }
 
 void CTunerDlg::RestoreWaitingLater()
 {
     // After the change has ended: not inside a long operation (a detection still replacing the
     // motors, a run), nor under a box that waits for the user.
-    if (m_restoreQueued || !m_wiring.session)
+    if (m_restoreQueued)
         return;
     m_restoreQueued = true;
-    m_wiring.session->WhenFree([self = QPointer<CTunerDlg>(this)] {
+    m_session.WhenFree([self = QPointer<CTunerDlg>(this)] {
         if (!self)
             return;
         self->m_restoreQueued = false;
@@ -627,27 +602,23 @@ void CTunerDlg::OnMotorRemoved()
     QPointer<CTunerDlg> self = this;
     for (;;) {
         uint32_t key = 0;
-        if (m_wiring.session) {
-            fw::ModalDialog<CSelectMotorDlg> dlg(this, m_wiring.session->Project(), &key, 0, tuner::kMotorRemovedPrompt);
-            const bool chosen = dlg.exec() == QDialog::Accepted;
+        fw::ModalDialog<CSelectMotorDlg> dlg(this, m_session.Project(), &key, 0, tuner::kMotorRemovedPrompt);
+        const bool chosen = dlg.exec() == QDialog::Accepted;
+        if (!self)
+            return; // closed under its question (the project changed again)
+        if (chosen) {
+            const std::string why = m_form.SelectTarget(key);
+            if (why.empty())
+                break;
+            m_form.Error(why);
             if (!self)
-                return; // closed under its question (the project changed again)
-            if (chosen) {
-                const std::string why = m_form.SelectTarget(key);
-                if (why.empty())
-                    break;
-                if (m_wiring.session)
-                    ui::OptionMessageBox(m_wiring.session->Context().Questions(), why, ui::MB_OK | ui::MB_ICONERROR);
-                if (!self)
-                    return;
-            }
+                return;
         }
-        const int answer = m_wiring.session ? ui::OptionMessageBox(m_wiring.session->Context().Questions(), tuner::kCloseQuestion,
-                                                                   ui::MB_YESNO | ui::MB_ICONQUESTION)
-                                            : ui::IDYES;
+        const int answer = ui::OptionMessageBox(m_session.Context().Questions(), tuner::kCloseQuestion,
+                                                ui::MB_YESNO | ui::MB_ICONQUESTION);
         if (!self)
             return;
-        if (answer == ui::IDYES || !m_wiring.session) {
+        if (answer == ui::IDYES) {
             RequestClose();
             return;
         }
@@ -675,11 +646,6 @@ void CTunerDlg::closeEvent(QCloseEvent* e)
 {
     Finish();
     QDialog::closeEvent(e);
-    if (closed) {
-        auto done = std::move(closed);
-        closed = nullptr;
-        done();
-    }
 }
 
 void CTunerDlg::resizeEvent(QResizeEvent* e)
@@ -725,7 +691,7 @@ bool CTunerDlg::eventFilter(QObject* watched, QEvent* e)
     }
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1 &&
         qobject_cast<QMenu*>(watched)) {
-        Help(tuner::kCommandHelpTopic);
+        help::ShowHelpTopic(m_app, tuner::kCommandHelpTopic);
         return true;
     }
     return QDialog::eventFilter(watched, e);
@@ -734,16 +700,10 @@ bool CTunerDlg::eventFilter(QObject* watched, QEvent* e)
 void CTunerDlg::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
-        Help(tuner::kHelpTopic);
+        help::ShowHelpTopic(m_app, tuner::kHelpTopic);
         return;
     }
     QDialog::keyPressEvent(e);
-}
-
-void CTunerDlg::Help(const char* topic)
-{
-    if (m_wiring.help)
-        m_wiring.help(topic);
 }
 
 } // namespace tuning::gui

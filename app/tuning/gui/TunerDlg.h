@@ -8,7 +8,6 @@
 #include <QDialog>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class QButtonGroup;
@@ -22,7 +21,7 @@ class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 namespace shell {
-class IDesktopServices;
+class CAppContext;
 class ISession;
 }
 
@@ -30,23 +29,16 @@ namespace tuning::gui {
 
 class CTunerDlg : public QDialog, public shell::IToolWindow {
 public:
-    struct Wiring {
-        shell::ISession* session = nullptr; // the project, its motors and context, the waits
-        CScanner* scanner = nullptr;
-        shell::IDesktopServices* desktop = nullptr;
-        commerror::ICommErrorHandler* commError = nullptr;
-        std::string backupFolder = tools::CProgramBackupStore::DefaultFolder();
-        std::function<void(const std::string& topic)> help; // opens a page of the guide
-    };
-    CTunerDlg(Wiring wiring, uint32_t key, QWidget* parent);
+    // The project, its motors and context and the waits are the session's; the compiler, the file
+    // choosers and the guide `app`'s.
+    CTunerDlg(shell::ISession& session, const shell::CAppContext& app, commerror::ICommErrorHandler* commError,
+              uint32_t key, QWidget* parent);
     ~CTunerDlg() override;
 
     // Reads the target's gains; only then the window is built and shown. False: nothing shown
     // (the failure was reported); the caller deletes the object.
     bool Show();
     CTunerForm& Form() { return m_form; }
-    // Called once the window has gone (the frame clears its slot).
-    std::function<void()> closed;
 
     // shell::IToolWindow
     bool PollStep() override { return false; }
@@ -90,9 +82,9 @@ private:
     void ShowRuler();
     void Finish();
     void RestoreWaitingLater();
-    void Help(const char* topic);
 
-    Wiring m_wiring;
+    shell::ISession& m_session;
+    const shell::CAppContext& m_app;
     CTunerForm m_form;
     std::string m_targetError;
     bool m_built = false;

@@ -14,25 +14,30 @@
 namespace {
 
 struct Participant : shell::ICloseParticipant {
-    bool hook = true, docs = true, tools = true, isDefault = false, modified = true, visible = true,
+    bool docs = true, tools = true, isDefault = false, modified = true, visible = true,
          saveWorkspace = false, saveWorks = true;
     int answer = ui::IDYES;
     std::optional<std::string> lastWsp;
     std::vector<std::string> log;
 
-    bool CloseHookAllows() override { log.push_back("hook"); return hook; }
     bool SaveModifiedDocuments() override { log.push_back("docs"); return docs; }
     bool ToolWindowsCanClose() override { log.push_back("tools?"); return tools; }
-    bool ProjectIsDefault() override { return isDefault; }
-    bool ProjectModified() override { return modified; }
-    std::string ProjectPath() override { return "/p/Line1.spj"; }
+    struct FakeProject : shell::CDefaultShellProject {
+        Participant& p;
+        explicit FakeProject(Participant& p) : p(p) {}
+        std::string Path() const override { return "/p/Line1.spj"; }
+        bool IsDefault() const override { return p.isDefault; }
+        bool IsModified() const override { return p.modified; }
+        bool Save() override { p.log.push_back("save"); return p.saveWorks; }
+        void ClosePorts() override { p.log.push_back("ports"); }
+    };
+    mutable FakeProject project{*this};
+    shell::IShellProject& Project() const override { return project; }
     bool FrameVisible() override { return visible; }
     bool SaveWorkspaceSetting() override { return saveWorkspace; }
     void WriteLastWorkspace(const std::string& path) override { lastWsp = path; log.push_back("lastwsp"); }
-    bool SaveProject() override { log.push_back("save"); return saveWorks; }
     int AskSaveProject() override { log.push_back("ask"); return answer; }
     void CloseTunerAndPlayground() override { log.push_back("tuner+playground"); }
-    void ClosePorts() override { log.push_back("ports"); }
     void CloseToolWindows() override { log.push_back("toolwindows"); }
     void SaveWindowPos() override { log.push_back("windowpos"); }
     void StopPollTimer() override { log.push_back("timer"); }
@@ -57,13 +62,12 @@ TEST(CloseSequence, RefusalsStopBeforeLastWspAndTheProject)
         void (*set)(Participant&);
         std::vector<std::string> log;
     } rows[] = {
-        {"close hook", [](Participant& p) { p.hook = false; }, {"hook"}},
-        {"documents", [](Participant& p) { p.docs = false; }, {"hook", "docs"}},
-        {"a motor view's Cancel", [](Participant& p) { p.tools = false; }, {"hook", "docs", "tools?"}},
+        {"documents", [](Participant& p) { p.docs = false; }, {"docs"}},
+        {"a motor view's Cancel", [](Participant& p) { p.tools = false; }, {"docs", "tools?"}},
         {"Cancel of the save question", [](Participant& p) { p.answer = ui::IDCANCEL; },
-         {"hook", "docs", "tools?", "lastwsp", "ask"}},
+         {"docs", "tools?", "lastwsp", "ask"}},
         {"a failed save", [](Participant& p) { p.saveWorks = false; },
-         {"hook", "docs", "tools?", "lastwsp", "ask", "save"}},
+         {"docs", "tools?", "lastwsp", "ask", "save"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -87,17 +91,17 @@ TEST(CloseSequence, LastWspAndSaveRules)
         std::vector<std::string> log;
     } rows[] = {
         {"project, answered Yes", false, true, false, true, ui::IDYES, "/p/Line1.spj",
-         With({"hook", "docs", "tools?", "lastwsp", "ask", "save"})},
+         With({"docs", "tools?", "lastwsp", "ask", "save"})},
         {"project, answered No", false, true, false, true, ui::IDNO, "/p/Line1.spj",
-         With({"hook", "docs", "tools?", "lastwsp", "ask"})},
+         With({"docs", "tools?", "lastwsp", "ask"})},
         {"project unmodified: no question", false, true, false, false, ui::IDYES, "/p/Line1.spj",
-         With({"hook", "docs", "tools?", "lastwsp"})},
+         With({"docs", "tools?", "lastwsp"})},
         {"SaveWorkspace saves without asking", false, true, true, true, ui::IDNO, "/p/Line1.spj",
-         With({"hook", "docs", "tools?", "lastwsp", "save"})},
+         With({"docs", "tools?", "lastwsp", "save"})},
         {"default project, frame visible: LastWSP emptied", true, true, false, true, ui::IDYES, "",
-         With({"hook", "docs", "tools?", "lastwsp"})},
+         With({"docs", "tools?", "lastwsp"})},
         {"default project, frame hidden (play mode): LastWSP kept", true, false, false, true, ui::IDYES,
-         std::nullopt, With({"hook", "docs", "tools?"})},
+         std::nullopt, With({"docs", "tools?"})},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

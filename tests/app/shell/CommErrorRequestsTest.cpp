@@ -2,12 +2,14 @@
 // once the user is free, about the motor found again, once per port.
 
 #include "app/shell/CommErrorRequests.h"
+#include "app/shell/CommError.h"
 #include "core/motor/Motor.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,34 +18,43 @@ using shell::MotorRef;
 
 namespace {
 
-struct Session {
+struct Session : shell::ISession, commerror::ICommErrorHandler {
     std::map<std::pair<int, int>, std::unique_ptr<CMotor>> motors;
     bool free = true;
     std::vector<std::function<void()>> later; // what waits for the user to be free
     std::vector<std::string> asked;           // "<motor name>:<code>"
     uint32_t answer = 0x10001;
     std::function<void()> whileAsked;
-    std::unique_ptr<CCommErrorRequests> requests;
+    std::unique_ptr<CCommErrorRequests> requests = std::make_unique<CCommErrorRequests>(*this, *this);
     std::vector<bool> askingSeen;
 
-    Session()
+    CMotor* Find(MotorRef ref) override
     {
-        CCommErrorRequests::Seams s;
-        s.find = [this](MotorRef ref) -> CMotor* {
-            auto it = motors.find({ref.port, ref.address});
-            return it == motors.end() ? nullptr : it->second.get();
-        };
-        s.ask = [this](CMotor& motor, int32_t code) {
-            asked.push_back(motor.Name + ":" + std::to_string(code));
-            askingSeen.push_back(requests->Asking());
-            if (whileAsked)
-                whileAsked();
-            return answer;
-        };
-        s.free = [this] { return free; };
-        s.whenFree = [this](std::function<void()> run) { later.push_back(std::move(run)); };
-        requests = std::make_unique<CCommErrorRequests>(std::move(s));
+        auto it = motors.find({ref.port, ref.address});
+        return it == motors.end() ? nullptr : it->second.get();
     }
+    void WhenFree(std::function<void()> run) override { later.push_back(std::move(run)); }
+    uint32_t OnCommError(uint32_t request, commerror::Target target) override
+    {
+        EXPECT_EQ(request & ~commerror::kCodeMask, commerror::kMotorOperationFailed);
+        asked.push_back(target.motor->Name + ":" + std::to_string(request & commerror::kCodeMask));
+        askingSeen.push_back(requests->Asking());
+        if (whileAsked)
+            whileAsked();
+        return answer;
+    }
+    // What the requests do not use.
+    CProject& Project() override { throw std::logic_error("unused"); }
+    ui::COperationContext& Context() override { throw std::logic_error("unused"); }
+    int IndexOf(const CCommPort*) override { return -1; }
+    MotorRef RefOf(const CMotor&) override { return {}; }
+    MotorRef TerminalTarget() override { return {}; }
+    CMotor* TreeMotor() override { return nullptr; }
+    std::unique_ptr<CMotor> StandIn(MotorRef) override { return nullptr; }
+    void RequestCommError(MotorRef, int32_t, std::function<void(uint32_t)>) override {}
+
+    // A poll step as the frame's tick holds it, with the user free or not as the test says.
+    CCommErrorRequests::PollStep Step(bool inPollStep = true) const { return {inPollStep ? requests.get() : nullptr, free}; }
     void Add(int port, int address)
     {
         auto m = std::make_unique<CMotor>();
@@ -83,7 +94,7 @@ TEST(CommErrorRequests, AskedAtOnceUnlessAPollStepRaisesItWhileTheUserIsBusy)
         s.free = c.free;
         std::vector<uint32_t> answers;
         {
-            const CCommErrorRequests::PollStep step(c.inPollStep ? s.requests.get() : nullptr);
+            const auto step = s.Step(c.inPollStep);
             s.requests->Request({0, 2}, 1005, [&](uint32_t a) { answers.push_back(a); });
         }
         EXPECT_EQ(answers.size(), c.waits ? 0u : 1u) << c.what;
@@ -110,7 +121,7 @@ TEST(CommErrorRequests, OneQuestionPerPort)
     s.free = false;
     std::vector<std::string> told;
     {
-        const CCommErrorRequests::PollStep step(s.requests.get());
+        const auto step = s.Step();
         for (int a = 1; a <= 10; ++a)
             s.requests->Request({0, a}, 1005, [&told, a](uint32_t x) { told.push_back(std::to_string(a) + "=" + std::to_string(x)); });
         s.requests->Request({1, 1}, 1006, [&told](uint32_t x) { told.push_back("p1=" + std::to_string(x)); });
@@ -140,7 +151,7 @@ TEST(CommErrorRequests, TheMotorIsFoundAgainWhenTheUserIsFree)
     s.free = false;
     std::vector<uint32_t> answers;
     {
-        const CCommErrorRequests::PollStep step(s.requests.get());
+        const auto step = s.Step();
         s.requests->Request({0, 1}, 1005, [&](uint32_t a) { answers.push_back(a); });
         s.requests->Request({0, 2}, 1005, [&](uint32_t a) { answers.push_back(a); });
     }
@@ -152,7 +163,7 @@ TEST(CommErrorRequests, TheMotorIsFoundAgainWhenTheUserIsFree)
     s.free = false;
     answers.clear();
     {
-        const CCommErrorRequests::PollStep step(s.requests.get());
+        const auto step = s.Step();
         s.requests->Request({0, 2}, 1005, [&](uint32_t a) { answers.push_back(a); });
     }
     s.motors.clear();
@@ -165,7 +176,7 @@ TEST(CommErrorRequests, TheMotorIsFoundAgainWhenTheUserIsFree)
     s.free = false;
     answers.clear();
     {
-        const CCommErrorRequests::PollStep step(s.requests.get());
+        const auto step = s.Step();
         s.requests->Request({0, 1}, 1005, [&](uint32_t a) { answers.push_back(a); });
     }
     s.requests.reset();

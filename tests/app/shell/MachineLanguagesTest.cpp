@@ -20,7 +20,7 @@ using shell::CMachineLanguages;
 namespace {
 std::shared_ptr<CMachineLanguages> Languages(const std::string& folder)
 {
-    return std::make_shared<CMachineLanguages>(CScanner::MachineRegistry(), [folder] { return folder; });
+    return std::make_shared<CMachineLanguages>(CScanner::MachineRegistry(), folder);
 }
 } // namespace
 

@@ -1,8 +1,9 @@
 // The lock-up recovery loop against a simulated motor whose program makes it deaf, on a line and
 // a clock the test drives: what is sent and when, the rate the port keeps, what Close does while
-// the loop runs, and which motor Upload and Clear act on.
+// the loop runs, and which motor Upload and Clear act on and what they do to it.
 #include "app/tuning/LockupWizard.h"
 
+#include "app/project/CommandSurroundings.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
 #include "core/settings/Options.h"
@@ -17,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 using namespace tuning;
 using namespace std::chrono;
@@ -45,55 +48,77 @@ protected:
         profiles[0].address = address;
         static int n = 0;
         const std::string line = "lockup-" + std::to_string(++n);
-        rig = vqxsim::FakeLineRig::Chain(profiles, line);
+        vqxsim::FakeLineOptions options;
+        // Each "E" of the loop as the line sees it: when, and at which rate.
+        options.pcWriteTap = [this](const std::vector<uint8_t>& bytes) {
+            if (bytes == std::vector<uint8_t>{'E'})
+                sent.push_back({clock.Now(), port ? port->BitPerSec : 0});
+        };
+        rig = vqxsim::FakeLineRig::Chain(profiles, line, options);
         context.Options().ResponseTimeout = 60;
         port = MakeDetectPort(context, line, "Line", 0, COMM_RS232, portBaud);
         rig->PowerCycle(0);
         clock.Advance(seconds(2)); // the start window has long passed: the motor is deaf
     }
-    // The wizard over the port, with the seams recording what happens; `onRound` runs in the
-    // pump of each round of the loop (the user's hand).
+    // The main frame's side as the wizard reaches it: detection leaves the port listing the motor
+    // found; the document an upload makes keeps the program's text.
+    struct Frame : ICommandSurroundings {
+        LockupLoop& t;
+        explicit Frame(LockupLoop& test) : t(test) {}
+        uint32_t CommError(uint32_t request, commerror::Target target) override
+        {
+            EXPECT_EQ(request, commerror::kDetectWithSummary);
+            return target.port && t.Detect(*target.port) ? commerror::kAnswerWorks : commerror::kGaveUp;
+        }
+        bool OpenUploadedProgram(const std::string& file, const std::string&, bool) override
+        {
+            std::ifstream in(file, std::ios::binary);
+            t.uploaded.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            return true;
+        }
+    } frame{*this};
+    bool Detect(CCommPort& p)
+    {
+        detectedAt = clock.Now();
+        detectBaud = p.BitPerSec;
+        if (!motorAnswers)
+            return false;
+        p.ClearBuffer();
+        p.SelectMotor(-1); // detection starts with an address byte
+        try {
+            p.Query("RSP", address);
+        } catch (const CVQXException&) {
+            return false;
+        }
+        auto* m = new CMotor;
+        m->Address = address;
+        m->Version = "462";
+        m->SetPort(&p);
+        p.motors.Add(m);
+        p.RebuildAddressTable();
+        return true;
+    }
     std::unique_ptr<CLockupWizard> Wizard(std::vector<CCommPort*> ports)
     {
-        LockupSurroundings s;
-        s.pump = [this] {
+        CCommPort* current = ports.empty() ? nullptr : ports.front();
+        return std::make_unique<CLockupWizard>(std::move(ports), current, clock, questions, frame);
+    }
+    // Continue that starts the loop; `onRound` runs in the pump of each round (the user's hand).
+    void Continue(CLockupWizard& wizard)
+    {
+        wizard.OnContinue([this] {
             ++rounds;
             if (onRound)
                 onRound(rounds);
-        };
-        s.writeByte = [this](CCommPort& p, uint8_t byte) {
-            size_t written = 0;
-            sent.push_back({clock.Now(), p.BitPerSec});
-            return byte == 'E' && p.Device() && p.Device()->Write(&byte, 1, written) && written == 1;
-        };
-        s.detectPort = [this](CCommPort& p) {
-            detectedAt = clock.Now();
-            detectBaud = p.BitPerSec;
-            if (!motorAnswers)
-                return false;
-            p.ClearBuffer();
-            p.SelectMotor(-1); // detection starts with an address byte
-            try {
-                p.Query("RSP", address);
-            } catch (const CVQXException&) {
-                return false;
-            }
-            // As detection leaves it: the port lists the motor found.
-            auto* m = new CMotor;
-            m->Address = address;
-            m->Version = "462";
-            m->SetPort(&p);
-            p.motors.Add(m);
-            p.RebuildAddressTable();
-            return true;
-        };
-        s.uploadProgram = [this](CMotor& m) { actedOn.push_back("upload " + m.Name); };
-        s.clearEEPROM = [this](CMotor& m) {
-            actedOn.push_back("clear " + m.Name);
-            return true;
-        };
-        CCommPort* current = ports.empty() ? nullptr : ports.front();
-        return std::make_unique<CLockupWizard>(std::move(ports), current, clock, questions, s);
+        });
+    }
+    // The information lines that name `text`.
+    bool InfoHas(const std::string& text) const
+    {
+        for (const ui::CInfoLine& line : info.Lines())
+            if (line.description.find(text) != std::string::npos)
+                return true;
+        return false;
     }
     bool Answers(int baud)
     {
@@ -122,7 +147,7 @@ protected:
     std::vector<Sent> sent;
     platform::TimePoint detectedAt{};
     int detectBaud = 0;
-    std::vector<std::string> actedOn;
+    std::string uploaded;
 };
 
 TEST_F(LockupLoop, PowerUpWhileSendingRecoversTheMotorAndGivesThePortItsRateBack)
@@ -134,7 +159,7 @@ TEST_F(LockupLoop, PowerUpWhileSendingRecoversTheMotorAndGivesThePortItsRateBack
     for (const Case& c : cases) {
         SCOPED_TRACE(c.portBaud);
         sent.clear();
-        actedOn.clear();
+        uploaded.clear();
         rounds = 0;
         address = c.address;
         Make(c.portBaud, c.address);
@@ -153,7 +178,7 @@ TEST_F(LockupLoop, PowerUpWhileSendingRecoversTheMotorAndGivesThePortItsRateBack
                 EXPECT_FALSE(wizard->ContinueVisible());
             }
         };
-        wizard->OnContinue();
+        Continue(*wizard);
         EXPECT_EQ(wizard->Text(), lockup::kContactText);
         EXPECT_TRUE(wizard->ContactButtonsVisible());
         EXPECT_FALSE(wizard->Running());
@@ -172,12 +197,17 @@ TEST_F(LockupLoop, PowerUpWhileSendingRecoversTheMotorAndGivesThePortItsRateBack
         EXPECT_EQ(detectBaud, c.portBaud) << "detection runs at the port's own rate";
         EXPECT_EQ(port->BitPerSec, c.portBaud);
         EXPECT_FALSE(rig->WithMotor(0, [](vqxsim::SimMotor& m) { return m.ProgramRunning(); }));
-        // Upload and Clear act on the motor detection found, named by its address.
+        // Upload and Clear act on the motor detection found, named by its address: its program
+        // comes into a document, then it is gone from the motor.
         EXPECT_EQ(wizard->ContactAddress(), c.address);
+        const std::string name = "\"Motor Address=" + std::to_string(c.address) + " in port \"Line\"\"";
         wizard->OnUpload();
+        EXPECT_TRUE(InfoHas("Uploading program from " + name));
         wizard->OnClear();
-        const std::string name = "Motor Address=" + std::to_string(c.address) + " in port \"Line\"";
-        EXPECT_EQ(actedOn, (std::vector<std::string>{"upload " + name, "clear " + name}));
+        EXPECT_TRUE(InfoHas("Clearing the EEPROM in " + name));
+        EXPECT_NE(uploaded.find("LOCKUP-DEAF"), std::string::npos) << uploaded;
+        EXPECT_EQ(rig->WithMotor(0, [](vqxsim::SimMotor& m) { return m.Program().Body().find("LOCKUP-DEAF"); }),
+                  std::string::npos);
         port->ClosePort();
         port.reset();
         rig.reset();
@@ -194,7 +224,7 @@ TEST_F(LockupLoop, FailuresAndCloseDuringTheLoop)
         if (round == 2)
             wizard->OnContinue();
     };
-    wizard->OnContinue();
+    Continue(*wizard);
     EXPECT_NE(wizard->Text().find("Error: No motor was found!"), std::string::npos) << wizard->Text();
     EXPECT_TRUE(wizard->ContinueVisible());
     EXPECT_TRUE(wizard->ComboEnabled());
@@ -211,7 +241,7 @@ TEST_F(LockupLoop, FailuresAndCloseDuringTheLoop)
             EXPECT_FALSE(wizard->Finished()) << "the loop is still on the stack";
         }
     };
-    wizard->OnContinue();
+    Continue(*wizard);
     EXPECT_NE(wizard->Text().find("Error: Stopped!"), std::string::npos);
     EXPECT_EQ(sent.size(), 4u);
     EXPECT_TRUE(wizard->Finished());
@@ -236,7 +266,7 @@ TEST_F(LockupLoop, OffersOnlySerialPortsAndNothingWithoutOne)
     auto none = Wizard({&ethernet});
     EXPECT_TRUE(none->PortNames().empty());
     EXPECT_FALSE(none->ContinueEnabled());
-    none->OnContinue();
+    Continue(*none);
     EXPECT_TRUE(sent.empty()) << "nothing sent without a port";
     EXPECT_EQ(none->Text(), lockup::kWelcomeText);
     none->OnClose();

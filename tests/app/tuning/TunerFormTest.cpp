@@ -19,6 +19,14 @@
 namespace {
 using namespace tuning;
 
+// Shows settings whose offset is CCW: the field holds its size, the CCW button its direction.
+void ShowCcwOffset(CTuningSettingsForm& page, const TuningSettings& s, const std::string& size)
+{
+    page.SetSettings(s);
+    EXPECT_EQ(page.offset, size);
+    EXPECT_TRUE(page.ccw);
+}
+
 TEST(TuningSettingsPage, EnableRulesFollowTheModeAndReturn)
 {
     using F = CTuningSettingsForm;
@@ -53,9 +61,7 @@ TEST(TuningSettingsPage, OffsetDirectionAndNumbersAreReadWhenARunStarts)
     CTuningSettingsForm page;
     TuningSettings s;
     s.positionOffset = -300;
-    page.SetSettings(s);
-    EXPECT_EQ(page.offset, "300");
-    EXPECT_TRUE(page.ccw);
+    ShowCcwOffset(page, s, "300");
     TuningSettings out;
     page.offset = " 300 ";
     EXPECT_EQ(page.GetSettings(out), "");
@@ -92,9 +98,7 @@ TEST(TuningSettingsPage, AGreyedOffsetKeepsItsDirectionRunAfterRunAndThroughATun
     CTuningSettingsForm page;
     TuningSettings s;
     s.positionOffset = -500;
-    page.SetSettings(s);
-    EXPECT_EQ(page.offset, "500");
-    EXPECT_TRUE(page.ccw);
+    ShowCcwOffset(page, s, "500");
     page.offset = "0"; // typed in mode 1, then mode 2 chosen
     page.mode = 2;
     for (int run = 0; run < 3; ++run) {
@@ -119,9 +123,7 @@ TEST(TuningSettingsPage, AGreyedOffsetKeepsItsDirectionRunAfterRunAndThroughATun
     TuningFileRead read = ReadTuningFile(dir / "far.stf");
     ASSERT_TRUE(read.content) << read.error;
     TuningSettings fromFile = read.content->settings;
-    page.SetSettings(fromFile);
-    EXPECT_EQ(page.offset, "300000000");
-    EXPECT_TRUE(page.ccw);
+    ShowCcwOffset(page, fromFile, "300000000");
     page.mode = 1;
     TuningSettings refused = fromFile;
     EXPECT_EQ(page.GetSettings(refused), fw::AcceptsMessage(tuningfields::kOffset));

@@ -29,6 +29,20 @@ std::vector<unsigned long> Longs(Display* d, Window w, const char* name, Atom ty
     return out;
 }
 
+// A client message about a window to the window manager (through the root window).
+void AskWindowManager(Display* d, Window window, const char* message, long first, long second = 0)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, message, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = first;
+    e.xclient.data.l[1] = second;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d);
+}
+
 } // namespace
 
 XServer::XServer() : m_display(XOpenDisplay(nullptr)) {}
@@ -84,18 +98,7 @@ std::vector<std::string> XServer::AllowedActions(XId window) const
     return out;
 }
 
-void XServer::Minimise(XId window) const
-{
-    Display* d = D(m_display);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(d, "WM_CHANGE_STATE", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = IconicState;
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XFlush(d);
-}
+void XServer::Minimise(XId window) const { AskWindowManager(D(m_display), window, "WM_CHANGE_STATE", IconicState); }
 
 int XServer::State(XId window) const
 {
@@ -108,16 +111,7 @@ int XServer::State(XId window) const
 
 void XServer::Activate(XId window) const
 {
-    Display* d = D(m_display);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2; // from a pager or task list
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XFlush(d);
+    AskWindowManager(D(m_display), window, "_NET_ACTIVE_WINDOW", 2 /* from a pager or task list */, CurrentTime);
 }
 
 QRect XServer::Geometry(XId window) const
