@@ -39,7 +39,7 @@ MotorInfoFields InfoFieldsOf(const CMotor& motor)
     return f;
 }
 
-GetInfoResult GetMotorInfo(MotorViewLink& link, const MotorInfoServices& services)
+GetInfoResult GetMotorInfo(MotorViewLink& link, const MotorInfoServices& services, const ResolveMotor& resolve)
 {
     for (;;) {
         CMotor* motor = link.motor;
@@ -57,15 +57,15 @@ GetInfoResult GetMotorInfo(MotorViewLink& link, const MotorInfoServices& service
                 const bool differs = motor->CompareWith(*fresh) != 0;
                 motor->linked = nullptr;
                 fresh->linked = nullptr;
-                if (!differs || (services.defaultProject && services.defaultProject())) {
+                if (!differs || services.defaultProject) {
                     const int index = motor->GetListIndex();
                     *motor = *fresh;
                     motor->SetListIndex(index);
                     motor->linked = nullptr;
                     return GetInfoResult::Taken;
                 }
-                if (services.resolve)
-                    services.resolve(*motor, *fresh);
+                if (resolve)
+                    resolve(*motor, *fresh);
                 if (link.motor)
                     link.motor->linked = nullptr;
                 return GetInfoResult::Resolved;

@@ -32,17 +32,17 @@ MotorInfoFields InfoFieldsOf(const CMotor& motor);
 
 // What Get Info needs besides the motor.
 struct MotorInfoServices {
-    std::function<bool()> defaultProject; // none: a named project
-    // The "Resolve Motor Inconsistency" dialog for the defined and the detected motor.
-    std::function<void(CMotor& defined, CMotor& detected)> resolve;
+    bool defaultProject = false;
     ui::IQuestions* questions = nullptr;
 };
+// The "Resolve Motor Inconsistency" dialog for the defined and the detected motor.
+using ResolveMotor = std::function<void(CMotor& defined, CMotor& detected)>;
 
 enum class GetInfoResult { Taken, Resolved, Failed, Gone };
 
 // Reads the motor's identity through a copy that borrows its back ends (freed however it ends),
 // takes it over when nothing differs or the project is the default one, else runs `resolve`.
 // A lost motor goes to the main frame's recovery, and "repeat" reads again from the start.
-GetInfoResult GetMotorInfo(MotorViewLink& link, const MotorInfoServices& services);
+GetInfoResult GetMotorInfo(MotorViewLink& link, const MotorInfoServices& services, const ResolveMotor& resolve);
 
 } // namespace tools

@@ -53,7 +53,26 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
     }
-    // The item dialog that opens next: `fill` picks the item, then Add and Close.
+    // Motor 1's position (the standard list's first item) in a new monitor window, added through
+    // the item dialog, whose picture is `snapshot`; null when that failed.
+    CMonitorDlg* MonitorOfMotor1(const QString& snapshot)
+    {
+        EXPECT_TRUE(TypeAndWait("1RP", "0"));
+        const bool opened = Command(cmd::ID_NEW_MONITOR);
+        EXPECT_TRUE(opened);
+        auto* monitor = opened ? dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(0)) : nullptr;
+        if (!monitor)
+            return nullptr;
+        AddInItemDialog(
+            [](CWatchItemDlg* d) {
+                d->KindButton(CWatchItem::kStandard)->click();
+                d->List()->setCurrentItem(d->List()->topLevelItem(0));
+            },
+            snapshot);
+        monitor->RunCommand(tools::monitor::ID_WATCH_ADD);
+        EXPECT_EQ(monitor->List()->topLevelItemCount(), 1);
+        return monitor->List()->topLevelItemCount() == 1 ? monitor : nullptr;
+    }
     static bool Lit(tools::gui::CIconButton* led) { return led->State() == 1; }
     static bool Bold(QLabel* label) { return label->font().bold(); }
     template <class R, class F>
@@ -389,18 +408,8 @@ TEST_F(MotorViewJourney, AMonitorTwoViewsAndThePlaygroundTakeTurnsQueryByQuery)
     ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 3) != nullptr; }, 60000));
 
     // Motor 1's position in a new monitor window.
-    EXPECT_TRUE(TypeAndWait("1RP", "0"));
-    ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
-    auto* monitor = dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(0));
+    CMonitorDlg* monitor = MonitorOfMotor1(QStringLiteral("turns-item-dialog"));
     ASSERT_NE(monitor, nullptr);
-    AddInItemDialog(
-        [](CWatchItemDlg* d) {
-            d->KindButton(CWatchItem::kStandard)->click();
-            d->List()->setCurrentItem(d->List()->topLevelItem(0));
-        },
-        QStringLiteral("turns-item-dialog"));
-    monitor->RunCommand(tools::monitor::ID_WATCH_ADD);
-    ASSERT_EQ(monitor->List()->topLevelItemCount(), 1);
 
     // A second monitor window with nothing to poll.
     ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
@@ -484,18 +493,8 @@ TEST_F(MotorViewJourney, PollingGoesOnUnderABoxAMenuAndTheItemDialog)
     ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000));
 
     // The monitor watches motor 1, the view polls motor 2's status page.
-    EXPECT_TRUE(TypeAndWait("1RP", "0"));
-    ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
-    auto* monitor = dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(0));
+    CMonitorDlg* monitor = MonitorOfMotor1(QStringLiteral("under-boxes-item-dialog"));
     ASSERT_NE(monitor, nullptr);
-    AddInItemDialog(
-        [](CWatchItemDlg* d) {
-            d->KindButton(CWatchItem::kStandard)->click();
-            d->List()->setCurrentItem(d->List()->topLevelItem(0));
-        },
-        QStringLiteral("under-boxes-item-dialog"));
-    monitor->RunCommand(tools::monitor::ID_WATCH_ADD);
-    ASSERT_EQ(monitor->List()->topLevelItemCount(), 1);
     DoubleClickMotor(0, 1);
     CMotorViewDlg* view = View(0);
     ASSERT_NE(view, nullptr);

@@ -1,14 +1,11 @@
 #include "app/frame/gui/ChartViewWindow.h"
 
-#include "app/framework/gui/ModalDialog.h"
-#include "app/shell/gui/Help.h"
-
-#include "app/project/Project.h"
 #include "app/frame/gui/MainFrame.h"
-#include "app/tools/gui/ChartViewDlg.h"
+#include "app/framework/gui/ModalDialog.h"
 #include "app/shell/Session.h"
-#include "app/tools/gui/SessionMotors.h"
+#include "app/tools/gui/ChartViewDlg.h"
 #include "app/tools/gui/WatchItemDlg.h"
+#include "core/ui/OperationContext.h"
 
 #include <QDialog>
 
@@ -68,17 +65,13 @@ CChartViewDlg* OpenChartView(CMainFrame& frame, shell::ISession& session)
         existing->activateWindow();
         return existing;
     }
-    const WatchDlgServices services = tools::WatchDialogServices(frame, session, frame.Context());
+    const WatchDlgServices services{&session, &frame.Context(), {}};
     auto* view = new CChartViewDlg(
         session, session.Context().Questions(),
         [services](QWidget* parent, CChartItem& item, bool addMode, const auto& add) {
             return RunItemDialog(services, parent, item, addMode, add);
         },
         &frame);
-    shell::CAppContext* context = &frame.Context();
-    view->showHelp = [context](const std::string& topic) { help::ShowHelpTopic(*context, topic); };
-    CMainFrame* f = &frame;
-    view->onClosed = [f, view] { f->ClearToolSlot(view); };
     frame.SetChartView(view);
     frame.PlaceOwnedWindow(view);
     view->Show();

@@ -118,8 +118,7 @@ CFrameCommands::CFrameCommands(CMainFrame& frame, CProjectSession& session, CTer
         return !alive.expired() && m_calibration->OnCommand(id);
     });
     m_motorViews = std::make_unique<CMotorViewWindows>(CMotorViewWindows::Sources{
-        m_frame, m_session, [this](CMotor& motor, CMotor& read) { ResolveMotor(motor, read); },
-        [this](CMotor& motor) { return OnMotorProperties(motor); }});
+        m_frame, m_session, [this](CMotor& motor) { return OnMotorProperties(motor); }});
 }
 
 setup::SetupServices CFrameCommands::SetupDialogServices()

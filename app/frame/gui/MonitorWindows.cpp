@@ -1,11 +1,8 @@
 #include "app/frame/gui/MonitorWindows.h"
 
-#include "app/framework/LongOperation.h"
-#include "app/project/Project.h"
 #include "app/frame/gui/MainFrame.h"
 #include "app/frame/gui/ProjectSession.h"
 #include "app/tools/gui/MonitorDlg.h"
-#include "app/tools/gui/SessionMotors.h"
 
 namespace {
 
@@ -28,19 +25,7 @@ CMonitorDlg* OpenMonitorWindow(CMainFrame& frame, CProjectSession& session, cons
             *problem = "Cannot open more than " + std::to_string(shell::kToolSlots) + " monitor windows.";
         return nullptr;
     }
-    CProject* project = &session.Project();
-    tools::MonitorServices services;
-    services.find = [s = &session](int portIndex, int address) { return s->Find({portIndex, address}); };
-    services.pollingAllowed = [project] { return project->pollingAllowed && !fw::LongOperation::Active(); };
-    services.requestCommError = [s = &session](shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then) {
-        s->RequestCommError(ref, code, std::move(then));
-    };
-    services.questions = &project->Context().Questions();
-    services.currentMotor = [s = &session] { return tools::TerminalMotor(*s); };
-    WatchDlgServices items = tools::WatchDialogServices(frame, session, frame.Context());
-    CMainFrame* f = &frame;
-    auto* dlg = new CMonitorDlg(&frame, slot, std::move(services), std::move(items),
-                                [f](CMonitorDlg* closed) { f->ClearToolSlot(closed); });
+    auto* dlg = new CMonitorDlg(frame, session, slot);
     if (!path.empty()) {
         if (!dlg->OpenFile(path, problem)) {
             delete dlg;

@@ -1,7 +1,6 @@
 #pragma once
-// Opening monitor windows in the main frame: the first free of its ten slots, with what the window
-// needs of the running project passed in (its motors by port index and address, the terminal's
-// current motor, the communication-error query, the Select Motor dialog).
+// Opening monitor windows in the main frame: the first free of its ten slots, the window working
+// with the session.
 
 #include <string>
 

@@ -3,20 +3,15 @@
 
 #include "app/frame/gui/MainFrame.h"
 #include "app/frame/gui/ProjectSession.h"
-#include "app/framework/LongOperation.h"
-#include "app/project/SelectMotor.h"
-#include "app/project/gui/MotorDetailsDlg.h"
 #include "app/project/gui/SelectMotorDlg.h"
-#include "app/project/gui/TerminalBar.h"
-#include "app/shell/gui/AppContext.h"
-#include "app/shell/gui/Help.h"
 #include "app/tools/gui/MotorViewDlg.h"
-#include "app/tools/gui/SessionMotors.h"
 #include "core/VQXException.h"
 #include "core/archive/TagArchive.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
 #include "core/ui/InfoView.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -53,31 +48,18 @@ int CMotorViewWindows::PortIndexOf(const CMotor* motor) const
 
 CMotorViewDlg* CMotorViewWindows::Create(int slot, CMotor* motor, std::unique_ptr<CMotor> owned)
 {
-    CProject* project = &m_sources.session.Project();
-    CMainFrame* frame = &m_sources.frame;
-    MotorViewServices s;
-    s.monitor.requestCommError = [session = &m_sources.session](shell::MotorRef ref, int32_t code,
-                                                              std::function<void(uint32_t)> then) {
-        session->RequestCommError(ref, code, std::move(then));
-    };
-    s.monitor.questions = &project->Context().Questions();
-    s.monitor.pollingAllowed = [project] { return project->pollingAllowed && !fw::LongOperation::Active(); };
-    s.items = tools::WatchDialogServices(*frame, m_sources.session, frame->Context());
-    s.info.getInfo.defaultProject = [project] { return project->isDefault; };
-    s.info.getInfo.resolve = m_sources.resolve;
-    s.info.getInfo.questions = &project->Context().Questions();
-    s.info.editProperties = m_sources.editProperties;
-    s.info.details = [frame](CMotor& m) {
-        CMotorDetailsDlg dlg(frame, m);
-        dlg.exec();
-    };
-    s.help = [frame](const std::string& topic) { help::ShowHelpTopic(frame->Context(), topic); };
-    s.setPollingAllowed = [project](bool allowed) { project->pollingAllowed = allowed ? 1 : 0; };
-    auto* view = new CMotorViewDlg(frame, slot, motor, PortIndexOf(motor ? motor : owned.get()), std::move(s),
-                                   [frame](CMotorViewDlg* closed) { frame->ClearToolSlot(closed); }, std::move(owned));
-    frame->SetMotorView(slot, view);
+    CMainFrame& frame = m_sources.frame;
+    auto* view = new CMotorViewDlg(frame, m_sources.session, slot, motor, PortIndexOf(motor ? motor : owned.get()),
+                                   std::move(owned));
+    QPointer<tools::gui::CMotorInfoPage> page = view->InfoPage();
+    QObject::connect(page, &tools::gui::CMotorInfoPage::editProperties, view,
+                     [edit = m_sources.editProperties, page](CMotor* motor) {
+                         if (edit(*motor) && page)
+                             page->Refresh();
+                     });
+    frame.SetMotorView(slot, view);
     // A placement the project keeps for the view is applied over this one when it loads.
-    frame->PlaceOwnedWindow(view);
+    frame.PlaceOwnedWindow(view);
     return view;
 }
 

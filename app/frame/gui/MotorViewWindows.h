@@ -20,7 +20,6 @@ public:
     struct Sources {
         CMainFrame& frame;
         CProjectSession& session;
-        std::function<void(CMotor& defined, CMotor& detected)> resolve;
         std::function<bool(CMotor&)> editProperties; // the motor settings dialog; true on OK
     };
     explicit CMotorViewWindows(Sources sources);

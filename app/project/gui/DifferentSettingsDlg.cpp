@@ -88,8 +88,8 @@ void CDifferentSettingsDlg::Build(const ConfigTreeItem& current, const ConfigTre
     layout->addLayout(trees);
     for (QTreeWidget* tree : {currentTree, detectedTree})
         connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-            if (CMotor* motor = MotorOfTreeItem(item); motor && openMotorView)
-                openMotorView(motor);
+            if (CMotor* motor = MotorOfTreeItem(item))
+                Q_EMIT motorViewAsked(motor);
         });
 
     layout->addWidget(new QLabel(QString::fromLatin1(CDifferentSettingsForm::kQuestion), this));

@@ -26,12 +26,13 @@ public:
     // The remembered answer, else the dialog's.
     int DoModalOrRemembered();
 
-    // Double-click on a motor: a motor view for it (none: nothing happens).
-    std::function<void(CMotor*)> openMotorView;
-
     const CDifferentSettingsForm& Form() const { return m_form; }
 
     static constexpr int kCancelled = 2;
+
+Q_SIGNALS:
+    // Double-click on a motor: a motor view for it.
+    void motorViewAsked(CMotor* motor);
 
 protected:
     void accept() override;

@@ -10,6 +10,9 @@
 #include "app/framework/gui/OwnedWindow.h"
 #include "app/res/gui/Icons.h"
 #include "app/shell/HelpTopics.h"
+#include "app/framework/gui/DockMDI.h"
+#include "app/shell/gui/FrameSite.h"
+#include "app/shell/gui/Help.h"
 
 #include "app/tools/gui/ChartPainter.h"
 #include "app/tools/gui/ChartSettingsDlg.h"
@@ -144,14 +147,16 @@ private:
 
 // ---- the window ----------------------------------------------------------------------------------
 
-CChartViewDlg::CChartViewDlg(shell::ISession& session, ui::IQuestions& questions, ItemDialog itemDialog, QWidget* owner)
-    : QWidget(owner, fw::kOwnedWindowFlags),
+CChartViewDlg::CChartViewDlg(shell::ISession& session, ui::IQuestions& questions, ItemDialog itemDialog,
+                             shell::IFrameSite* site)
+    : QWidget(site ? &site->Window() : nullptr, fw::kOwnedWindowFlags),
       m_host(std::make_unique<Host>(*this, questions)),
       m_form(std::make_unique<CChartViewForm>(
           *m_host, [&session](int portIndex, int address) { return session.Find({portIndex, address}); })),
       m_itemDialog(std::move(itemDialog)),
       m_questions(questions),
-      m_session(session)
+      m_session(session),
+      m_site(site)
 {
     setObjectName(QString::number(kTemplate));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -590,15 +595,15 @@ void CChartViewDlg::closeEvent(QCloseEvent* event)
     }
     m_closing = true;
     m_timer.Stop();
-    if (onClosed)
-        onClosed();
+    if (m_site)
+        m_site->ClearToolSlot(this);
     event->accept();
 }
 
 void CChartViewDlg::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1 && showHelp) {
-        showHelp(help::WindowTopic(kTemplate));
+    if (event->key() == Qt::Key_F1 && m_site) {
+        help::ShowHelpTopic(m_site->Context(), help::WindowTopic(kTemplate));
         return;
     }
     QWidget::keyPressEvent(event);

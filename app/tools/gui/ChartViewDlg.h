@@ -22,8 +22,9 @@ class QSpinBox;
 class QToolBar;
 class QTreeWidget;
 namespace shell {
+class IFrameSite;
 class ISession;
-}
+} // namespace shell
 namespace ui {
 class IQuestions;
 }
@@ -57,17 +58,15 @@ public:
                                           const std::function<chartview::CChartViewForm::Added(const CChartItem&)>& add)>;
 
     // The items' motors, the terminal's current motor (the preset of a new item) and whether a
-    // dialog holds the project's ports closed come from the session. `owner`: the window whose
-    // end also ends this one (none: it lives on its own).
-    CChartViewDlg(shell::ISession& session, ui::IQuestions& questions, ItemDialog itemDialog, QWidget* owner = nullptr);
+    // dialog holds the project's ports closed come from the session. `site`: the frame whose end
+    // also ends this one, whose slot it leaves as it closes and whose context opens Help (none:
+    // it lives on its own).
+    CChartViewDlg(shell::ISession& session, ui::IQuestions& questions, ItemDialog itemDialog,
+                  shell::IFrameSite* site = nullptr);
     ~CChartViewDlg() override;
 
     // Window creation: the profile's values, a new chart, the timer.
     void Show();
-    // Told when the window has closed (the frame clears its slot).
-    std::function<void()> onClosed;
-    // Opens a topic of the guide (F1).
-    std::function<void(const std::string& topic)> showHelp;
 
     chartview::CChartViewForm& Form() { return *m_form; }
     QAction* Action(int id) const;
@@ -108,6 +107,7 @@ private:
     ItemDialog m_itemDialog;
     ui::IQuestions& m_questions;
     shell::ISession& m_session;
+    shell::IFrameSite* m_site;
     QToolBar* m_toolbar = nullptr;
     QMenu* m_menu = nullptr;
     CChartPlot* m_plot = nullptr;

@@ -1,24 +1,12 @@
 #include "app/tools/gui/IconButton.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 
 namespace tools::gui {
 
-CIconButton::CIconButton(QWidget* parent, platform::Clock& clock) : QAbstractButton(parent), m_clock(clock)
+CIconButton::CIconButton(QWidget* parent) : QAbstractButton(parent)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(IconButtonState::kHoldMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        // The timer may come a little early or late; the clock decides.
-        if (const auto code = m_logic.Check(m_clock)) {
-            if (notify)
-                notify(*code);
-        } else if (m_logic.Pressed()) {
-            m_timer.start(5);
-        }
-    });
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -54,25 +42,6 @@ void CIconButton::paintEvent(QPaintEvent*)
         p.drawLine(width() - 1, 0, width() - 1, height() - 1);
         p.drawLine(0, height() - 1, width() - 1, height() - 1);
     }
-}
-
-void CIconButton::mousePressEvent(QMouseEvent* e)
-{
-    QAbstractButton::mousePressEvent(e);
-    if (e->button() != Qt::LeftButton || !m_logic.holdNotifications)
-        return;
-    m_logic.Press(m_clock);
-    m_timer.start(IconButtonState::kHoldMs);
-}
-
-void CIconButton::mouseReleaseEvent(QMouseEvent* e)
-{
-    QAbstractButton::mouseReleaseEvent(e);
-    if (e->button() != Qt::LeftButton)
-        return;
-    m_timer.stop();
-    if (const auto code = m_logic.Release(m_clock); code && notify)
-        notify(*code);
 }
 
 QIcon LedIcon(bool lit, QColor on, int size)

@@ -5,7 +5,10 @@
 #include "app/framework/gui/ModalDialog.h"
 #include "app/framework/gui/SaveDialog.h"
 #include "app/shell/HelpTopics.h"
-
+#include "app/framework/gui/DockMDI.h"
+#include "app/shell/gui/FrameSite.h"
+#include "app/shell/gui/Help.h"
+#include "app/tools/gui/SessionMotors.h"
 #include "app/tools/gui/WatchIcons.h"
 #include "app/tools/gui/WatchListRows.h"
 
@@ -52,12 +55,12 @@ const ToolbarEntry kToolbar[] = {
 
 } // namespace
 
-CMonitorDlg::CMonitorDlg(QWidget* parent, int slotIndex, tools::MonitorServices services,
-                         WatchDlgServices itemServices, std::function<void(CMonitorDlg*)> closed)
-    : QWidget(parent, fw::kOwnedWindowFlags), m_itemServices(std::move(itemServices)), m_closed(std::move(closed))
+CMonitorDlg::CMonitorDlg(shell::IFrameSite& site, shell::ISession& session, int slotIndex)
+    : QWidget(&site.Window(), fw::kOwnedWindowFlags), m_site(site),
+      m_itemServices{&session, &site.Context(), {}}
 {
     tools::IMonitorHost& host = *this;
-    m_form = std::make_unique<tools::CMonitorForm>(slotIndex, std::move(services), host);
+    m_form = std::make_unique<tools::CMonitorForm>(slotIndex, tools::SessionMonitorServices(session), host);
     setObjectName(QString::number(kTemplate));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(kMinWidth, kMinHeight);
@@ -272,8 +275,7 @@ void CMonitorDlg::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Delete: RunCommand(ID_WATCH_DELETE); return;
     case Qt::Key_F2: RunCommand(ID_WATCH_EDIT); return;
     case Qt::Key_F1:
-        if (m_itemServices.help)
-            m_itemServices.help(help::WindowTopic(tools::monitor::kTemplate));
+        help::ShowHelpTopic(m_site.Context(), help::WindowTopic(tools::monitor::kTemplate));
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -315,8 +317,7 @@ void CMonitorDlg::RequestClose()
         return;
     m_closing = true;
     hide();
-    if (m_closed)
-        m_closed(this); // the frame stops polling it now; the object goes after this event
+    m_site.ClearToolSlot(this); // the frame stops polling it now; the object goes after this event
     deleteLater();
 }
 

@@ -9,7 +9,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -20,13 +19,16 @@ class QPushButton;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace shell {
+class IFrameSite;
+class ISession;
+} // namespace shell
 
 class CMonitorDlg : public QWidget, public shell::IToolWindow, private tools::IMonitorHost {
     Q_OBJECT
 public:
-    // `closed` is called when the window goes (the main frame clears its slot).
-    CMonitorDlg(QWidget* parent, int slotIndex, tools::MonitorServices services, WatchDlgServices itemServices,
-                std::function<void(CMonitorDlg*)> closed);
+    // A window of the frame `site`, which it leaves the moment it closes.
+    CMonitorDlg(shell::IFrameSite& site, shell::ISession& session, int slotIndex);
     ~CMonitorDlg() override;
 
     tools::CMonitorForm& Form() { return *m_form; }
@@ -75,8 +77,8 @@ private:
     void UpdateCommands();
 
     std::unique_ptr<tools::CMonitorForm> m_form;
+    shell::IFrameSite& m_site;
     WatchDlgServices m_itemServices;
-    std::function<void(CMonitorDlg*)> m_closed;
     bool m_filling = false;
     bool m_closing = false;
     QToolBar* m_toolbar;

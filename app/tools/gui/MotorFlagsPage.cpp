@@ -2,10 +2,7 @@
 
 #include "app/tools/gui/IconButton.h"
 
-
 #include <QCheckBox>
-
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,19 +11,16 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tools::gui {
 
 using namespace flags;
 
-CMotorFlagsPage::CMotorFlagsPage(QWidget* parent, CMotorFlagsForm& form,
-                                 std::function<void(const std::string&)> message,
-                                 std::function<void(const std::function<void()>&)> refresh)
-    : QWidget(parent), m_form(form), m_message(std::move(message)), m_refreshScope(std::move(refresh))
+CMotorFlagsPage::CMotorFlagsPage(QWidget* parent, CMotorFlagsForm& form, shell::ISession& session)
+    : QWidget(parent), m_form(form), m_buttons(PagePollButtons::Make(this, form, session, [this] { Show(); }))
 {
     setObjectName(QStringLiteral("250"));
-    m_buttons = PagePollButtons::Make(this, {[this] { return m_form.StartPolling(); },
-                                             [this] { m_form.SetPolling(false); }, [this] { return m_form.Refresh(); },
-                                             m_message, m_refreshScope, [this] { Show(); }});
     auto* wLabel = new QLabel(QStringLiteral("W:"), this);
     m_w = new QLineEdit(this);
     m_w->setObjectName(QString::number(kWValue));

@@ -7,8 +7,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -20,8 +18,7 @@ class CIconButton;
 
 class CMotorFlagsPage : public QWidget {
 public:
-    CMotorFlagsPage(QWidget* parent, CMotorFlagsForm& form, std::function<void(const std::string&)> message,
-                    std::function<void(const std::function<void()>&)> refresh);
+    CMotorFlagsPage(QWidget* parent, CMotorFlagsForm& form, shell::ISession& session);
     // The table afresh (family changed, or the check box).
     void Rebuild();
     // The values of the form: W field, Status column, buttons.
@@ -32,8 +29,6 @@ public:
 
 private:
     CMotorFlagsForm& m_form;
-    std::function<void(const std::string&)> m_message;
-    std::function<void(const std::function<void()>&)> m_refreshScope;
     PagePollButtons m_buttons;
     QLineEdit* m_w;
     QCheckBox* m_include;

@@ -1,7 +1,13 @@
 #include "app/tools/gui/MotorInfoPage.h"
 
+#include "app/framework/gui/ModalDialog.h"
 #include "app/framework/gui/Text8.h"
+#include "app/project/Project.h"
+#include "app/project/gui/MotorDetailsDlg.h"
+#include "app/project/gui/ResolveMotorsDlg.h"
+#include "app/shell/Session.h"
 #include "core/motor/Motor.h"
+#include "core/ui/OperationContext.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -14,8 +20,8 @@ namespace tools::gui {
 
 using namespace info;
 
-CMotorInfoPage::CMotorInfoPage(QWidget* parent, MotorViewLink& link, MotorInfoPageServices services)
-    : QWidget(parent), m_link(link), m_services(std::move(services))
+CMotorInfoPage::CMotorInfoPage(QWidget* parent, MotorViewLink& link, shell::ISession& session)
+    : QWidget(parent), m_link(link), m_session(session)
 {
     setObjectName(QStringLiteral("217"));
     struct Row {
@@ -63,12 +69,12 @@ CMotorInfoPage::CMotorInfoPage(QWidget* parent, MotorViewLink& link, MotorInfoPa
 
     connect(m_getInfo, &QPushButton::clicked, this, [this] { GetInfo(); });
     connect(edit, &QPushButton::clicked, this, [this] {
-        if (m_link.motor && m_services.editProperties && m_services.editProperties(*m_link.motor))
-            Refresh();
+        if (m_link.motor)
+            Q_EMIT editProperties(m_link.motor);
     });
     connect(details, &QPushButton::clicked, this, [this] {
-        if (m_link.motor && m_services.details)
-            m_services.details(*m_link.motor);
+        if (m_link.motor)
+            fw::ModalDialog<CMotorDetailsDlg>(this, *m_link.motor).exec();
     });
 }
 
@@ -83,8 +89,7 @@ void CMotorInfoPage::Refresh()
     if (!m_link.motor)
         return;
     ShowFields();
-    if (m_services.changed)
-        m_services.changed();
+    Q_EMIT changed();
 }
 
 void CMotorInfoPage::ShowFields()
@@ -104,7 +109,10 @@ void CMotorInfoPage::ShowFields()
 void CMotorInfoPage::GetInfo()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const GetInfoResult result = GetMotorInfo(m_link, m_services.getInfo);
+    const GetInfoResult result = GetMotorInfo(
+        m_link, {m_session.Project().isDefault, &m_session.Context().Questions()}, [this](CMotor& defined, CMotor& read) {
+            fw::ModalDialog<CResolveMotorsDlg>(this, defined, read, m_session.Project()).exec();
+        });
     QApplication::restoreOverrideCursor();
     if (result != GetInfoResult::Gone)
         Refresh();

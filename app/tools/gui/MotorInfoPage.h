@@ -6,26 +6,20 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <map>
 
 class QLabel;
 class QPushButton;
+namespace shell {
+class ISession;
+}
 
 namespace tools::gui {
 
-struct MotorInfoPageServices {
-    MotorInfoServices getInfo;
-    // The motor settings dialog; true on OK (the caller rebuilds the tree and port tabs).
-    std::function<bool(CMotor&)> editProperties;
-    std::function<void(CMotor&)> details;
-    // The motor's data changed: the sibling pages follow.
-    std::function<void()> changed;
-};
-
 class CMotorInfoPage : public QWidget {
+    Q_OBJECT
 public:
-    CMotorInfoPage(QWidget* parent, MotorViewLink& link, MotorInfoPageServices services);
+    CMotorInfoPage(QWidget* parent, MotorViewLink& link, shell::ISession& session);
     // Fills the fields from the motor and brings the sibling pages up to date.
     void Refresh();
     // Only the fields (the page comes to the front).
@@ -34,9 +28,15 @@ public:
     QPushButton* GetInfoButton() const { return m_getInfo; }
     void GetInfo();
 
+Q_SIGNALS:
+    // Edit Properties: the motor settings dialog (whoever runs it refreshes the page on OK).
+    void editProperties(CMotor* motor);
+    // The motor's data changed: the sibling pages follow.
+    void changed();
+
 private:
     MotorViewLink& m_link;
-    MotorInfoPageServices m_services;
+    shell::ISession& m_session;
     std::map<int, QLabel*> m_fields;
     QPushButton* m_getInfo;
 };

@@ -3,7 +3,6 @@
 #include "app/framework/gui/Text8.h"
 #include "app/tools/gui/IconButton.h"
 #include "app/tools/gui/ModelPicture.h"
-#include "app/tools/gui/PagePollButtons.h"
 #include "core/motor/Motor.h"
 #include "core/shared/MotorModels.h"
 #include "core/shared/SharedFunctions.h"
@@ -49,15 +48,10 @@ QLineEdit* ValueField(QWidget* parent, int id, const char* tip)
 
 } // namespace
 
-CMotorStatusPage::CMotorStatusPage(QWidget* parent, CMotorStatusForm& form,
-                                   std::function<void(const std::string&)> message,
-                                   std::function<void(const std::function<void()>&)> refresh)
-    : QWidget(parent), m_form(form), m_message(std::move(message)), m_refreshScope(std::move(refresh))
+CMotorStatusPage::CMotorStatusPage(QWidget* parent, CMotorStatusForm& form, shell::ISession& session)
+    : QWidget(parent), m_form(form), m_buttons(PagePollButtons::Make(this, form, session, [this] { Show(); }))
 {
     setObjectName(QStringLiteral("232"));
-    m_buttons = PagePollButtons::Make(this, {[this] { return m_form.StartPolling(); },
-                                             [this] { m_form.SetPolling(false); }, [this] { return m_form.Refresh(); },
-                                             m_message, m_refreshScope, [this] { Show(); }});
     m_clearFlags = new QPushButton(QStringLiteral("Clear Flags (ZS)"), this);
     m_clearFlags->setObjectName(QString::number(kClearFlags));
     m_clearFlags->setToolTip(QStringLiteral("Clear All Flags (Issue ZS)"));

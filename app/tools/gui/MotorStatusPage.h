@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -27,10 +26,7 @@ class CIconButton;
 
 class CMotorStatusPage : public QWidget {
 public:
-    // `message` shows an error text (a port that would not open); `refresh` wraps the Refresh run
-    // (the program-wide polling switch is off meanwhile).
-    CMotorStatusPage(QWidget* parent, CMotorStatusForm& form, std::function<void(const std::string&)> message,
-                     std::function<void(const std::function<void()>&)> refresh);
+    CMotorStatusPage(QWidget* parent, CMotorStatusForm& form, shell::ISession& session);
 
     // The form changed (after a poll step or a user action): the controls follow it.
     void Show();
@@ -46,8 +42,6 @@ public:
 
 private:
     CMotorStatusForm& m_form;
-    std::function<void(const std::string&)> m_message;
-    std::function<void(const std::function<void()>&)> m_refreshScope;
     PagePollButtons m_buttons;
     QPushButton* m_clearFlags;
     QCheckBox* m_scaled;

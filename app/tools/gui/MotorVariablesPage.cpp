@@ -1,6 +1,8 @@
 #include "app/tools/gui/MotorVariablesPage.h"
 
 #include "app/framework/gui/Text8.h"
+#include "app/shell/gui/Help.h"
+#include "app/tools/MotorViewForm.h"
 #include "app/tools/gui/IconButton.h"
 
 #include <QCheckBox>
@@ -16,20 +18,15 @@ namespace tools::gui {
 
 using namespace variables;
 
-CMotorVariablesPage::CMotorVariablesPage(QWidget* parent, CMotorVariablesForm& form,
-                                         std::function<void(const std::string&)> message,
-                                         std::function<void(const std::function<void()>&)> refresh,
-                                         std::function<void()> memoryMap)
-    : QWidget(parent), m_form(form), m_message(std::move(message)), m_refreshScope(std::move(refresh))
+CMotorVariablesPage::CMotorVariablesPage(QWidget* parent, CMotorVariablesForm& form, shell::ISession& session,
+                                         const shell::CAppContext& app)
+    : QWidget(parent), m_form(form), m_buttons(PagePollButtons::Make(this, form, session, [this] {
+          for (int n = 0; n < m_form.Count(); ++n)
+              ShowValue(n);
+          Show();
+      }))
 {
     setObjectName(QStringLiteral("233"));
-    m_buttons = PagePollButtons::Make(this, {[this] { return m_form.StartPolling(); },
-                                             [this] { m_form.SetPolling(false); }, [this] { return m_form.Refresh(); },
-                                             m_message, m_refreshScope, [this] {
-                                                 for (int n = 0; n < m_form.Count(); ++n)
-                                                     ShowValue(n);
-                                                 Show();
-                                             }});
     auto* memMap = new QPushButton(QStringLiteral("Mem. Map"), this);
     memMap->setObjectName(QString::number(kMemMap));
     memMap->setToolTip(QStringLiteral("Show Memory Map of user variables"));
@@ -64,10 +61,7 @@ CMotorVariablesPage::CMotorVariablesPage(QWidget* parent, CMotorVariablesForm& f
     layout->addLayout(row);
     layout->addWidget(m_list, 1);
 
-    connect(memMap, &QPushButton::clicked, this, [memoryMap] {
-        if (memoryMap)
-            memoryMap();
-    });
+    connect(memMap, &QPushButton::clicked, this, [&app] { help::ShowHelpTopic(app, motorview::kMemMapHelpTopic); });
     connect(m_hex, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_showing)
             m_form.Hex = on;

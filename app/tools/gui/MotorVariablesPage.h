@@ -7,12 +7,13 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QTreeWidget;
+namespace shell {
+class CAppContext;
+}
 
 namespace tools::gui {
 
@@ -20,9 +21,9 @@ class CIconButton;
 
 class CMotorVariablesPage : public QWidget {
 public:
-    CMotorVariablesPage(QWidget* parent, CMotorVariablesForm& form, std::function<void(const std::string&)> message,
-                        std::function<void(const std::function<void()>&)> refresh,
-                        std::function<void()> memoryMap);
+    // Mem. Map opens its page of the guide through `app`.
+    CMotorVariablesPage(QWidget* parent, CMotorVariablesForm& form, shell::ISession& session,
+                        const shell::CAppContext& app);
     // The whole list afresh (a new range).
     void Rebuild();
     // After a poll step: the variable read, and the buttons.
@@ -36,8 +37,6 @@ private:
     void ShowValue(int n);
 
     CMotorVariablesForm& m_form;
-    std::function<void(const std::string&)> m_message;
-    std::function<void(const std::function<void()>&)> m_refreshScope;
     PagePollButtons m_buttons;
     QCheckBox* m_hex;
     QComboBox* m_ranges;

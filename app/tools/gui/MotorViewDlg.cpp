@@ -3,13 +3,16 @@
 #include "app/framework/gui/OwnedWindow.h"
 #include "app/framework/WindowPlacement.h"
 #include "app/framework/gui/Text8.h"
+#include "app/framework/gui/DockMDI.h"
+#include "app/shell/gui/FrameSite.h"
+#include "app/shell/gui/Help.h"
 #include "app/tools/gui/MotorFlagsPage.h"
 #include "app/tools/gui/MotorMonitorPage.h"
 #include "app/tools/gui/MotorStatusPage.h"
 #include "app/tools/gui/MotorVariablesPage.h"
+#include "app/tools/gui/SessionMotors.h"
 #include "core/archive/TagArchive.h"
 #include "core/motor/Motor.h"
-#include "core/ui/Questions.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -19,31 +22,25 @@
 
 using namespace tools::motorview;
 
-CMotorViewDlg::CMotorViewDlg(QWidget* parent, int slotIndex, CMotor* motor, int portIndex, MotorViewServices services,
-                             std::function<void(CMotorViewDlg*)> closed, std::unique_ptr<CMotor> owned)
-    : QWidget(parent, fw::kOwnedWindowFlags), m_services(std::move(services)), m_closed(std::move(closed)),
-      m_owned(std::move(owned))
+CMotorViewDlg::CMotorViewDlg(shell::IFrameSite& site, shell::ISession& session, int slotIndex, CMotor* motor,
+                             int portIndex, std::unique_ptr<CMotor> owned)
+    : QWidget(&site.Window(), fw::kOwnedWindowFlags), m_site(site), m_owned(std::move(owned))
 {
     setObjectName(QStringLiteral("216"));
     setMinimumSize(100, 100);
     // The monitor page's form reports to its widget, so the widget comes first.
-    m_monitor = new tools::gui::CMotorMonitorPage(nullptr, m_services.items);
-    m_form = std::make_unique<tools::CMotorViewForm>(slotIndex, motor, portIndex, m_services.monitor, *m_monitor);
+    m_monitor = new tools::gui::CMotorMonitorPage(nullptr, {&session, &site.Context(), {}});
+    m_form = std::make_unique<tools::CMotorViewForm>(slotIndex, motor, portIndex, tools::SessionMonitorServices(session),
+                                                     *m_monitor);
 
-    auto message = [this](const std::string& text) { Message(text); };
-    auto refresh = [this](const std::function<void()>& run) { RefreshScope(run); };
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QString::number(kTabControl));
     m_tabs->tabBar()->setToolTip(QString::fromLatin1(kTabTip));
-    m_status = new tools::gui::CMotorStatusPage(m_tabs, m_form->Status(), message, refresh);
-    tools::gui::MotorInfoPageServices info = m_services.info;
-    info.changed = [this] { MotorChanged(); };
-    m_info = new tools::gui::CMotorInfoPage(m_tabs, m_form->Link(), info);
-    m_variables = new tools::gui::CMotorVariablesPage(m_tabs, m_form->Variables(), message, refresh, [this] {
-        if (m_services.help)
-            m_services.help(kMemMapHelpTopic);
-    });
-    m_flags = new tools::gui::CMotorFlagsPage(m_tabs, m_form->Flags(), message, refresh);
+    m_status = new tools::gui::CMotorStatusPage(m_tabs, m_form->Status(), session);
+    m_info = new tools::gui::CMotorInfoPage(m_tabs, m_form->Link(), session);
+    connect(m_info, &tools::gui::CMotorInfoPage::changed, this, &CMotorViewDlg::MotorChanged);
+    m_variables = new tools::gui::CMotorVariablesPage(m_tabs, m_form->Variables(), session, site.Context());
+    m_flags = new tools::gui::CMotorFlagsPage(m_tabs, m_form->Flags(), session);
     QWidget* pages[kTabs] = {m_status, m_info, m_monitor, m_variables, m_flags};
     for (int i = 0; i < kTabs; ++i)
         m_tabs->addTab(pages[i], QString::fromLatin1(kTabLabels[i]));
@@ -63,21 +60,6 @@ CMotorViewDlg::~CMotorViewDlg()
 {
     // The monitor page's widget goes with the tabs; the form that reports to it goes first.
     m_form.reset();
-}
-
-void CMotorViewDlg::Message(const std::string& text)
-{
-    if (m_services.monitor.questions)
-        ui::OptionMessageBox(*m_services.monitor.questions, text, ui::MB_OK | ui::MB_ICONERROR);
-}
-
-void CMotorViewDlg::RefreshScope(const std::function<void()>& run)
-{
-    if (m_services.setPollingAllowed)
-        m_services.setPollingAllowed(false);
-    run();
-    if (m_services.setPollingAllowed)
-        m_services.setPollingAllowed(true);
 }
 
 void CMotorViewDlg::MotorChanged()
@@ -143,12 +125,16 @@ void CMotorViewDlg::RequestClose()
 {
     if (m_closing)
         return;
+    hide();
+    Leave();
+}
+
+void CMotorViewDlg::Leave()
+{
     m_closing = true;
     // From now on no page touches the motor: it may be gone when the caller returns.
     m_form->ForgetMotor();
-    hide();
-    if (m_closed)
-        m_closed(this);
+    m_site.ClearToolSlot(this);
     deleteLater();
 }
 
@@ -167,22 +153,14 @@ void CMotorViewDlg::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    if (!m_closing) {
-        m_closing = true;
-        m_form->ForgetMotor();
-        if (m_closed)
-            m_closed(this);
-        deleteLater();
-    }
+    if (!m_closing)
+        Leave();
 }
 
 void CMotorViewDlg::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F1:
-        if (m_services.help)
-            m_services.help(m_form->HelpTopic());
-        return;
+    case Qt::Key_F1: help::ShowHelpTopic(m_site.Context(), m_form->HelpTopic()); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape: return; // OK and Cancel do nothing here

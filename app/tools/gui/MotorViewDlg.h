@@ -6,14 +6,16 @@
 #include "app/shell/ToolWindow.h"
 #include "app/tools/MotorViewForm.h"
 #include "app/tools/gui/MotorInfoPage.h"
-#include "app/tools/gui/WatchItemDlg.h"
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QTabWidget;
+namespace shell {
+class IFrameSite;
+class ISession;
+} // namespace shell
 
 namespace tools::gui {
 class CMotorFlagsPage;
@@ -22,24 +24,14 @@ class CMotorStatusPage;
 class CMotorVariablesPage;
 } // namespace tools::gui
 
-// What the view needs of the running program, passed in by whoever opens it.
-struct MotorViewServices {
-    tools::MonitorServices monitor;              // commError, questions, pollingAllowed
-    WatchDlgServices items;                      // the item dialog of the monitor page
-    tools::gui::MotorInfoPageServices info;      // Get Info, Edit Properties, Details
-    std::function<void(const std::string& topic)> help;
-    // Refresh runs with the program-wide polling switch off (false) and puts it back (true).
-    std::function<void(bool allowed)> setPollingAllowed;
-};
-
 class CMotorViewDlg : public QWidget, public shell::IToolWindow {
     Q_OBJECT
 public:
-    // `motor` may be null for a view being restored from the project (SaveState then finds it).
-    // `owned` is a motor made for this view alone (an address no motor of the project has); it
-    // lives as long as the view. `closed` is called when the view goes (the frame clears its slot).
-    CMotorViewDlg(QWidget* parent, int slotIndex, CMotor* motor, int portIndex, MotorViewServices services,
-                  std::function<void(CMotorViewDlg*)> closed, std::unique_ptr<CMotor> owned = {});
+    // A window of the frame `site`, which it leaves the moment it closes. `motor` may be null for
+    // a view being restored from the project (SaveState then finds it). `owned` is a motor made
+    // for this view alone (an address no motor of the project has); it lives as long as the view.
+    CMotorViewDlg(shell::IFrameSite& site, shell::ISession& session, int slotIndex, CMotor* motor, int portIndex,
+                  std::unique_ptr<CMotor> owned = {});
     ~CMotorViewDlg() override;
 
     tools::CMotorViewForm& Form() { return *m_form; }
@@ -75,13 +67,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void Message(const std::string& text);
-    void RefreshScope(const std::function<void()>& run);
+    // Lets go of the motor and leaves the frame's slot; the object goes after this event.
+    void Leave();
     void ShowCurrentPage();
     std::string PlacementText() const;
 
-    MotorViewServices m_services;
-    std::function<void(CMotorViewDlg*)> m_closed;
+    shell::IFrameSite& m_site;
     std::unique_ptr<CMotor> m_owned;
     tools::gui::CMotorMonitorPage* m_monitor;
     std::unique_ptr<tools::CMotorViewForm> m_form;

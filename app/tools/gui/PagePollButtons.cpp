@@ -1,10 +1,13 @@
 #include "app/tools/gui/PagePollButtons.h"
 
+#include "app/project/Project.h"
+#include "app/shell/Session.h"
 #include "app/tools/gui/IconButton.h"
 #include "app/tools/gui/WatchIcons.h"
+#include "core/ui/OperationContext.h"
+#include "core/ui/Questions.h"
 
 #include <QApplication>
-#include <QPushButton>
 
 namespace tools::gui {
 
@@ -18,17 +21,9 @@ QPushButton* Button(QWidget* parent, const char* text, int id, const char* tip)
     return b;
 }
 
-void Report(const PagePollButtons::Actions& a, const std::string& error)
-{
-    if (!error.empty() && a.message)
-        a.message(error);
-    if (a.shown)
-        a.shown();
-}
-
 } // namespace
 
-PagePollButtons PagePollButtons::Make(QWidget* parent, Actions actions)
+PagePollButtons PagePollButtons::Make(QWidget* parent)
 {
     PagePollButtons b;
     b.poll = Button(parent, "Poll", 1168, "Start Polling the motor");
@@ -40,21 +35,24 @@ PagePollButtons PagePollButtons::Make(QWidget* parent, Actions actions)
     b.indicator->setObjectName(QStringLiteral("1355"));
     b.indicator->SetIcons(watchicons::LinkIndicator(0), watchicons::LinkIndicator(1), watchicons::LinkIndicator(-1),
                           QSize(24, 16));
-    if (!actions.start)
-        return b;
-    QObject::connect(b.poll, &QPushButton::clicked, parent, [actions] { Report(actions, actions.start()); });
-    QObject::connect(b.stop, &QPushButton::clicked, parent, [actions] {
-        actions.stop();
-        Report(actions, {});
-    });
-    QObject::connect(b.refresh, &QPushButton::clicked, parent, [actions] {
-        std::string error;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        actions.refreshScope([&] { error = actions.refresh(); });
-        QApplication::restoreOverrideCursor();
-        Report(actions, error);
-    });
     return b;
+}
+
+void PagePollButtons::Report(shell::ISession& session, const std::string& error, const std::function<void()>& shown)
+{
+    if (!error.empty())
+        ui::OptionMessageBox(session.Context().Questions(), error, ui::MB_OK | ui::MB_ICONERROR);
+    shown();
+}
+
+std::string PagePollButtons::RefreshPaused(shell::ISession& session, const std::function<std::string()>& refresh)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    session.Project().pollingAllowed = false;
+    const std::string error = refresh();
+    session.Project().pollingAllowed = true;
+    QApplication::restoreOverrideCursor();
+    return error;
 }
 
 void PagePollButtons::Show(bool polling, int link) const

@@ -1,14 +1,10 @@
 #include "app/tools/gui/SessionMotors.h"
 
-#include "app/framework/gui/ModalDialog.h"
+#include "app/framework/LongOperation.h"
 #include "app/project/Project.h"
-#include "app/project/gui/SelectMotorDlg.h"
 #include "app/shell/Session.h"
-#include "app/shell/gui/Help.h"
-#include "core/port/CommPort.h"
-
-#include <QApplication>
-#include <QWidget>
+#include "core/motor/Motor.h"
+#include "core/ui/OperationContext.h"
 
 namespace tools {
 
@@ -19,24 +15,18 @@ std::pair<int, int> TerminalMotor(shell::ISession& session)
     return motor ? std::make_pair(target.port, motor->Address) : std::make_pair(-1, -1);
 }
 
-WatchDlgServices WatchDialogServices(QWidget& parent, shell::ISession& session, const shell::CAppContext& app)
+MonitorServices SessionMonitorServices(shell::ISession& session)
 {
     shell::ISession* s = &session;
-    QWidget* f = &parent;
-    WatchDlgServices items;
-    items.target = [s](int portIndex, int address) { return TargetOf(s->Find({portIndex, address})); };
-    items.questions = &session.Context().Questions();
-    items.chooseMotor = [s, f](uint32_t key) -> std::optional<WatchTarget> {
-        uint32_t selection = key;
-        // Over the item dialog that asks, which may go with its window while this one waits.
-        fw::ModalDialog<CSelectMotorDlg> dlg(QApplication::activeWindow() ? QApplication::activeWindow() : f,
-                                             s->Project(), &selection, 2);
-        if (dlg.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return TargetOf(s->Find(shell::MotorRef::FromKey(selection)));
+    MonitorServices services;
+    services.find = [s](int portIndex, int address) { return s->Find({portIndex, address}); };
+    services.pollingAllowed = [s] { return s->Project().pollingAllowed && !fw::LongOperation::Active(); };
+    services.requestCommError = [s](shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then) {
+        s->RequestCommError(ref, code, std::move(then));
     };
-    items.help = [&app](const std::string& topic) { help::ShowHelpTopic(app, topic); };
-    return items;
+    services.questions = &session.Context().Questions();
+    services.currentMotor = [s] { return TerminalMotor(*s); };
+    return services;
 }
 
 } // namespace tools

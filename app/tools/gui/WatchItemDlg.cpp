@@ -1,8 +1,10 @@
 #include "app/tools/gui/WatchItemDlg.h"
 
+#include "app/framework/gui/ModalDialog.h"
+#include "app/project/gui/SelectMotorDlg.h"
 #include "app/shell/Session.h"
 #include "app/shell/gui/Help.h"
-
+#include "core/ui/OperationContext.h"
 #include "core/ui/Questions.h"
 
 #include <QButtonGroup>
@@ -16,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -106,8 +109,8 @@ CWatchItemDlg::CWatchItemDlg(QWidget* parent, CWatchItem* item, bool allowMotorC
     m_help = Named(buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole), kHelpButton);
     m_ok->setDefault(true);
     connect(m_help, &QPushButton::clicked, this, [this] {
-        if (m_services.help)
-            m_services.help(m_form.HelpTopic());
+        if (m_services.app)
+            help::ShowHelpTopic(*m_services.app, m_form.HelpTopic());
     });
     help::HelpOnF1(m_help);
     connect(buttons, &QDialogButtonBox::accepted, this, &CWatchItemDlg::accept);
@@ -150,7 +153,8 @@ CWatchItemDlg::CWatchItemDlg(QWidget* parent, CWatchItem* item, bool allowMotorC
     layout->addLayout(middle);
     layout->addWidget(buttons);
 
-    m_form.Start(m_services.target ? m_services.target(item->ChannelIndex, item->MotorAddress) : tools::WatchTarget{});
+    m_form.Start(tools::TargetOf(m_services.session ? m_services.session->Find({item->ChannelIndex, item->MotorAddress})
+                                                    : nullptr));
     Refill();
     Show();
 
@@ -203,15 +207,18 @@ CWatchItemDlg::CWatchItemDlg(QWidget* parent, CWatchItem* item, bool allowMotorC
         }
     });
     connect(m_motorButton, &QPushButton::clicked, this, [this] {
-        if (!m_services.chooseMotor)
+        shell::ISession* session = m_services.session;
+        if (!session)
             return;
         const tools::WatchTarget& t = m_form.Target();
-        const uint32_t key = t.present ? shell::MotorRef{t.portIndex, t.address}.Key() : shell::MotorRef{0, 1}.Key();
-        if (const auto chosen = m_services.chooseMotor(key)) {
-            m_form.ChooseMotor(*chosen);
-            Refill();
-            Show();
-        }
+        uint32_t key = t.present ? shell::MotorRef{t.portIndex, t.address}.Key() : shell::MotorRef{0, 1}.Key();
+        QPointer<CWatchItemDlg> self(this);
+        fw::ModalDialog<CSelectMotorDlg> dlg(this, session->Project(), &key, 2);
+        if (dlg.exec() != QDialog::Accepted || !self)
+            return;
+        m_form.ChooseMotor(tools::TargetOf(session->Find(shell::MotorRef::FromKey(key))));
+        Refill();
+        Show();
     });
 }
 
@@ -279,8 +286,8 @@ void CWatchItemDlg::Show()
 
 void CWatchItemDlg::Message(const std::string& text, uint32_t icon)
 {
-    if (m_services.questions)
-        ui::OptionMessageBox(*m_services.questions, text, ui::MB_OK | icon);
+    if (m_services.session)
+        ui::OptionMessageBox(m_services.session->Context().Questions(), text, ui::MB_OK | icon);
 }
 
 void CWatchItemDlg::accept()

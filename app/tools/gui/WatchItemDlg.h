@@ -7,7 +7,6 @@
 #include <QDialog>
 
 #include <functional>
-#include <optional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -19,20 +18,18 @@ class QPushButton;
 class QSpinBox;
 class QTreeWidget;
 
-namespace ui {
-class IQuestions;
-}
+namespace shell {
+class CAppContext;
+class ISession;
+} // namespace shell
 
-// What the dialog needs of whoever opens it.
+// What the dialog needs of whoever opens it: the session (the item's motor, the Select Motor
+// dialog, message boxes) and the program's context (Help).
 struct WatchDlgServices {
-    std::function<tools::WatchTarget(int portIndex, int address)> target; // the motor as shown
-    // The Select Motor dialog from the key (address << 16 | port index); none when cancelled.
-    std::function<std::optional<tools::WatchTarget>(uint32_t key)> chooseMotor;
+    shell::ISession* session = nullptr;
+    const shell::CAppContext* app = nullptr;
     // Add mode: hands a finished item to the window (the answer as CWatchList::OnAddWatchItem).
     std::function<CWatchItem*(CWatchItem*)> add;
-    ui::IQuestions* questions = nullptr;
-    // Opens a page of the user guide (the Help button).
-    std::function<void(const std::string& topic)> help;
 };
 
 class CWatchItemDlg : public QDialog {

@@ -558,16 +558,16 @@ TEST_F(MotorViewOnChain, InfoFieldsAndGetInfo)
     motor->Version = "410";
     int resolved = 0;
     MotorInfoServices services;
-    services.resolve = [&](CMotor& defined, CMotor& detected) {
+    auto resolve = [&](CMotor& defined, CMotor& detected) {
         ++resolved;
         EXPECT_EQ(&defined, motor);
         EXPECT_EQ(detected.Version, version);
     };
-    EXPECT_EQ(GetMotorInfo(view->Link(), services), GetInfoResult::Resolved);
+    EXPECT_EQ(GetMotorInfo(view->Link(), services, resolve), GetInfoResult::Resolved);
     EXPECT_EQ(resolved, 1);
     EXPECT_EQ(motor->Version, "410");
-    services.defaultProject = [] { return true; };
-    EXPECT_EQ(GetMotorInfo(view->Link(), services), GetInfoResult::Taken);
+    services.defaultProject = true;
+    EXPECT_EQ(GetMotorInfo(view->Link(), services, resolve), GetInfoResult::Taken);
     EXPECT_EQ(motor->Version, version);
     EXPECT_EQ(motor->linked, nullptr);
 
@@ -578,8 +578,21 @@ TEST_F(MotorViewOnChain, InfoFieldsAndGetInfo)
         if (frame.asked == 2)
             frame.answer = commerror::kGaveUp;
     };
-    EXPECT_EQ(GetMotorInfo(view->Link(), services), GetInfoResult::Failed);
+    EXPECT_EQ(GetMotorInfo(view->Link(), services, resolve), GetInfoResult::Failed);
     EXPECT_EQ(frame.asked, 2);
+
+    // The recovery replaces the port's motors and the view lets go of its motor: Get Info finds
+    // it gone after the question and stops, never reading again through the motor it began with.
+    frame.asked = 0;
+    frame.answer = commerror::kPortUnchanged;
+    frame.during = [&] {
+        view->ForgetMotor();
+        port->motors.Clear();
+        std::fill(port->addressTable.begin(), port->addressTable.end(), nullptr);
+        motor = nullptr;
+    };
+    EXPECT_EQ(GetMotorInfo(view->Link(), services, resolve), GetInfoResult::Gone);
+    EXPECT_EQ(frame.asked, 1);
 }
 
 TEST_F(MotorViewOnChain, AViewThatLosesItsMotorDuringRecoveryTouchesNothing)
