@@ -102,7 +102,7 @@ Figures Run(int baud, bool withProgram)
         tools::MotorPlaygroundIo io;
         CScanner scanner;
         const std::string backups = (std::filesystem::temp_directory_path() / ("vqx-pg-bench-" + std::to_string(::getpid()))).string();
-        tools::PollingProgramService programs(scanner, [&port](int, int address) { return port.GetMotor(address); }, backups);
+        tools::PollingProgramService programs(scanner, backups);
         tools::CPlaygroundForm form(context, io, programs, {withProgram, true});
         form.FillPortList({&port});
         form.OnMotorSelected(1);

@@ -33,15 +33,11 @@ const char* const kBaseLabels[23] = {
     "Bg:  Drive Fault", "Bb:  @P < Soft (-) Limit", "Bc:  @P > Soft (+) Limit", "Sl:    Historical Soft (-) Limit",
     "Sr:   Historical Soft (+) Limit", "Sb:  Soft (-) Domain Latch", "Sc:  Soft (+) Domain Latch"};
 
-bool Lower(char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }
 bool SameNoCase(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!Lower(a[i], b[i]))
-            return false;
-    return true;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
 }
 
 } // namespace
@@ -123,8 +119,7 @@ void CPlaygroundForm::FillPortList(const std::vector<CCommPort*>& ports, const C
                 return name;
         return shortName;
     };
-    platform::ISerialPortProbe* probe = m_portServices.probe ? m_portServices.probe() : nullptr;
-    if (probe)
+    if (platform::ISerialPortProbe* probe = Services() ? Services()->SerialProbe() : nullptr)
         for (const setup::SerialPortEntry& machine : setup::SerialPortEntries(*probe))
             if (machine.present && !listed(machine.portName))
                 add(shown(machine.portName), projectPortOf(machine.portName), machine.portName);
@@ -142,20 +137,19 @@ void CPlaygroundForm::FillPortList(const std::vector<CCommPort*>& ports, const C
     OnPortSelected(m_selectedPort);
 }
 
-const CCommPort* CPlaygroundForm::ChosenPort() const
+const CPlaygroundForm::Entry* CPlaygroundForm::ChosenEntry() const
 {
-    if (m_selectedPort < 0 || m_selectedPort >= int(m_portEntries.size()))
-        return nullptr;
-    const int index = m_portEntries[size_t(m_selectedPort)].data;
-    return index >= 0 && index < int(m_ports.size()) ? m_ports[size_t(index)] : nullptr;
+    return m_selectedPort >= 0 && m_selectedPort < int(m_portEntries.size()) ? &m_portEntries[size_t(m_selectedPort)]
+                                                                              : nullptr;
 }
 
-std::string CPlaygroundForm::ChosenDevice() const
+CCommPort* CPlaygroundForm::ChosenPort() const
 {
-    if (m_selectedPort < 0 || m_selectedPort >= int(m_portEntries.size()))
-        return {};
-    return m_portEntries[size_t(m_selectedPort)].portName;
+    const Entry* e = ChosenEntry();
+    return e && e->data >= 0 && e->data < int(m_ports.size()) ? m_ports[size_t(e->data)] : nullptr;
 }
+
+std::string CPlaygroundForm::ChosenDevice() const { return ChosenEntry() ? ChosenEntry()->portName : std::string(); }
 
 std::unique_ptr<CCommPort> CPlaygroundForm::MakeEntryPort(const Entry& entry)
 {
@@ -172,20 +166,18 @@ std::unique_ptr<CCommPort> CPlaygroundForm::MakeEntryPort(const Entry& entry)
 
 std::vector<CCommPort*> CPlaygroundForm::CurrentPorts() const
 {
-    return m_portServices.ports ? m_portServices.ports() : m_ports;
+    return Services() ? Services()->Ports() : m_ports;
 }
 
 void CPlaygroundForm::PortAdded(const CCommPort* port) { FillPortList(CurrentPorts(), port); }
 
 void CPlaygroundForm::OnConfigurePort()
 {
-    if (m_connected || !m_portServices.properties || m_selectedPort < 0 || m_selectedPort >= int(m_portEntries.size()))
+    if (m_connected || !Services() || !ChosenEntry())
         return;
-    if (m_portServices.ports)
-        m_ports = m_portServices.ports();
-    const Entry entry = m_portEntries[size_t(m_selectedPort)];
-    if (entry.data >= 0 && entry.data < int(m_ports.size()) && m_ports[size_t(entry.data)]) {
-        CCommPort* port = m_ports[size_t(entry.data)];
+    m_ports = Services()->Ports();
+    const Entry entry = *ChosenEntry();
+    if (CCommPort* port = ChosenPort()) {
         int place = -1;
         for (int i = 0; i < port->motors.GetCount(); ++i)
             if (port->motors.GetAt(i) == m_motor)
@@ -194,27 +186,26 @@ void CPlaygroundForm::OnConfigurePort()
         if (place >= 0)
             m_motor = nullptr;
         const std::weak_ptr<bool> alive = m_alive;
-        m_portServices.properties(*port, false);
+        Services()->EditPort(*port, false);
         // Its window may have gone while the dialog waited: this form with it.
         if (alive.expired())
             return;
         if (place >= 0)
             m_motor = port->motors.GetAt(place);
         PortAdded(port);
-        Notify();
         return;
     }
     if (entry.data >= 0 || entry.portName.empty())
         return;
     std::unique_ptr<CCommPort> made = MakeEntryPort(entry);
     // Cancel, or a project that takes no more ports: the new port goes again.
-    if (!made || !m_portServices.properties(*made, true))
+    if (!made || !Services()->EditPort(*made, true))
         return;
     CCommPort* added = made.get();
-    if (!m_portServices.append || !m_portServices.append(std::move(made)))
+    // The main window may have gone while the dialog waited.
+    if (!Services() || !Services()->AppendPort(std::move(made)))
         return;
     PortAdded(added);
-    Notify();
 }
 
 void CPlaygroundForm::OnPortSelected(int entry)
@@ -222,9 +213,7 @@ void CPlaygroundForm::OnPortSelected(int entry)
     m_selectedPort = entry;
     m_motorEntries.clear();
     int select = -1;
-    if (entry >= 0 && entry < int(m_portEntries.size()) && m_portEntries[entry].data >= 0 &&
-        m_portEntries[entry].data < int(m_ports.size())) {
-        CCommPort* port = m_ports[m_portEntries[entry].data];
+    if (CCommPort* port = ChosenPort()) {
         for (int i = 0; i < port->motors.GetCount(); ++i) {
             CMotor* m = port->motors.GetAt(i);
             if (m == m_motor)
@@ -240,12 +229,8 @@ void CPlaygroundForm::OnPortSelected(int entry)
 void CPlaygroundForm::OnMotorSelected(int entry)
 {
     m_selectedMotor = entry;
-    CMotor* chosen = nullptr;
-    if (m_selectedPort >= 0 && m_selectedPort < int(m_portEntries.size())) {
-        const int portIndex = m_portEntries[m_selectedPort].data;
-        if (portIndex >= 0 && portIndex < int(m_ports.size()))
-            chosen = m_ports[portIndex]->motors.GetAt(entry);
-    }
+    CCommPort* port = ChosenPort();
+    CMotor* chosen = port ? port->motors.GetAt(entry) : nullptr;
     if (!chosen) {
         OnDisconnect();
         SetMotor(nullptr);
@@ -258,17 +243,15 @@ void CPlaygroundForm::OnMotorSelected(int entry)
     } else {
         SetMotor(chosen);
     }
-    Notify();
 }
 
 void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
 {
-    if (m_connected || !detect || m_selectedPort < 0 || m_selectedPort >= int(m_portEntries.size()))
+    if (m_connected || !detect || !ChosenEntry())
         return;
     const uint32_t request = mainHidden ? commerror::kDetectTakeAsFound : commerror::kDetectPort;
-    if (m_portServices.ports)
-        m_ports = m_portServices.ports();
-    const Entry entry = m_portEntries[size_t(m_selectedPort)];
+    m_ports = CurrentPorts();
+    const Entry entry = *ChosenEntry();
     const int portIndex = entry.data;
     if (portIndex < 0) {
         if (entry.portName.empty())
@@ -280,16 +263,14 @@ void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
         m_motor = nullptr;
         CCommPort* added = made.get();
         // Nothing found: the new port goes again and the project stays as it was.
-        if (!(answer & commerror::kAnswerWorks) || !m_portServices.append || !m_portServices.append(std::move(made))) {
+        if (!(answer & commerror::kAnswerWorks) || !Services() || !Services()->AppendPort(std::move(made))) {
             FillPortList(m_ports);
-            Notify();
             return;
         }
         m_motor = added->motors.GetAt(0);
         PortAdded(added);
         if (m_motor)
             OnConnect();
-        Notify();
         return;
     }
     if (portIndex >= int(m_ports.size()) || !m_ports[size_t(portIndex)])
@@ -300,14 +281,12 @@ void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
         if (port.motors.GetAt(i) == m_motor)
             place = i;
     const uint32_t answer = detect(port, request);
-    // Detection may have replaced the motors: the old pointer is never used again.
-    m_motor = nullptr;
+    // Detection may have replaced the motors: the one at the old place is taken.
     const bool found = (answer & commerror::kAnswerWorks) != 0;
     m_motor = found ? port.motors.GetAt(place) : nullptr;
     FillPortList(m_ports, &port);
     if (found && m_motor)
         OnConnect();
-    Notify();
 }
 
 void CPlaygroundForm::SelectMotor(CMotor* motor)
@@ -328,7 +307,6 @@ void CPlaygroundForm::ForgetMotor()
     // The motor lists may hold the going motor: they are built again by the next FillPortList.
     m_motorEntries.clear();
     UpdateForMotor();
-    Notify();
 }
 
 bool CPlaygroundForm::PortGoing(const CCommPort* port)
@@ -498,12 +476,8 @@ void CPlaygroundForm::OnConnect()
     try {
         m_io.OpenPort(*m_motor);
         const int r = DownloadPollingProgram();
-        if (alive.expired())
+        if (alive.expired() || r < 0)
             return;
-        if (r < 0) {
-            Notify();
-            return;
-        }
         m_usePollingProgram = r == 1;
         if (m_usePollingProgram) {
             PollTrafficScope mark(*m_motor, TrafficKind::Tool);
@@ -512,10 +486,7 @@ void CPlaygroundForm::OnConnect()
         SetConnected(true);
     } catch (const CVQXException& x) {
         ui::OptionMessageBox(m_context.Questions(), x.GetMessage(), ui::MB_OK | ui::MB_ICONERROR, pg::kTitle);
-        if (alive.expired())
-            return;
     }
-    Notify();
 }
 
 int CPlaygroundForm::DownloadPollingProgram()
@@ -600,7 +571,6 @@ void CPlaygroundForm::SetConnected(bool on)
         SendLimitSettings();
     for (int t = 0; t < 5; ++t)
         Page(t)->UpdateEnabled();
-    Notify();
 }
 
 void CPlaygroundForm::SetOnline(int state)
@@ -643,16 +613,13 @@ bool CPlaygroundForm::PollStep()
             break;
         }
     }
-    Notify();
     return true;
 }
 
 bool CPlaygroundForm::PollWithoutProgram()
 {
     if (m_pollStep >= 30) {
-        const bool asked = Page(m_currentTab)->PagePollStep(m_pollStep);
-        Notify();
-        return asked;
+        return Page(m_currentTab)->PagePollStep(m_pollStep);
     }
     const std::string command = FixedPollCommand(m_pollStep, m_family);
     if (command.empty()) {
@@ -677,7 +644,6 @@ bool CPlaygroundForm::PollWithoutProgram()
         UpdateOutputLeds();
     }
     m_pollStep = r.next;
-    Notify();
     return true;
 }
 
@@ -780,7 +746,7 @@ void CPlaygroundForm::UpdateOutputLeds()
 
 void CPlaygroundForm::RestorePrograms()
 {
-    for (const std::string& message : m_programs.RestoreAll())
+    for (const std::string& message : m_programs.RestoreAll(CurrentPorts()))
         ui::OptionMessageBox(m_context.Questions(), message, ui::MB_OK | ui::MB_ICONERROR, pg::kTitle);
     m_programTable.clear();
 }
@@ -857,7 +823,6 @@ void CPlaygroundForm::ClearFaults()
         Page(m_currentTab)->ShowPage(true);
     if (m_family == Family::Older && m_motor->Version.rfind("4", 0) == 0)
         Send("P=@P G OFF");
-    Notify();
 }
 
 void CPlaygroundForm::ToggleOutput(int id)
@@ -885,7 +850,6 @@ void CPlaygroundForm::SetLimitCheck(int id, bool checked)
     else if (id == pg::kSoft)
         m_checks.soft = checked;
     SendLimitSettings();
-    Notify();
 }
 
 void CPlaygroundForm::SendLimitSettings()
@@ -940,7 +904,6 @@ bool CPlaygroundForm::AskClearFaults()
         SendLimitSettings();
     if (a.clearFaults)
         ClearFaults();
-    Notify();
     return false;
 }
 
@@ -951,7 +914,6 @@ void CPlaygroundForm::OnTabChanged(int tab)
     m_currentTab = tab;
     for (int t = 0; t < 5; ++t)
         Page(t)->ShowPage(t == tab);
-    Notify();
 }
 
 } // namespace tools

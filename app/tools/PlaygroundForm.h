@@ -58,8 +58,22 @@ public:
     virtual void ClearProgram(CMotor& motor) = 0;
     // Compiles the polling program for the motor into a fresh file and downloads it.
     virtual void DownloadPollingProgram(CMotor& motor) = 0;
-    // Puts every saved program back; one message per motor that could not get it back.
-    virtual std::vector<std::string> RestoreAll() = 0;
+    // Puts every saved program back into the motors of `ports`; one message per motor that could
+    // not get it back.
+    virtual std::vector<std::string> RestoreAll(const std::vector<CCommPort*>& ports) = 0;
+};
+
+// What the main window does with ports for the playground: the project's ports now, the machine's
+// serial ports (null: only the project's are listed), the Port Properties dialog (true on OK; an
+// existing port is taken over, reopened and the project marked modified by it), and appending a
+// new port to the project (tree, terminal and analyzer tabs rebuilt, modified).
+class IPlaygroundPorts {
+public:
+    virtual ~IPlaygroundPorts() = default;
+    virtual std::vector<CCommPort*> Ports() = 0;
+    virtual platform::ISerialPortProbe* SerialProbe() = 0;
+    virtual bool EditPort(CCommPort& port, bool isNew) = 0;
+    virtual bool AppendPort(std::unique_ptr<CCommPort> port) = 0;
 };
 
 // Leaving through button 1392: "Show VQX" while the playground is the program's first window
@@ -100,17 +114,10 @@ public:
         int data = -1;        // port list: project port index or -1; motor list: index in the port's list
         std::string portName; // port list: the serial device the entry stands for (empty: Ethernet/USB)
     };
-    // What the main frame does with ports for the window: the machine's serial ports (null: only
-    // the project's are listed), the project's ports now, the Port Properties dialog (true on OK;
-    // an existing port is taken over, reopened and the project marked modified by it), and
-    // appending a new port to the project (tree, terminal and analyzer tabs rebuilt, modified).
-    struct PortServices {
-        std::function<platform::ISerialPortProbe*()> probe;
-        std::function<std::vector<CCommPort*>()> ports;
-        std::function<bool(CCommPort& port, bool isNew)> properties;
-        std::function<bool(std::unique_ptr<CCommPort> port)> append;
-    };
-    void SetPortServices(PortServices services) { m_portServices = std::move(services); }
+    // The main window's port services; once they expire the form keeps to the ports it listed.
+    void SetPortServices(std::weak_ptr<IPlaygroundPorts> services) { m_portServices = std::move(services); }
+    // The project's ports now (the services'), else those of the last list.
+    std::vector<CCommPort*> CurrentPorts() const;
     // The machine's serial ports (a project port of that name gives its index), the project's
     // other serial ports, then its Ethernet and USB ports. The entry of the motor's port is chosen,
     // else the one of `prefer`, else the one on the device `preferDevice` (a path or "Com<n>"), else
@@ -122,7 +129,7 @@ public:
     int SelectedPort() const { return m_selectedPort; }
     // The chosen entry's project port (none: a machine port the project lacks) and its device:
     // what a new list chooses again (a port edited by Configure Port shows its new device's name).
-    const CCommPort* ChosenPort() const;
+    CCommPort* ChosenPort() const;
     std::string ChosenDevice() const;
     int SelectedMotor() const { return m_selectedMotor; }
     void OnPortSelected(int entry);
@@ -204,9 +211,7 @@ public:
     std::string ModelText() const;
     std::string ToolTip(int id) const;
     Family MotorFamily() const { return m_family; }
-    bool Is462() const { return m_is462; }
     const PlaygroundSettings& Settings() const { return m_settings; }
-    PlaygroundSettings& MutableSettings() { return m_settings; }
 
     // ---- pages ----
     CJogPage& Jog() { return *m_jog; }
@@ -227,15 +232,6 @@ public:
     bool PollQuery(const std::string& command, std::string& reply);
     // The polling program's settings for a page, followed by "n=1" on 462 firmware.
     bool SendPollSettings(const std::string& settings);
-    int& PollStepIndex() { return m_pollStep; }
-    // Refreshes the window (a callback the window sets).
-    std::function<void()> changed;
-    // Lets the window show a page again after ZS (the velocity or torque page restarts).
-    void Notify() const
-    {
-        if (changed)
-            changed();
-    }
 
 private:
     int DownloadPollingProgram();
@@ -254,8 +250,10 @@ private:
     std::unique_ptr<CCommPort> MakeEntryPort(const Entry& entry);
     // The project has the port now: the list is built again with it chosen.
     void PortAdded(const CCommPort* port);
-    // The project's ports now (the services'), else those of the last list.
-    std::vector<CCommPort*> CurrentPorts() const;
+    // The chosen port-list entry; none when nothing is chosen.
+    const Entry* ChosenEntry() const;
+    // The main window's port services while they last (never kept across a dialog).
+    IPlaygroundPorts* Services() const { return m_portServices.lock().get(); }
 
     ui::COperationContext& m_context;
     IPlaygroundIo& m_io;
@@ -286,7 +284,7 @@ private:
     bool m_is462 = false;
     bool m_askingFaults = false;
     std::vector<CCommPort*> m_ports;
-    PortServices m_portServices;
+    std::weak_ptr<IPlaygroundPorts> m_portServices;
     std::vector<Entry> m_portEntries;
     std::vector<Entry> m_motorEntries;
     int m_selectedPort = -1;

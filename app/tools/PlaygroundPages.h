@@ -116,6 +116,10 @@ public:
     using CPlaygroundPage::CPlaygroundPage;
     void ApplyPollValues(const std::string& letters) override;
     bool PagePollStep(int& step) override;
+    // The user's actions on the page's maximum, slider and stop-on-release box.
+    virtual void MaximumChanged(const std::string& text) = 0;
+    virtual void Slider(Scroll code, int position) = 0;
+    virtual void StopOnReleaseClicked(bool checked) = 0;
     bool stopOnRelease = true;
     int sliderPosition = 100;
     double knobAngle = 0;
@@ -139,10 +143,10 @@ public:
         topLabel = "1000";
         bottomLabel = "-1000";
     }
-    void MaximumChanged(const std::string& text);
+    void MaximumChanged(const std::string& text) override;
     void AccelerationChanged(const std::string& text);
-    void Slider(Scroll code, int position);
-    void StopOnReleaseClicked(bool checked);
+    void Slider(Scroll code, int position) override;
+    void StopOnReleaseClicked(bool checked) override;
 
     std::string maximumText = "1000", accelerationText = "10";
 
@@ -169,9 +173,9 @@ public:
     }
     void ShowPage(bool show) override;
     void UpdateEnabled() override { TorqueModeEntered = false; }
-    void MaximumChanged(const std::string& text);
-    void Slider(Scroll code, int position);
-    void StopOnReleaseClicked(bool checked);
+    void MaximumChanged(const std::string& text) override;
+    void Slider(Scroll code, int position) override;
+    void StopOnReleaseClicked(bool checked) override;
 
     std::string maximumText = "1023";
     std::string torqueText = "0";

@@ -24,9 +24,8 @@ void MotorPlaygroundIo::Send(CMotor& motor, const std::string& command) { motor.
 
 std::string MotorPlaygroundIo::Ask(CMotor& motor, const std::string& command) { return motor.SendAndReceive(command); }
 
-PollingProgramService::PollingProgramService(CScanner& scanner, std::function<CMotor*(int, int)> findMotor,
-                                             std::string backupFolder)
-    : m_scanner(scanner), m_findMotor(std::move(findMotor)), m_store("PGM", std::move(backupFolder)), m_ops(scanner)
+PollingProgramService::PollingProgramService(CScanner& scanner, std::string backupFolder)
+    : m_scanner(scanner), m_store("PGM", std::move(backupFolder)), m_ops(scanner)
 {
 }
 
@@ -102,11 +101,17 @@ private:
 };
 } // namespace
 
-std::vector<std::string> PollingProgramService::RestoreAll()
+std::vector<std::string> PollingProgramService::RestoreAll(const std::vector<CCommPort*>& ports)
 {
+    auto find = [&ports](int portId, int address) -> CMotor* {
+        for (CCommPort* p : ports)
+            if (p && p->id == portId)
+                return p->GetMotor(address);
+        return nullptr;
+    };
     std::vector<std::string> messages;
     RestoreWithWaitText ops(m_ops);
-    for (const auto& r : m_store.RestoreAll(m_findMotor, ops))
+    for (const auto& r : m_store.RestoreAll(find, ops))
         if (!r.message.empty())
             messages.push_back(r.message);
     return messages;

@@ -4,7 +4,6 @@
 #include "app/tools/PlaygroundForm.h"
 #include "app/tools/ProgramBackupStore.h"
 
-#include <functional>
 #include <string>
 
 class CScanner;
@@ -20,15 +19,14 @@ public:
 
 class PollingProgramService : public IPollingPrograms {
 public:
-    // scanner: the program's compiler; findMotor: the project's motor by port id and address now.
-    PollingProgramService(CScanner& scanner, std::function<CMotor*(int portId, int address)> findMotor,
-                          std::string backupFolder = CProgramBackupStore::DefaultFolder());
+    // scanner: the program's compiler.
+    explicit PollingProgramService(CScanner& scanner, std::string backupFolder = CProgramBackupStore::DefaultFolder());
     std::string WhyCannotSave(const CMotor& motor) override { return m_store.WhyCannotSave(motor); }
     bool Saved(const CMotor& motor) override;
     void SaveUserProgram(CMotor& motor) override { m_store.Save(motor, m_ops); }
     void ClearProgram(CMotor& motor) override;
     void DownloadPollingProgram(CMotor& motor) override;
-    std::vector<std::string> RestoreAll() override;
+    std::vector<std::string> RestoreAll(const std::vector<CCommPort*>& ports) override;
 
     // The polling program's source for the motor: <program folder>/Include/PGPC<ch>V<4|5>.tqs.
     static std::string SourceFor(CMotor& motor);
@@ -39,7 +37,6 @@ public:
 
 private:
     CScanner& m_scanner;
-    std::function<CMotor*(int, int)> m_findMotor;
     CProgramBackupStore m_store;
     MotorBackupOps m_ops;
 };

@@ -86,14 +86,9 @@ TEST_F(DecimalPointJourney, ScalingFactorAndPlaygroundSpeedKeepTheirDecimals)
     EXPECT_DOUBLE_EQ(saved.Port(0)->motors.GetAt(0)->ConversionFactor, -1.5);
 
     // The playground: a decimal speed goes out as that speed, and the page shows it with a point.
-    ASSERT_TRUE(Command(cmd::ID_PLAYGROUND));
-    auto* pg = dynamic_cast<gui::CPlaygroundDlg*>(frame->Playground());
+    gui::CPlaygroundDlg* pg = ConnectedPlayground();
     ASSERT_NE(pg, nullptr);
-    QTest::mouseClick(In<QPushButton>(pg, pg::kConnect), Qt::LeftButton);
-    ASSERT_TRUE(pg->Form().Connected());
-    ASSERT_TRUE(WaitFor([&] { return pg->Form().LinkState() == 1; }));
     QWidget* jog = In<QWidget>(pg, 260);
-    ASSERT_TRUE(WaitFor([&] { return !pg->Form().Jog().MovePending; }));
     const CMotor& m = *pg->Form().Motor();
     const std::string half = "1:V=" + std::to_string(VelocityOfRpm(12.5, m.EnRes, m.SamplePeriod));
     ASSERT_NE(half, "1:V=" + std::to_string(VelocityOfRpm(12, m.EnRes, m.SamplePeriod)));

@@ -32,6 +32,7 @@
 #include "app/shell/gui/InfoBar.h"
 #include "app/shell/gui/SingleInstance.h"
 #include "app/tools/PlaygroundForm.h"
+#include "app/tools/gui/PlaygroundDlg.h"
 #include "app/tools/gui/WatchItemDlg.h"
 #include "app/frame/gui/MainFrame.h"
 #include "app/frame/gui/VQXApp.h"
@@ -494,6 +495,23 @@ protected:
         W* w = parent ? parent->findChild<W*>(QString::number(id)) : nullptr;
         EXPECT_NE(w, nullptr) << id;
         return w;
+    }
+    // The playground on the terminal's motor, connected and polling, once its Position page's
+    // first values update went (it sends the position it read back as the target); null (a
+    // failure) when it does not get there.
+    tools::gui::CPlaygroundDlg* ConnectedPlayground()
+    {
+        EXPECT_TRUE(Command(cmd::ID_PLAYGROUND));
+        auto* pg = dynamic_cast<tools::gui::CPlaygroundDlg*>(frame->Playground());
+        if (!pg) {
+            ADD_FAILURE() << "no playground";
+            return nullptr;
+        }
+        QTest::mouseClick(In<QPushButton>(pg, tools::pg::kConnect), Qt::LeftButton);
+        const bool polling = pg->Form().Connected() && WaitFor([&] { return pg->Form().LinkState() == 1; }) &&
+                             WaitFor([&] { return !pg->Form().Jog().MovePending; });
+        EXPECT_TRUE(polling) << "connected " << pg->Form().Connected() << ", link " << pg->Form().LinkState();
+        return polling ? pg : nullptr;
     }
     // A button of a dialog by its control id, clicked.
     static void Click(QWidget* dialog, int id)

@@ -64,15 +64,9 @@ TEST_F(RefusedValuesJourney, SlipsInThePlaygroundChartAndTunerAreNamedAndReachNo
     EXPECT_TRUE(TypeAndWait("1RP", "0")); // motor 1 becomes the terminal's target
 
     // The playground on motor 1, connected and polling.
-    ASSERT_TRUE(Command(cmd::ID_PLAYGROUND));
-    auto* pg = dynamic_cast<gui::CPlaygroundDlg*>(frame->Playground());
+    gui::CPlaygroundDlg* pg = ConnectedPlayground();
     ASSERT_NE(pg, nullptr);
-    QTest::mouseClick(In<QPushButton>(pg, pg::kConnect), Qt::LeftButton);
-    ASSERT_TRUE(pg->Form().Connected());
-    ASSERT_TRUE(WaitFor([&] { return pg->Form().LinkState() == 1; }));
     QWidget* jog = In<QWidget>(pg, 260);
-    // The page's first values update sends the position it read back as the target: let it go.
-    ASSERT_TRUE(WaitFor([&] { return !pg->Form().Jog().MovePending; }));
     ListenToMotors();
     const int32_t start = SimPosition();
     const std::string destination =

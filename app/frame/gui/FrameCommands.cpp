@@ -106,9 +106,9 @@ CFrameCommands::CFrameCommands(CMainFrame& frame, CProjectSession& session, CTer
     m_frame.AddCommandHandler([this, alive = std::weak_ptr<int>(m_alive)](int id) {
         return !alive.expired() && OnCommand(id);
     });
+    // The playground's port services go with these commands.
     m_frame.AddCommandHandler(tools::gui::SessionPlaygroundHandler(
-        &m_frame, m_frame, m_session, m_frame.Context().Scanner(), m_alive, &m_query, PlaygroundPortDialogs(),
-        [this](const std::string& topic) { help::ShowHelpTopic(m_frame.Context(), topic); }));
+        &m_frame, m_frame, m_session, m_alive, &m_query, std::shared_ptr<tools::IPlaygroundPorts>(m_alive, this)));
     m_frame.AddCommandHandler(
         tuning::gui::SessionTunerHandler(&m_frame, m_frame, m_session, m_frame.Context(), &m_query, m_alive));
     m_calibration = std::make_unique<tuning::gui::CCalibrationCommands>(tuning::gui::CalibrationWiring{
@@ -470,31 +470,26 @@ void CFrameCommands::RunSetupWizard()
     m_frame.UpdateFrameTitle();
 }
 
-tools::gui::CPlaygroundDlg::PortDialogs CFrameCommands::PlaygroundPortDialogs()
+std::vector<CCommPort*> CFrameCommands::Ports() { return m_project.Ports(); }
+
+bool CFrameCommands::EditPort(CCommPort& port, bool isNew)
 {
-    tools::gui::CPlaygroundDlg::PortDialogs d;
-    auto alive = std::weak_ptr<int>(m_alive);
-    d.probe = [this, alive]() -> platform::ISerialPortProbe* {
-        return alive.expired() ? nullptr : (serialProbe ? serialProbe : &m_machineProbe);
-    };
-    d.properties = [this, alive](QWidget* parent, CCommPort& port, bool isNew) {
-        if (alive.expired())
-            return false;
-        if (!isNew)
-            return EditPortProperties(port, parent);
-        std::vector<const CCommPort*> ports;
-        for (int i = 0; i < m_project.PortCount(); ++i)
-            ports.push_back(m_project.Port(i));
-        return RunPortDialog(parent, port, ports, false, SetupDialogServices());
-    };
-    d.append = [this, alive](std::unique_ptr<CCommPort> port) {
-        if (alive.expired() || !m_project.AddPort(std::move(port)))
-            return false;
-        m_project.modified = true;
-        PortsChanged();
-        return true;
-    };
-    return d;
+    auto* parent = dynamic_cast<QWidget*>(m_frame.Playground());
+    if (!isNew)
+        return EditPortProperties(port, parent);
+    std::vector<const CCommPort*> ports;
+    for (int i = 0; i < m_project.PortCount(); ++i)
+        ports.push_back(m_project.Port(i));
+    return RunPortDialog(parent, port, ports, false, SetupDialogServices());
+}
+
+bool CFrameCommands::AppendPort(std::unique_ptr<CCommPort> port)
+{
+    if (!m_project.AddPort(std::move(port)))
+        return false;
+    m_project.modified = true;
+    PortsChanged();
+    return true;
 }
 
 bool CFrameCommands::EditPortProperties(CCommPort& port, QWidget* parent)

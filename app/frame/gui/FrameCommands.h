@@ -7,7 +7,7 @@
 #include "app/project/CommandSurroundings.h"
 #include "app/setup/gui/SetupServices.h"
 #include "app/shell/FrameCommandTable.h"
-#include "app/tools/gui/PlaygroundDlg.h"
+#include "app/tools/PlaygroundForm.h"
 #include "platform/serial/SerialProbe.h"
 
 #include <functional>
@@ -25,6 +25,7 @@ class CProjectSession;
 class CScanner;
 class CTerminalBar;
 class CVQXView;
+class QWidget;
 namespace fw {
 class DocTemplates;
 }
@@ -38,7 +39,7 @@ namespace tuning::gui {
 class CCalibrationCommands;
 }
 
-class CFrameCommands final : public ICommandSurroundings {
+class CFrameCommands final : public ICommandSurroundings, public tools::IPlaygroundPorts {
 public:
     CFrameCommands(CMainFrame& frame, CProjectSession& session, CTerminalBar& bar, CConfigBar& tree,
                    commerror::ICommErrorHandler& query);
@@ -80,6 +81,13 @@ public:
     using ICommandSurroundings::AskDifferentSettings;
     void ResolveMotor(CMotor& motor, CMotor& read) override;
 
+    // tools::IPlaygroundPorts: Configure Port and a new port's detection in the playground, whose
+    // dialogs open over it.
+    std::vector<CCommPort*> Ports() override;
+    platform::ISerialPortProbe* SerialProbe() override { return serialProbe ? serialProbe : &m_machineProbe; }
+    bool EditPort(CCommPort& port, bool isNew) override;
+    bool AppendPort(std::unique_ptr<CCommPort> port) override;
+
 private:
     void ShowProjectBars();
     bool OnTreeCommand(int id);
@@ -90,8 +98,6 @@ private:
     void SaveProjectAs();
     // Save All: the project, then every source document that has a file and changes.
     void SaveAll();
-    // Configure Port and a new port's detection in the playground.
-    tools::gui::CPlaygroundDlg::PortDialogs PlaygroundPortDialogs();
     // Port Properties of a project port over `parent` (null: the main window); true on OK.
     bool EditPortProperties(CCommPort& port, QWidget* parent = nullptr);
     bool OnMotorProperties(CMotor& motor);

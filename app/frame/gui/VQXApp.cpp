@@ -267,11 +267,8 @@ bool CVQXApp::OpenStartPlayground()
     if (!playground)
         return false;
     playground->SetCanShowMain(!m_commandLine.play);
-    QPointer<CMainFrame> frame = m_frame.get();
-    playground->startMainWindow = [this, frame] {
-        if (frame)
-            StartMainWindow();
-    };
+    QObject::connect(playground, &tools::gui::CPlaygroundDlg::mainWindowWanted, m_frame.get(),
+                     [this] { StartMainWindow(); }, Qt::QueuedConnection);
     return true;
 }
 

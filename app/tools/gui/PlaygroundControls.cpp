@@ -63,10 +63,7 @@ void RotButton::paintEvent(QPaintEvent*)
 
 void RotButton::Report(const QPoint& at)
 {
-    if (!turned)
-        return;
-    const double a = KnobPointAngle(at.x(), at.y(), width(), height());
-    turned(KnobChange(a, m_angle));
+    Q_EMIT turned(KnobChange(KnobPointAngle(at.x(), at.y(), width(), height()), m_angle));
 }
 
 void RotButton::mousePressEvent(QMouseEvent* e)
@@ -87,8 +84,7 @@ HoldButton::HoldButton(const QString& text, QWidget* parent) : QPushButton(text,
     m_timer.setInterval(300);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_held = true;
-        if (hold)
-            hold(3);
+        Q_EMIT held(3);
     });
     connect(this, &QPushButton::pressed, this, [this] {
         m_held = false;
@@ -96,8 +92,7 @@ HoldButton::HoldButton(const QString& text, QWidget* parent) : QPushButton(text,
     });
     connect(this, &QPushButton::released, this, [this] {
         m_timer.stop();
-        if (hold)
-            hold(m_held ? 1 : 2);
+        Q_EMIT held(m_held ? 1 : 2);
         m_held = false;
     });
 }

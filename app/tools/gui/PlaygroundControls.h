@@ -5,8 +5,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <functional>
-
 namespace tools::gui {
 
 // A round lamp: state -1 grey, 0 off, 1 on. Clickable only when enabled (the I/O LEDs).
@@ -28,12 +26,15 @@ private:
 // The knob: shows an angle (degrees counter-clockwise from 3 o'clock) and reports the change a
 // click or drag asks for; it never turns itself.
 class RotButton : public QAbstractButton {
+    Q_OBJECT
 public:
     explicit RotButton(QWidget* parent);
     void SetAngle(double degrees);
     double Angle() const { return m_angle; }
-    std::function<void(double change)> turned;
     QSize sizeHint() const override { return {64, 64}; }
+
+Q_SIGNALS:
+    void turned(double change);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -49,9 +50,12 @@ private:
 // A button that tells apart a click from a hold of 300 ms: 3 held, 1 released after holding,
 // 2 released before.
 class HoldButton : public QPushButton {
+    Q_OBJECT
 public:
     HoldButton(const QString& text, QWidget* parent);
-    std::function<void(int code)> hold;
+
+Q_SIGNALS:
+    void held(int code);
 
 private:
     QTimer m_timer;

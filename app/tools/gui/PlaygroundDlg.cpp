@@ -4,6 +4,9 @@
 #include "app/shell/CommError.h"
 #include "app/shell/HelpTopics.h"
 #include "app/shell/Session.h"
+#include "app/shell/gui/AppContext.h"
+#include "app/shell/gui/FrameSite.h"
+#include "app/shell/gui/Help.h"
 #include "app/res/gui/Icons.h"
 #include "app/tools/gui/IconButton.h"
 #include "app/tools/gui/ModelPicture.h"
@@ -129,34 +132,27 @@ void FillTable(QTableWidget* t, const std::vector<std::pair<std::string, std::st
 
 } // namespace
 
-CPlaygroundDlg::CPlaygroundDlg(shell::ISession& session, CScanner& scanner,
-                               std::function<std::vector<CCommPort*>()> ports, PlaygroundSettings settings, QWidget* parent)
-    : QDialog(parent), m_ports(std::move(ports)), m_session(session)
+CPlaygroundDlg::CPlaygroundDlg(shell::IFrameSite& site, shell::ISession& session, std::weak_ptr<IPlaygroundPorts> ports,
+                               QWidget* parent)
+    : QDialog(parent), m_site(site), m_session(session)
 {
     setObjectName(QStringLiteral("259"));
     setWindowTitle(QString::fromLatin1(pg::kTitle));
     setModal(false);
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    PlaygroundSettings settings;
+    settings.downloadPollProgram = platform::AppProfile().GetInt("OptionBoxes", "DownloadPollProgram", 0) != 0;
+    settings.showAtStartup = platform::AppProfile().GetInt("OptionBoxes", "ShowPlayground", 1) != 0;
     m_io = std::make_unique<MotorPlaygroundIo>();
-    auto find = [this](int portId, int address) -> CMotor* {
-        for (CCommPort* p : m_ports())
-            if (p && p->id == portId)
-                return p->GetMotor(address);
-        return nullptr;
-    };
-    m_programs = std::make_unique<PollingProgramService>(scanner, find);
+    m_programs = std::make_unique<PollingProgramService>(site.Context().Scanner());
     m_form = std::make_unique<CPlaygroundForm>(session.Context(), *m_io, *m_programs, settings);
-    m_form->changed = [this] { Refresh(); };
+    m_form->SetPortServices(ports);
     BuildTop();
+    m_configure->setVisible(!ports.expired());
     FillLists();
     Refresh();
 }
 
-CPlaygroundDlg::~CPlaygroundDlg()
-{
-    m_form->changed = nullptr;
-    Finish();
-}
+CPlaygroundDlg::~CPlaygroundDlg() { Finish(); }
 
 void CPlaygroundDlg::BuildTop()
 {
@@ -170,8 +166,6 @@ void CPlaygroundDlg::BuildTop()
     m_configure = Named(new QPushButton(QStringLiteral("Configure Port"), this), pg::kConfigure);
     m_connect = Named(new QPushButton(QStringLiteral("Connect"), this), pg::kConnect);
     m_disconnect = Named(new QPushButton(QStringLiteral("Disconnect"), this), pg::kDisconnect);
-    // Shown once the main window hands over its Port Properties (SetPortDialogs).
-    m_configure->setVisible(false);
     // The two lists share the row's free width: a motor's name holds its port's ("Motor1-<port>").
     row->addWidget(m_portList, 1);
     row->addWidget(m_motorList, 1);
@@ -233,7 +227,10 @@ void CPlaygroundDlg::BuildTop()
         ioGrid->addWidget(m_ioLabels[i], 1, i, Qt::AlignHCenter);
         ioGrid->addWidget(m_ioLeds[i], 2, i, Qt::AlignHCenter);
         const int id = pg::kIoLed0 + i;
-        connect(m_ioLeds[i], &QAbstractButton::clicked, this, [this, id] { m_form->ToggleOutput(id); });
+        connect(m_ioLeds[i], &QAbstractButton::clicked, this, [this, id] {
+            m_form->ToggleOutput(id);
+            Refresh();
+        });
     }
     ioGrid->addWidget(m_ioNote, 3, 0, 1, 7);
     auto* inputsTitle = Named(new QLabel(QStringLiteral("Inputs:"), io), 1352);
@@ -258,7 +255,10 @@ void CPlaygroundDlg::BuildTop()
     side->addWidget(m_soft);
     for (QCheckBox* c : {m_left, m_right, m_soft}) {
         const int id = c->objectName().toInt();
-        connect(c, &QAbstractButton::clicked, this, [this, id](bool on) { m_form->SetLimitCheck(id, on); });
+        connect(c, &QAbstractButton::clicked, this, [this, id](bool on) {
+            m_form->SetLimitCheck(id, on);
+            Refresh();
+        });
     }
     auto* buttons = new QHBoxLayout;
     // Stop and OFF are pictures in a frame, as the main window's Stop Motors and motor-off ones.
@@ -293,39 +293,45 @@ void CPlaygroundDlg::BuildTop()
     m_tabs->addTab(BuildInfoPage(), QString::fromLatin1(pg::kTabs[4]));
     root->addWidget(m_tabs);
 
-    connect(m_portList, &QComboBox::activated, this, [this](int i) { m_form->OnPortSelected(i); });
-    connect(m_motorList, &QComboBox::activated, this, [this](int i) { m_form->OnMotorSelected(i); });
-    connect(m_connect, &QPushButton::clicked, this, [this] { m_form->OnConnect(); });
-    connect(m_disconnect, &QPushButton::clicked, this, [this] { m_form->OnDisconnect(); });
-    connect(m_detect, &QPushButton::clicked, this, [this] {
-        QPointer<CPlaygroundDlg> self = this;
-        m_form->OnDetectMotors(
-            [this](CCommPort& port, uint32_t request) {
-                return commError ? commError->OnCommError(request, commerror::Target::Port(&port)) : 0u;
-            },
-            MainHidden());
-        if (!self)
-            return;
-        raise();
-        activateWindow();
-        Refresh();
-    });
-    connect(m_configure, &QPushButton::clicked, this, [this] {
-        QPointer<CPlaygroundDlg> self = this;
-        m_form->OnConfigurePort();
-        if (!self)
-            return;
-        raise();
-        activateWindow();
-        Refresh();
-    });
-    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_form->StopMotor(); });
-    connect(m_off, &QAbstractButton::clicked, this, [this] { m_form->MotorOff(); });
-    connect(m_clear, &QPushButton::clicked, this, [this] { m_form->ClearFaults(); });
+    // The window shows the form as each action of the user left it.
+    for (QComboBox* list : {m_portList, m_motorList})
+        connect(list, &QComboBox::activated, this, [this, ports = list == m_portList](int i) {
+            ports ? m_form->OnPortSelected(i) : m_form->OnMotorSelected(i);
+            Refresh();
+        });
+    auto act = [this](QAbstractButton* button, void (CPlaygroundForm::*run)()) {
+        connect(button, &QAbstractButton::clicked, this, [this, run] {
+            (m_form.get()->*run)();
+            Refresh();
+        });
+    };
+    act(m_connect, &CPlaygroundForm::OnConnect);
+    act(m_disconnect, &CPlaygroundForm::OnDisconnect);
+    act(m_stop, &CPlaygroundForm::StopMotor);
+    act(m_off, &CPlaygroundForm::MotorOff);
+    act(m_clear, &CPlaygroundForm::ClearFaults);
+    // Both run dialogs: the window comes forward again after them, unless it went meanwhile.
+    for (QPushButton* button : {m_detect, m_configure})
+        connect(button, &QPushButton::clicked, this, [this, detect = button == m_detect] {
+            QPointer<CPlaygroundDlg> self = this;
+            if (detect)
+                m_form->OnDetectMotors([this](CCommPort& port, uint32_t request) {
+                    return commError ? commError->OnCommError(request, commerror::Target::Port(&port)) : 0u;
+                }, MainHidden());
+            else
+                m_form->OnConfigurePort();
+            if (!self)
+                return;
+            raise();
+            activateWindow();
+            Refresh();
+        });
     connect(m_showMain, &QPushButton::clicked, this, [this] { OnShowMain(); });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int t) {
-        if (!m_refreshing)
-            m_form->OnTabChanged(t);
+        if (m_refreshing)
+            return;
+        m_form->OnTabChanged(t);
+        Refresh();
     });
 
     for (int id : {pg::kDisconnect, pg::kConnect, pg::kStop, pg::kOff, pg::kClearFlags, pg::kLeft, pg::kSoft, pg::kRight})
@@ -451,18 +457,15 @@ QWidget* CPlaygroundDlg::BuildJogPage()
         Refresh();
     });
     connect(m_jog.stopOnRelease, &QAbstractButton::clicked, this, [&jog](bool on) { jog.stopOnRelease = on; });
-    l->hold = [this, &jog](int code) {
-        jog.JogButton(CJogPage::kL, code);
-        Refresh();
-    };
-    r->hold = [this, &jog](int code) {
-        jog.JogButton(CJogPage::kR, code);
-        Refresh();
-    };
-    m_jog.knob->turned = [this, &jog](double d) {
+    for (HoldButton* b : {l, r})
+        connect(b, &HoldButton::held, this, [this, &jog, id = b->objectName().toInt()](int code) {
+            jog.JogButton(id, code);
+            Refresh();
+        });
+    connect(m_jog.knob, &RotButton::turned, this, [this, &jog](double d) {
         jog.KnobTurned(d);
         Refresh();
-    };
+    });
     WireSlider(m_jog.slider, [this, &jog](Scroll code, int pos) {
         jog.Slider(code, pos);
         Refresh();
@@ -518,16 +521,16 @@ QWidget* CPlaygroundDlg::BuildSpeedPage(CSpeedPage& model, SpeedControls& c, con
     g->addWidget(c.current, 3, 2);
     g->addWidget(c.stopOnRelease, 4, 1, 1, 2);
     g->addWidget(c.knob, 0, 3, 3, 1);
-    connect(c.maximum, &QLineEdit::textEdited, this, [this, &model, changed = ids.maximumChanged](const QString& t) {
-        changed(model, S(t));
+    connect(c.maximum, &QLineEdit::textEdited, this, [this, &model](const QString& t) {
+        model.MaximumChanged(S(t));
         Refresh();
     });
-    connect(c.stopOnRelease, &QAbstractButton::clicked, this, [this, &model, clicked = ids.stopClicked](bool on) {
-        clicked(model, on);
+    connect(c.stopOnRelease, &QAbstractButton::clicked, this, [this, &model](bool on) {
+        model.StopOnReleaseClicked(on);
         Refresh();
     });
-    WireSlider(c.slider, [this, &model, slid = ids.slider_](Scroll code, int pos) {
-        slid(model, code, pos);
+    WireSlider(c.slider, [this, &model](Scroll code, int pos) {
+        model.Slider(code, pos);
         Refresh();
     });
     return page;
@@ -537,10 +540,7 @@ QWidget* CPlaygroundDlg::BuildVelocityPage()
 {
     CVelocityPage& vel = m_form->Velocity();
     SpeedIds ids{261, CVelocityPage::kSlider, CVelocityPage::kMaximum, "Maximum Speed (RPM):", "Enter Maximum Motor Speed",
-                 "Check to decelerate the motor when the slider button is released.",
-                 [](CSpeedPage& p, const std::string& t) { static_cast<CVelocityPage&>(p).MaximumChanged(t); },
-                 [](CSpeedPage& p, bool on) { static_cast<CVelocityPage&>(p).StopOnReleaseClicked(on); },
-                 [](CSpeedPage& p, Scroll code, int pos) { static_cast<CVelocityPage&>(p).Slider(code, pos); }};
+                 "Check to decelerate the motor when the slider button is released."};
     QWidget* page = BuildSpeedPage(vel, m_vel, ids);
     auto* g = static_cast<QGridLayout*>(page->layout());
     m_vel.acceleration = Named(new QLineEdit(page), CVelocityPage::kAcceleration);
@@ -554,10 +554,7 @@ QWidget* CPlaygroundDlg::BuildVelocityPage()
 QWidget* CPlaygroundDlg::BuildTorquePage()
 {
     SpeedIds ids{262, CTorquePage::kSlider, CTorquePage::kMaximum, "Maximum Torque:", "Enter Maximum Motor Torque",
-                 "Check to stop the motor when the slider button is released.",
-                 [](CSpeedPage& p, const std::string& t) { static_cast<CTorquePage&>(p).MaximumChanged(t); },
-                 [](CSpeedPage& p, bool on) { static_cast<CTorquePage&>(p).StopOnReleaseClicked(on); },
-                 [](CSpeedPage& p, Scroll code, int pos) { static_cast<CTorquePage&>(p).Slider(code, pos); }};
+                 "Check to stop the motor when the slider button is released."};
     QWidget* page = BuildSpeedPage(m_form->Torque(), m_tq, ids);
     auto* g = static_cast<QGridLayout*>(page->layout());
     m_tq.torque = Named(new QLineEdit(page), CTorquePage::kTorque);
@@ -614,28 +611,12 @@ QWidget* CPlaygroundDlg::BuildInfoPage()
     return page;
 }
 
-void CPlaygroundDlg::SetPortDialogs(PortDialogs dialogs)
-{
-    CPlaygroundForm::PortServices services;
-    services.probe = std::move(dialogs.probe);
-    services.ports = m_ports;
-    if (dialogs.properties)
-        services.properties = [this, properties = std::move(dialogs.properties)](CCommPort& port, bool isNew) {
-            return properties(this, port, isNew);
-        };
-    services.append = std::move(dialogs.append);
-    m_configure->setVisible(bool(services.properties));
-    m_form->SetPortServices(std::move(services));
-    FillLists();
-    Refresh();
-}
-
 void CPlaygroundDlg::FillLists()
 {
     // The entry the user chose stays chosen (Configure Port goes on editing the port it showed),
     // unless the window's motor went: then the list starts again as the window opened.
     const bool keep = !std::exchange(m_motorWent, false);
-    m_form->FillPortList(m_ports ? m_ports() : std::vector<CCommPort*>{}, keep ? m_form->ChosenPort() : nullptr,
+    m_form->FillPortList(m_form->CurrentPorts(), keep ? m_form->ChosenPort() : nullptr,
                          keep ? m_form->ChosenDevice() : std::string());
 }
 
@@ -648,8 +629,7 @@ void CPlaygroundDlg::Show(CMotor* motor, int tab)
         // with (the simulated chain of a first run, an adapter named at start), not the machine's
         // first serial port.
         const std::vector<std::string> given = platform::KnownSerialDevices();
-        m_form->FillPortList(m_ports ? m_ports() : std::vector<CCommPort*>{}, nullptr,
-                             given.empty() ? std::string() : given.front());
+        m_form->FillPortList(m_form->CurrentPorts(), nullptr, given.empty() ? std::string() : given.front());
     }
     m_form->OnTabChanged(tab);
     fw::CDockMDI::PlaceOverOwnersWorkArea(this);
@@ -665,7 +645,14 @@ void CPlaygroundDlg::SelectMotor(CMotor* motor)
     Refresh();
 }
 
-bool CPlaygroundDlg::PollStep() { return m_finished ? false : m_form->PollStep(); }
+bool CPlaygroundDlg::PollStep()
+{
+    if (m_finished || !m_form->Connected())
+        return false;
+    const bool ran = m_form->PollStep();
+    Refresh();
+    return ran;
+}
 
 void CPlaygroundDlg::RequestClose()
 {
@@ -677,6 +664,7 @@ void CPlaygroundDlg::RequestClose()
 
 void CPlaygroundDlg::SessionChanged(const shell::SessionChange& change)
 {
+    const CMotor* had = m_form->Motor();
     bool relist = change.kind == shell::SessionChange::PortsChanged;
     if (change.kind == shell::SessionChange::PortGoing)
         relist = m_form->PortGoing(change.port);
@@ -685,6 +673,8 @@ void CPlaygroundDlg::SessionChanged(const shell::SessionChange& change)
         m_motorWent = true;
         relist = true;
     }
+    if (m_form->Motor() != had)
+        Refresh();
     if (relist)
         FillListsLater();
 }
@@ -729,12 +719,10 @@ void CPlaygroundDlg::OnShowMain()
     m_leaving = DecideLeave(m_canShowMain, MainHidden(), m_showAtStartup->isChecked());
     if (m_leaving.writeNoShowAtStartup)
         platform::AppProfile().WriteInt("OptionBoxes", "ShowPlayground", 0);
-    // The main window comes up first, so that closing here does not end the program.
-    if (m_leaving.startMainWindow && startMainWindow) {
-        const std::function<void()> start = startMainWindow;
-        QMetaObject::invokeMethod(
-            parentWidget(), [start] { start(); }, Qt::QueuedConnection);
-    }
+    // The main window comes up first (its start-up is queued), so that closing here does not end
+    // the program.
+    if (m_leaving.startMainWindow)
+        Q_EMIT mainWindowWanted();
     close();
 }
 
@@ -743,8 +731,7 @@ void CPlaygroundDlg::closeEvent(QCloseEvent* e)
     const bool endProgram = ClosingEndsProgram(MainHidden(), m_leaving);
     Finish();
     QDialog::closeEvent(e);
-    if (closed)
-        closed();
+    m_site.ClearToolSlot(this);
     if (endProgram && parentWidget()) {
         QPointer<QWidget> main = parentWidget();
         QMetaObject::invokeMethod(
@@ -757,8 +744,7 @@ void CPlaygroundDlg::keyPressEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_Escape)
         return; // Escape does nothing
     if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
-        if (help)
-            help(help::WindowTopic(259));
+        help::ShowHelpTopic(m_site.Context(), help::WindowTopic(259));
         return;
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_form->CurrentTab() == 3) {
@@ -770,16 +756,13 @@ void CPlaygroundDlg::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void CPlaygroundDlg::RefreshSpeed(CSpeedPage& p, SpeedControls& c, bool on)
+template <class Page>
+void CPlaygroundDlg::RefreshMotion(const Page& p, MotionControls& c, bool on)
 {
     for (QWidget* w : c.page->findChildren<QWidget*>())
         if (!qobject_cast<QLabel*>(w))
             w->setEnabled(on);
-    SetText(c.speed, p.speedText);
-    Highlight(c.speed, p.speedHighlighted);
     SetText(c.current, p.currentText);
-    SetText(c.top, p.topLabel);
-    SetText(c.bottom, p.bottomLabel);
     SetSlider(c.slider, p.sliderPosition);
     c.knob->SetAngle(p.knobAngle);
     c.stopOnRelease->setChecked(p.stopOnRelease);
@@ -895,30 +878,29 @@ void CPlaygroundDlg::Refresh()
     const bool on = f.Connected();
     // Position page.
     CJogPage& jog = f.Jog();
-    for (QWidget* w : m_jog.page->findChildren<QWidget*>())
-        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QSlider*>(w))
-            w->setEnabled(on);
+    RefreshMotion(jog, m_jog, on);
     SetText(m_jog.velocity, jog.velocityText);
     SetText(m_jog.fast, jog.fastVelocityText);
     SetText(m_jog.acceleration, jog.accelerationText);
     SetText(m_jog.left, jog.leftText);
     SetText(m_jog.right, jog.rightText);
     SetText(m_jog.destination, jog.destinationText);
-    SetText(m_jog.current, jog.currentText);
     Highlight(m_jog.current, on);
     SetText(m_jog.leftLabel, jog.LeftLabel());
     SetText(m_jog.rightLabel, jog.RightLabel());
     SetText(m_jog.centreLabel, jog.CentreLabel());
-    SetSlider(m_jog.slider, jog.sliderPosition);
-    m_jog.knob->SetAngle(jog.knobAngle);
-    m_jog.stopOnRelease->setChecked(jog.stopOnRelease);
     m_jog.fastJog->setChecked(jog.fastJog);
     // Velocity and torque pages.
-    RefreshSpeed(f.Velocity(), m_vel, on);
+    for (auto [p, c] : {std::pair<CSpeedPage*, SpeedControls*>{&f.Velocity(), &m_vel}, {&f.Torque(), &m_tq}}) {
+        RefreshMotion(*p, *c, on);
+        SetText(c->speed, p->speedText);
+        Highlight(c->speed, p->speedHighlighted);
+        SetText(c->top, p->topLabel);
+        SetText(c->bottom, p->bottomLabel);
+    }
     SetText(m_vel.maximum, f.Velocity().maximumText);
     SetText(m_tq.maximum, f.Torque().maximumText);
     SetText(m_vel.acceleration, f.Velocity().accelerationText);
-    RefreshSpeed(f.Torque(), m_tq, on);
     SetText(m_tq.torque, f.Torque().torqueText);
     Highlight(m_tq.torque, f.Torque().torqueHighlighted);
     // Terminal and information pages.

@@ -8,10 +8,7 @@
 #include <QDialog>
 
 #include <array>
-#include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -21,13 +18,12 @@ class QPushButton;
 class QSlider;
 class QTabWidget;
 class QTableWidget;
-class CCommPort;
-class CScanner;
 
 namespace tools { class CModelPictureView; }
 namespace commerror { class ICommErrorHandler; }
 
 namespace shell {
+class IFrameSite;
 class ISession;
 }
 
@@ -39,40 +35,26 @@ class RotButton;
 class HoldButton;
 
 class CPlaygroundDlg : public QDialog, public shell::IToolWindow {
+    Q_OBJECT
 public:
-    // ports: the project's ports now (none once the session went); the window asks again
-    // whenever it lists them. The session's context and its wait for a free user.
-    CPlaygroundDlg(shell::ISession& session, CScanner& scanner, std::function<std::vector<CCommPort*>()> ports,
-                   PlaygroundSettings settings, QWidget* parent);
+    // The window sits in the frame's playground slot and leaves it as it closes; it lists the
+    // ports `ports` gives (Configure Port is offered with them) and works in the session's context.
+    CPlaygroundDlg(shell::IFrameSite& site, shell::ISession& session, std::weak_ptr<IPlaygroundPorts> ports,
+                   QWidget* parent);
     ~CPlaygroundDlg() override;
 
     // Shows the window with the given motor (none: the first of the list) and tab.
     void Show(CMotor* motor, int tab = 0);
     void SelectMotor(CMotor* motor);
     CPlaygroundForm& Form() { return *m_form; }
-    PollingProgramService& Programs() { return *m_programs; }
-    // Called once the window has gone (the frame clears its pointer).
-    std::function<void()> closed;
     // Whether the window may hand over to the main window ("Show VQX"); off in play mode.
     void SetCanShowMain(bool on);
     bool CanShowMain() const { return m_canShowMain; }
     // "Show VQX" (its button): the main window comes up with the project's start-up, this window
     // closes; "Close" when the main window is up or in play mode.
     void OnShowMain();
-    // Runs the project's start-up and the first screens once the user leaves for the main window.
-    std::function<void()> startMainWindow;
-    // The main window's port services: the machine's serial ports, its Port Properties dialog
-    // (true on OK) and appending a new port to the project (Configure Port, Detect Motors).
-    struct PortDialogs {
-        std::function<platform::ISerialPortProbe*()> probe;
-        std::function<bool(QWidget* parent, CCommPort& port, bool isNew)> properties;
-        std::function<bool(std::unique_ptr<CCommPort> port)> append;
-    };
-    void SetPortDialogs(PortDialogs dialogs);
     // The main frame's communication-error handler, which detects a port's motors (Detect Motors).
     commerror::ICommErrorHandler* commError = nullptr;
-    // Opens a help topic (F1: the window's page).
-    std::function<void(const std::string& topic)> help;
 
     // shell::IToolWindow
     bool PollStep() override;
@@ -85,6 +67,10 @@ public:
 
     void Refresh();
 
+Q_SIGNALS:
+    // The user leaves for the main window: the project's start-up and the first screens run.
+    void mainWindowWanted();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -96,12 +82,12 @@ private:
     struct SpeedIds {
         int page, slider, maximum;
         const char *maximumLabel, *maximumTip, *stopTip;
-        void (*maximumChanged)(CSpeedPage&, const std::string&);
-        void (*stopClicked)(CSpeedPage&, bool);
-        void (*slider_)(CSpeedPage&, Scroll, int);
     };
     QWidget* BuildSpeedPage(CSpeedPage& model, SpeedControls& c, const SpeedIds& ids);
-    void RefreshSpeed(CSpeedPage& page, SpeedControls& c, bool on);
+    struct MotionControls;
+    // What the position, velocity and torque pages show alike.
+    template <class Page>
+    void RefreshMotion(const Page& page, MotionControls& c, bool on);
     QWidget* BuildVelocityPage();
     QWidget* BuildTorquePage();
     QWidget* BuildTerminalPage();
@@ -115,10 +101,10 @@ private:
     std::unique_ptr<MotorPlaygroundIo> m_io;
     std::unique_ptr<PollingProgramService> m_programs;
     std::unique_ptr<CPlaygroundForm> m_form;
-    std::function<std::vector<CCommPort*>()> m_ports;
     bool m_refreshing = false;
     bool m_finished = false;
     bool m_fillQueued = false;
+    shell::IFrameSite& m_site;
     shell::ISession& m_session;
     bool m_canShowMain = true;
     bool m_motorWent = false; // since the lists were last filled
@@ -153,21 +139,21 @@ private:
     std::array<LedButton*, 7> m_ioLeds{};
     std::array<QLabel*, 7> m_ioLabels{};
 
-    struct JogControls {
-        QLineEdit *velocity, *fast, *acceleration, *left, *right, *destination, *current;
-        QLabel *leftLabel, *rightLabel, *centreLabel;
-        QSlider* slider;
-        RotButton* knob;
-        QCheckBox *stopOnRelease, *fastJog;
-        QWidget* page;
-    } m_jog{};
-    struct SpeedControls {
-        QLineEdit *maximum, *acceleration, *speed, *torque, *current;
-        QLabel *top, *bottom;
+    struct MotionControls {
+        QLineEdit* current;
         QSlider* slider;
         RotButton* knob;
         QCheckBox* stopOnRelease;
         QWidget* page;
+    };
+    struct JogControls : MotionControls {
+        QLineEdit *velocity, *fast, *acceleration, *left, *right, *destination;
+        QLabel *leftLabel, *rightLabel, *centreLabel;
+        QCheckBox* fastJog;
+    } m_jog{};
+    struct SpeedControls : MotionControls {
+        QLineEdit *maximum, *acceleration, *speed, *torque;
+        QLabel *top, *bottom;
     } m_vel{}, m_tq{};
     QTableWidget* m_termList = nullptr;
     QLineEdit* m_termEdit = nullptr;

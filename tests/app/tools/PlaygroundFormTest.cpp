@@ -66,7 +66,7 @@ struct CountingPrograms : IPollingPrograms {
     }
     void ClearProgram(CMotor&) override { ++clears; }
     void DownloadPollingProgram(CMotor&) override { ++downloads; }
-    std::vector<std::string> RestoreAll() override { return {}; }
+    std::vector<std::string> RestoreAll(const std::vector<CCommPort*>&) override { return {}; }
 };
 
 class PlaygroundFormTest : public ::testing::Test, protected HeadlessContext {

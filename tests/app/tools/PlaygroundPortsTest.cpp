@@ -36,10 +36,10 @@ struct NoPrograms : IPollingPrograms {
     void SaveUserProgram(CMotor&) override {}
     void ClearProgram(CMotor&) override {}
     void DownloadPollingProgram(CMotor&) override {}
-    std::vector<std::string> RestoreAll() override { return {}; }
+    std::vector<std::string> RestoreAll(const std::vector<CCommPort*>&) override { return {}; }
 };
 
-class PlaygroundPorts : public ::testing::Test, protected HeadlessContext {
+class PlaygroundPorts : public ::testing::Test, protected HeadlessContext, public IPlaygroundPorts {
 protected:
     Machine machine;
     AnyIo io;
@@ -53,6 +53,8 @@ protected:
     };
     std::vector<Edit> edits;
     bool answerOk = true;
+    bool goInDialog = false; // the main window goes while the dialog waits
+    std::shared_ptr<int> servicesAlive = std::make_shared<int>(0);
 
     CCommPort& AddPort(const std::string& portName, uint8_t type = COMM_RS232, int motors = 0)
     {
@@ -76,29 +78,32 @@ protected:
         m->SetPort(&port);
         return m;
     }
-    std::vector<CCommPort*> Ports()
+    // IPlaygroundPorts: the main window's port services over the scripted machine.
+    std::vector<CCommPort*> Ports() override
     {
         std::vector<CCommPort*> v;
         for (auto& p : project)
             v.push_back(p.get());
         return v;
     }
+    platform::ISerialPortProbe* SerialProbe() override { return &machine; }
+    bool EditPort(CCommPort& port, bool isNew) override
+    {
+        edits.push_back({&port, isNew, port.PortName, port.Name});
+        if (goInDialog)
+            servicesAlive.reset();
+        return answerOk;
+    }
+    bool AppendPort(std::unique_ptr<CCommPort> port) override
+    {
+        port->id = int(project.size());
+        project.push_back(std::move(port));
+        return true;
+    }
     void Make()
     {
         form = std::make_unique<CPlaygroundForm>(context, io, programs, PlaygroundSettings{false, true});
-        CPlaygroundForm::PortServices s;
-        s.probe = [this] { return &machine; };
-        s.ports = [this] { return Ports(); };
-        s.properties = [this](CCommPort& port, bool isNew) {
-            edits.push_back({&port, isNew, port.PortName, port.Name});
-            return answerOk;
-        };
-        s.append = [this](std::unique_ptr<CCommPort> port) {
-            port->id = int(project.size());
-            project.push_back(std::move(port));
-            return true;
-        };
-        form->SetPortServices(std::move(s));
+        form->SetPortServices(std::shared_ptr<IPlaygroundPorts>(servicesAlive, this));
         form->FillPortList(Ports());
     }
     using Row = std::tuple<std::string, int, std::string>;
@@ -204,6 +209,19 @@ TEST_F(PlaygroundPorts, ConfigurePortMakesEditsOrDropsThePort)
     EXPECT_EQ(project.size(), before + 1);
     EXPECT_EQ(form->Motor(), project[0]->motors.GetAt(0));
     EXPECT_EQ(form->SelectedPort(), EntryOf("Com3"));
+
+    // The main window goes while the dialog of a new port waits: OK appends nothing. After it,
+    // Configure Port does nothing and the lists keep to the project's ports they had.
+    form->OnPortSelected(EntryOf("Com1"));
+    goInDialog = true;
+    form->OnConfigurePort();
+    ASSERT_EQ(edits.size(), 4u);
+    EXPECT_TRUE(edits[3].isNew);
+    EXPECT_EQ(project.size(), before + 1);
+    form->OnConfigurePort();
+    EXPECT_EQ(edits.size(), 4u);
+    form->SelectMotor(nullptr);
+    EXPECT_EQ(Entries(), (std::vector<Row>{{"Com3", 0, "Com3"}, {"pts/99", 1, "/dev/pts/99"}}));
 }
 
 TEST_F(PlaygroundPorts, DetectOnAMissingPortKeepsItOnlyWithMotors)

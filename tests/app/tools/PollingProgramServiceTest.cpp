@@ -68,8 +68,7 @@ TEST_F(PollingProgramLife, SavedDownloadedAndRestoredByteForByte)
 {
     const std::string before = SimProgramBody();
     ASSERT_NE(before.find("user"), std::string::npos);
-    tools::PollingProgramService programs(scanner, [this](int id, int a) { return id == port->id ? port->GetMotor(a) : nullptr; },
-                                          folder.Path());
+    tools::PollingProgramService programs(scanner, folder.Path());
     EXPECT_TRUE(programs.WhyCannotSave(*motor).empty());
     programs.SaveUserProgram(*motor);
     EXPECT_TRUE(programs.Saved(*motor));
@@ -84,7 +83,7 @@ TEST_F(PollingProgramLife, SavedDownloadedAndRestoredByteForByte)
     EXPECT_EQ(rig->WithMotor(0, [](vqxsim::SimMotor& m) { return m.Program().Body(); }).find("PGPC"), std::string::npos);
 
     const auto shownBefore = progress.ShowCount();
-    const auto messages = programs.RestoreAll();
+    const auto messages = programs.RestoreAll({nullptr, port.get()});
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
     EXPECT_EQ(SimProgramBody(), before);
     EXPECT_FALSE(std::filesystem::exists(backup));
@@ -106,7 +105,7 @@ TEST_F(PollingProgramLife, ASourceThatDoesNotCompileIsNeverReplacedByAStaleImage
     const std::string saved = platform::AppFolder();
     platform::SetAppFolder(programFolder.Path());
     std::ofstream(folder / "_P_O_L_L_.tqx") << "stale image";
-    tools::PollingProgramService programs(scanner, {}, folder.Path());
+    tools::PollingProgramService programs(scanner, folder.Path());
     const std::string bodyBefore = SimProgramBody();
     try {
         programs.DownloadPollingProgram(*motor);
