@@ -164,4 +164,10 @@ std::vector<std::string> KnownSerialDevices()
     return g_known;
 }
 
+void ForgetKnownSerialDevices()
+{
+    std::lock_guard lock(g_knownMutex);
+    g_known.clear();
+}
+
 } // namespace platform

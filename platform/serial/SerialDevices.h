@@ -39,6 +39,9 @@ std::string ShortPortName(const std::string& portName);
 // pseudo-terminal): the port lists offer it for the rest of the run.
 void AddKnownSerialDevice(const std::string& portName);
 std::vector<std::string> KnownSerialDevices();
+// Ends the run's list: a process that runs VQX again (a test rig) starts without the devices an
+// earlier run was given, which may since belong to someone else.
+void ForgetKnownSerialDevices();
 
 // "ttyUSB2" before "ttyUSB10".
 bool NaturalLess(const std::string& a, const std::string& b);

@@ -37,6 +37,7 @@
 #include "app/frame/gui/MainFrame.h"
 #include "app/frame/gui/VQXApp.h"
 #include "platform/registry/Profile.h"
+#include "platform/serial/SerialDevices.h"
 #include "tests/sim/motor/SimMotor.h"
 #include "tests/sim/wiring/SerialRig.h"
 
@@ -173,6 +174,9 @@ protected:
     {
         Stop();
         rig.reset();
+        // The next journey's VQX is a new run: this one's line (a pseudo-terminal whose number
+        // another process may take next) is not among its ports.
+        platform::ForgetKnownSerialDevices();
         Restore("XDG_DATA_HOME", m_saved[0]);
         Restore("XDG_CONFIG_HOME", m_saved[1]);
         Restore("VQX_PORT", m_saved[2]);
@@ -644,6 +648,14 @@ protected:
         std::vector<std::string> out;
         for (const auto& l : frame->InfoBar()->Lines())
             out.push_back(l.description);
+        return out;
+    }
+    // The information view's lines, one per line, for a failed check's message.
+    std::string InfoDump() const
+    {
+        std::string out;
+        for (const auto& l : InfoLines())
+            out += l + "\n";
         return out;
     }
     bool InfoHas(const std::string& text) const

@@ -286,7 +286,7 @@ TEST_F(MotorViewJourney, MotorViewCommandAndViewsThatLoseTheirMotor)
     // The machine's own ports are searched too (and have no motors).
     AutoAnswer("One or more Errors/Warnings were detected during the operation.", "OK");
     ASSERT_TRUE(Command(cmd::ID_FIND_MOTORS));
-    ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000)) << InfoDump();
 
     // Tools > Motor View: the Select Motor dialog; address 3 is motor 3 of the project.
     auto choose = [&](int address) { AnswerSelectMotor(address, QStringLiteral("motor-view-select-motor")); };
@@ -345,9 +345,9 @@ TEST_F(MotorViewJourney, MotorViewCommandAndViewsThatLoseTheirMotor)
     // An older motor's pin A: the lamp switches the output on, and the next click off again.
     tools::gui::CIconButton* pinA = status->IoLed(0);
     auto outputA = [&] { return Motor(2, [](vqxsim::SimMotor& m) { return m.Output(0); }); };
-    EXPECT_TRUE(WaitFor([&] { return pinA->isEnabled() && !Lit(pinA); }));
+    EXPECT_TRUE(WaitFor([&] { return pinA->isEnabled() && !Lit(pinA); })) << pinA->isEnabled() << Lit(pinA) << "\n" << InfoDump();
     QTest::mouseClick(pinA, Qt::LeftButton);
-    EXPECT_TRUE(WaitFor([&] { return outputA() && Lit(pinA); }));
+    EXPECT_TRUE(WaitFor([&] { return outputA() && Lit(pinA); })) << outputA() << Lit(pinA) << "\n" << InfoDump();
     QTest::mouseClick(pinA, Qt::LeftButton);
     EXPECT_TRUE(WaitFor([&] { return !outputA() && pinA->isEnabled() && !Lit(pinA); }));
     // A status word of -1: every status lamp unknown (state -1, drawn like off).

@@ -143,4 +143,12 @@ TEST(SerialDevices, MachineProbeOffersComNamesListedDevicesOnceAndKnownDevices)
     // A device that exists is there; one that does not is not found.
     EXPECT_NE(probe.Probe(dir / "a"), platform::SerialPresence::NotFound);
     EXPECT_EQ(probe.Probe(dir / "nothing"), platform::SerialPresence::NotFound);
+
+    // A new run in the same process is not offered the devices the last one was given.
+    platform::ForgetKnownSerialDevices();
+    setenv("VQX_USB_ROOT", tree.Root().c_str(), 1);
+    const std::vector<std::string> again = probe.Candidates();
+    unsetenv("VQX_USB_ROOT");
+    EXPECT_EQ(again.size(), 31u);
+    EXPECT_FALSE(Contains(again, dir / "pty-link"));
 }
