@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <map>
 #include <set>
@@ -50,6 +51,34 @@ protected:
                 EXPECT_TRUE(Command(cmd::ID_MOTOR_VIEW));
                 return View(slot);
             }
+        return nullptr;
+    }
+    // Double-clicks the motor at `address` in tree `id` of "Different settings detected": the
+    // motor view that opened for it (its motor's name in `name`), or null.
+    CMotorViewDlg* DoubleClickMotor(QWidget* dialog, int id, int address, std::string* name = nullptr)
+    {
+        auto* tree = dialog->findChild<QTreeWidget*>(QString::number(id));
+        EXPECT_NE(tree, nullptr);
+        if (!tree)
+            return nullptr;
+        std::set<shell::IToolWindow*> before;
+        for (int slot = 0; slot < shell::kToolSlots; ++slot)
+            before.insert(frame->MotorView(slot));
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (CMotor* motor = MotorOfTreeItem(*it); motor && motor->Address == address) {
+                if (name)
+                    *name = motor->Name;
+                tree->scrollToItem(*it);
+                const QPoint at = tree->visualItemRect(*it).center();
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+                for (int slot = 0; slot < shell::kToolSlots; ++slot)
+                    if (View(slot) && !before.count(frame->MotorView(slot)))
+                        return View(slot);
+                ADD_FAILURE() << "no motor view opened for motor " << address << " of tree " << id;
+                return nullptr;
+            }
+        ADD_FAILURE() << "no motor " << address << " in tree " << id;
         return nullptr;
     }
     // A monitor file of one item: a user variable of a motor of port 0.
@@ -375,11 +404,29 @@ TEST_F(EveryWindowJourney, EveryWindowAtOnceWhileTheProjectChangesUnderThem)
     // 2 go, the view of address 4 keeps its own motor and port; the tuner takes motor 1 again.
     AutoAnswer("Do you want to detect/address the motors", "Yes");
     AutoAnswer("The operation finished successfully.", "OK");
+    // In "Different settings detected" a double click on a motor of either tree opens a view of
+    // it: project motor 1's own, and one of detected motor 4 that outlives the answer.
     AnswerSelectMotor(1);
-    AnswerWindow<CDifferentSettingsDlg>([](CDifferentSettingsDlg* d) { Click(d, 1); }, QStringLiteral("different"), 60000, false);
+    QPointer<CMotorViewDlg> ofCurrent, ofDetected;
+    std::string detectedName;
+    AnswerWindow<CDifferentSettingsDlg>(
+        [&](CDifferentSettingsDlg* d) {
+            ofCurrent = DoubleClickMotor(d, 1150, 1);
+            ofDetected = DoubleClickMotor(d, 1149, 4, &detectedName);
+            Click(d, 1);
+        },
+        QStringLiteral("different"));
     ASSERT_TRUE(Command(cmd::ID_DETECT_MOTORS));
     ASSERT_TRUE(WaitFor([&] { return Project().Port(0)->GetMotor(4) != nullptr; }, 60000));
-    EXPECT_TRUE(WaitFor([&] { return v1.isNull() && v2.isNull(); }));
+    EXPECT_TRUE(WaitFor([&] { return v1.isNull() && v2.isNull() && ofCurrent.isNull(); }));
+    ASSERT_FALSE(ofDetected.isNull());
+    EXPECT_EQ(ofDetected->Form().Motor()->Address, 4);
+    EXPECT_EQ(ofDetected->Form().Motor()->GetListIndex(), -1);
+    EXPECT_EQ(ofDetected->Form().Motor()->GetPort(), Project().Port(0));
+    EXPECT_TRUE(ofDetected->windowTitle().contains(QString::fromStdString(detectedName)))
+        << ofDetected->windowTitle().toStdString();
+    ofDetected->close();
+    EXPECT_TRUE(WaitFor([&] { return ofDetected.isNull(); }));
     ASSERT_FALSE(v4.isNull());
     EXPECT_EQ(v4->Form().Motor()->GetListIndex(), -1);
     ASSERT_TRUE(WaitFor([&] { return tuner && tuner->Form().Motor() == Project().Port(0)->GetMotor(1); }));

@@ -695,6 +695,13 @@ int CFrameCommands::AskDifferentSettings(CProject& project, const std::vector<CC
             found.push_back(detected[p]);
         }
     CDifferentSettingsDlg dlg(&m_frame, defined, found, project);
+    return RunDifferentSettings(dlg);
+}
+
+int CFrameCommands::RunDifferentSettings(CDifferentSettingsDlg& dlg)
+{
+    QObject::connect(&dlg, &CDifferentSettingsDlg::motorViewAsked, &dlg,
+                     [this](CMotor* motor, CCommPort* port) { m_motorViews->OpenFromComparison(*motor, *port); });
     return dlg.exec();
 }
 

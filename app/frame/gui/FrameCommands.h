@@ -17,6 +17,7 @@
 #include <vector>
 
 class CConfigBar;
+class CDifferentSettingsDlg;
 class CMainFrame;
 class CMotor;
 class CMotorViewWindows;
@@ -79,6 +80,8 @@ public:
     bool SaveOpenDocument(const std::string& path) override;
     int AskDifferentSettings(CProject& project, const std::vector<CCommPort*>& detected) override;
     using ICommandSurroundings::AskDifferentSettings;
+    // Runs "Different settings detected", whose double-clicked motors open motor views.
+    int RunDifferentSettings(CDifferentSettingsDlg& dlg);
     void ResolveMotor(CMotor& motor, CMotor& read) override;
 
     // tools::IPlaygroundPorts: Configure Port and a new port's detection in the playground, whose

@@ -102,6 +102,26 @@ void CMotorViewWindows::OnMotorViewCommand()
     Open(nullptr, std::move(temporary));
 }
 
+CMotorViewDlg* CMotorViewWindows::OpenFromComparison(CMotor& motor, CCommPort& projectPort)
+{
+    if (FreeSlot() < 0)
+        return nullptr;
+    CMotorViewDlg* view = nullptr;
+    if (motor.GetPort() == &projectPort) {
+        view = Open(&motor);
+    } else {
+        std::unique_ptr<CMotor> copy = m_sources.session.StandIn({m_sources.session.IndexOf(&projectPort), motor.Address});
+        if (!copy)
+            return nullptr;
+        *copy = motor;
+        copy->SetListIndex(-1);
+        copy->SetPort(&projectPort);
+        view = Open(nullptr, std::move(copy));
+    }
+    m_sources.frame.activateWindow();
+    return view;
+}
+
 void CMotorViewWindows::SerializeSection(const std::string&, CTagArchive& ar)
 {
     CProject& project = m_sources.session.Project();

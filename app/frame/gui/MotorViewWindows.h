@@ -1,6 +1,7 @@
 #pragma once
 // The motor views of the main frame: opened from the configuration tree (double click, context
-// menu) and from Tools > Motor View in the first free of its ten slots, with what a view needs of
+// menu), from "Different settings detected" (double click) and from Tools > Motor View in the
+// first free of its ten slots, with what a view needs of
 // the running project passed in; kept in the project file ("NoOfMVs", "MV%d") and reopened with
 // it; closed when their motor goes.
 
@@ -30,6 +31,10 @@ public:
     CMotorViewDlg* Open(CMotor* motor, std::unique_ptr<CMotor> owned = {}, int tab = 0);
     // Tools > Motor View: the Select Motor dialog, then a view of the chosen motor.
     void OnMotorViewCommand();
+    // A motor double-clicked in "Different settings detected": a project motor's own view; a
+    // detected one, which goes when the dialog's answer is carried out, is shown through a copy
+    // on the project's port, owned by the view. The main window comes forward.
+    CMotorViewDlg* OpenFromComparison(CMotor& motor, CCommPort& projectPort);
 
     // The project's motor views (IProjectSection).
     void SerializeSection(const std::string& group, CTagArchive& ar) override;

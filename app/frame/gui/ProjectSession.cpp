@@ -304,7 +304,7 @@ bool CProjectSession::OnCommand(int id)
 int CProjectSession::AskDifferentSettings(CCommPort& port, CCommPort& detected)
 {
     CDifferentSettingsDlg dlg(&m_frame, port, detected, m_project);
-    return dlg.exec();
+    return m_commands->RunDifferentSettings(dlg);
 }
 
 // ---- opening and closing projects ----

@@ -3,6 +3,7 @@
 #include "app/framework/gui/Text8.h"
 #include "app/project/gui/ConfigBar.h"
 #include "app/project/gui/ResolveMotorsDlg.h"
+#include "core/motor/Motor.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -88,8 +89,14 @@ void CDifferentSettingsDlg::Build(const ConfigTreeItem& current, const ConfigTre
     layout->addLayout(trees);
     for (QTreeWidget* tree : {currentTree, detectedTree})
         connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-            if (CMotor* motor = MotorOfTreeItem(item))
-                Q_EMIT motorViewAsked(motor);
+            CMotor* motor = MotorOfTreeItem(item);
+            if (!motor)
+                return;
+            for (size_t i = 0; i < m_defined.size() && i < m_detected.size(); ++i)
+                if (motor->GetPort() == m_defined[i] || motor->GetPort() == m_detected[i]) {
+                    Q_EMIT motorViewAsked(motor, m_defined[i]);
+                    return;
+                }
         });
 
     layout->addWidget(new QLabel(QString::fromLatin1(CDifferentSettingsForm::kQuestion), this));

@@ -31,8 +31,9 @@ public:
     static constexpr int kCancelled = 2;
 
 Q_SIGNALS:
-    // Double-click on a motor: a motor view for it.
-    void motorViewAsked(CMotor* motor);
+    // Double-click on a motor of either tree: a motor view for it; `projectPort` is the project's
+    // port it is (or was detected) on.
+    void motorViewAsked(CMotor* motor, CCommPort* projectPort);
 
 protected:
     void accept() override;
