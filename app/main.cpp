@@ -2,6 +2,7 @@
 
 #include "app/frame/gui/VQXApp.h"
 #include "app/res/gui/Icons.h"
+#include "platform/sanitize/SystemLeaks.h"
 
 #include <QApplication>
 

@@ -1,4 +1,5 @@
 // Synmove: streams a coordinated-motion file into up to six motors through the engine library.
+#include "platform/sanitize/SystemLeaks.h"
 #include "synmove/gui/SynmoveApp.h"
 
 #include <QApplication>

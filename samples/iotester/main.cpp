@@ -1,4 +1,5 @@
 // IoTester: a test panel for the I/O pins and the status word of a motor, on the engine library.
+#include "platform/sanitize/SystemLeaks.h"
 #include "samples/common/gui/SampleMain.h"
 #include "samples/iotester/gui/MainForm.h"
 

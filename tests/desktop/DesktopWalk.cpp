@@ -18,7 +18,8 @@
 // (started again on the same link); and VQX is now and then started a second time, as from a
 // shell or a file manager, with a file of the walk's folder (a project kept there from another
 // folder, a source, a monitor, a chart, or a file the walk saved) or with none, and the running
-// VQX is handed it while it does whatever it does.
+// VQX is handed it while it does whatever it does. The walk ends as the desktop session does under
+// the program: the X server drops its connection, and the program ends by itself.
 //
 // The walk fails on a sanitizer report, an abort or unexpected exit, or a window that does not
 // answer for 60 s; it then prints the seed, the way to walk it again and its last steps. A program
@@ -136,6 +137,7 @@ public:
                 OneStep();
                 Settle();
             }
+            EndSession();
         } catch (const Failure& f) {
             Report(f.what());
             return 1;
@@ -249,6 +251,33 @@ private:
         m_main = Launch({m_program.exe});
         Note("start " + std::string(m_program.exe) + " (pid " + std::to_string(m_main.pid) + ")");
         Settle();
+    }
+
+    // The walk ends as the desktop session does under the program: the X server drops its
+    // connection. The program ends by itself within a minute, with no sanitizer report and not
+    // by a signal.
+    void EndSession()
+    {
+        Drain();
+        if (Exited())
+            return;
+        std::vector<Window> hidden;
+        const std::vector<Win> shown = m_desk.Windows(m_main.pid, &hidden);
+        const Window any = !shown.empty() ? shown.front().id : !hidden.empty() ? hidden.front() : 0;
+        if (!any)
+            return;
+        Note("the session ends under the program");
+        m_desk.Disconnect(any);
+        for (int i = 0; i < 1200 && !Exited(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Drain();
+        }
+        Drain();
+        if (m_main.pid > 0)
+            throw Failure("the program did not end within 60 s after the session ended");
+        if (WIFSIGNALED(m_main.status))
+            throw Failure("the program ended by signal " + std::to_string(WTERMSIG(m_main.status)) +
+                          " when the session ended");
     }
 
     // Reads what a process wrote to stderr; a sanitizer's report fails the walk once it is whole.

@@ -217,6 +217,12 @@ void XDesk::RootMessage(Window w, Atom type, long d0, long d1, long d2)
 void XDesk::Close(Window w) { RootMessage(w, m_close, CurrentTime, 2, 0); }
 void XDesk::Activate(Window w) { RootMessage(w, m_active, 2, CurrentTime, 0); }
 
+void XDesk::Disconnect(Window w)
+{
+    XKillClient(m_dpy, w);
+    XSync(m_dpy, False);
+}
+
 bool XDesk::Ping(Window w, int ms)
 {
     const long tag = ++m_tag;

@@ -38,6 +38,8 @@ public:
     // The window manager's close (as its close button) and its activation (as a task bar).
     void Close(Window w);
     void Activate(Window w);
+    // The X server drops the connection of the client of `w`, as when the desktop session ends.
+    void Disconnect(Window w);
     // Pings the client of `w`; true when it answered within `ms`.
     bool Ping(Window w, int ms);
     void Sync();
