@@ -18,8 +18,11 @@
 // (started again on the same link); and VQX is now and then started a second time, as from a
 // shell or a file manager, with a file of the walk's folder (a project kept there from another
 // folder, a source, a monitor, a chart, or a file the walk saved) or with none, and the running
-// VQX is handed it while it does whatever it does. The walk ends as the desktop session does under
-// the program: the X server drops its connection, and the program ends by itself.
+// VQX is handed it while it does whatever it does. Files of the walk's folder change under VQX
+// (cut short, emptied, partly overwritten, deleted), and the disk fills up for some steps (as
+// root: the home, temporary and registry folders are small file systems of the walk's own). The
+// walk ends as the desktop session does under the program: the X server drops its connection, and
+// the program ends by itself.
 //
 // The walk fails on a sanitizer report, an abort or unexpected exit, or a window that does not
 // answer for 60 s; it then prints the seed, the way to walk it again and its last steps. A program
@@ -39,6 +42,8 @@
 #undef Below
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +90,8 @@ const std::vector<Program> kPrograms = {
 };
 
 // VQX's files by their extensions, which a second start may be handed.
+// The folders FillDisk fills: each a small file system of the walk's own (as root).
+constexpr const char* kSmallDisks[] = {"home", "tmp", "reg"};
 const std::vector<std::string> kVqxFiles = {".spj", ".tqs", ".tqc", ".trm", ".ssf", ".mon", ".sch", ".tqx", ".stf"};
 
 struct Failure : std::runtime_error {
@@ -151,8 +158,10 @@ public:
                   << " line pulls, " << seconds << " s" << std::endl;
         m_log.close();
         Stop();
-        if (!std::getenv("DESKTOP_WALK_KEEP"))
+        if (!std::getenv("DESKTOP_WALK_KEEP")) {
+            UnmountSmallDisks();
             desk::RemoveTree(m_box.Folder());
+        }
         return 0;
     }
 
@@ -161,6 +170,8 @@ private:
 
     void Prepare()
     {
+        if (m_box.Privileged())
+            MountSmallDisks();
         // Every "Com<n>" a missing file of the folder (no device of the machine); the clients' Com1
         // is the motors (VQX is given them as its port).
         std::string ports = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Korvessan\\Ports]\n";
@@ -186,6 +197,27 @@ private:
                 throw Failure("the engine could not be registered in " + m_box.Path("reg"));
         }
         StartMotors();
+    }
+
+    // As root the walk takes a mount namespace of its own (the programs it starts inherit it), in
+    // which the folders FillDisk fills are small file systems.
+    void MountSmallDisks()
+    {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            throw Failure("no mount namespace for the walk");
+        for (const char* dir : kSmallDisks) {
+            std::filesystem::create_directories(m_box.Path(dir));
+            if (mount("tmpfs", m_box.Path(dir).c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m,mode=0755") != 0)
+                throw Failure("no file system for " + m_box.Path(dir));
+        }
+        m_mounted = true;
+    }
+    void UnmountSmallDisks()
+    {
+        if (m_mounted)
+            for (const char* dir : kSmallDisks)
+                umount2(m_box.Path(dir).c_str(), MNT_DETACH);
+        m_mounted = false;
     }
 
     // The simulated motors on the walk's link (a line put back: on the same link again).
@@ -546,11 +578,76 @@ private:
             Note("the motors' line put back");
             StartMotors();
         }
+        if (m_fullFor > 0 && --m_fullFor == 0)
+            FreeDisk();
         const int roll = m_world.Below(1000);
         if (roll < 25 && m_program.vqx)
             SecondStart(PickFile());
         else if (roll < 45 && m_lineOut == 0)
             PullLine();
+        else if (roll < 60 && m_program.vqx)
+            ChangeFile(PickFile());
+        else if (roll < 70 && m_fullFor == 0 && m_box.Privileged())
+            FillDisk();
+    }
+
+    // A file of the home changed under the program, as another program or user would: cut short,
+    // emptied, partly overwritten with bytes at random, or deleted.
+    void ChangeFile(const std::string& file)
+    {
+        if (file.empty())
+            return;
+        std::error_code ec;
+        const auto size = static_cast<int>(std::min<std::uintmax_t>(std::filesystem::file_size(file, ec), 1u << 20));
+        if (ec)
+            return;
+        switch (m_world.Below(4)) {
+        case 0:
+            Note("the file " + file + " cut short");
+            std::filesystem::resize_file(file, static_cast<std::uintmax_t>(m_world.Below(size + 1)), ec);
+            break;
+        case 1:
+            Note("the file " + file + " emptied");
+            std::filesystem::resize_file(file, 0, ec);
+            break;
+        case 2: {
+            Note("the file " + file + " partly overwritten");
+            std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(m_world.Below(size + 1));
+            for (int i = m_world.Between(1, 64); i > 0; --i)
+                f.put(static_cast<char>(m_world.Below(256)));
+            break;
+        }
+        default:
+            Note("the file " + file + " deleted");
+            std::filesystem::remove(file, ec);
+        }
+    }
+
+    // The disk fills up for some steps: the walk's home, temporary and registry folders (each a
+    // small file system of its own, see Prepare) get a file that takes all their room.
+    void FillDisk()
+    {
+        m_fullFor = m_world.Between(2, 15);
+        Note("the disk full for " + std::to_string(m_fullFor) + " steps");
+        const std::vector<char> block(1 << 16, 'F');
+        for (const char* dir : kSmallDisks) {
+            std::FILE* f = std::fopen(m_box.Path(std::string(dir) + "/.filler").c_str(), "wb");
+            if (!f)
+                continue;
+            while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+            }
+            // The last bytes a block did not take.
+            while (std::fputc('F', f) != EOF && std::fflush(f) == 0) {
+            }
+            std::fclose(f);
+        }
+    }
+    void FreeDisk()
+    {
+        Note("the disk has room again");
+        for (const char* dir : kSmallDisks)
+            std::remove(m_box.Path(std::string(dir) + "/.filler").c_str());
     }
 
     // A file of VQX's kinds in the walk's home (those it was given and those the walk saved), or
@@ -781,7 +878,8 @@ private:
     std::string m_report;
     Proc m_main, m_second;
     pid_t m_simPid = -1;
-    int m_step = 0, m_restarts = 0, m_opened = 0, m_secondStarts = 0, m_linePulls = 0, m_lineOut = 0;
+    bool m_mounted = false;
+    int m_step = 0, m_restarts = 0, m_opened = 0, m_secondStarts = 0, m_linePulls = 0, m_lineOut = 0, m_fullFor = 0;
 
     void Report(const std::string& what)
     {
