@@ -14,6 +14,9 @@
 #include "core/archive/TagArchive.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QToolBar>
 
@@ -152,11 +155,25 @@ TEST_F(MainFrameTest, DockLayoutSurvivesASaveAndRestoreThroughTheProjectArchive)
     frame->ShowControlBar(frame->AnalyzerBar(), true);
     QTest::qWait(20);
 
+    // The layout comes back while the user drags the configuration bar by its title: it is
+    // placed once the bar is let go, and the drag's end does not put back the layout of its start.
+    QDockWidget* dragged = frame->ConfigBar();
+    const QPoint title(10, 8);
+    QTest::mousePress(dragged, Qt::LeftButton, {}, title);
+    for (int i = 1; i <= 10; ++i) {
+        const QPointF to(title + QPoint(i * 8, -i * 8));
+        QMouseEvent move(QEvent::MouseMove, to, dragged->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(dragged, &move);
+        QTest::qWait(5);
+    }
+    ASSERT_EQ(QWidget::mouseGrabber(), dragged) << "the drag is under way";
     CTagArchive in("VQXWSPFILE");
     ASSERT_TRUE(in.OpenForReadMemory(bytes));
     frame->SerializeDockDlgs("MainFrame", in);
     in.Close();
-    QTest::qWait(20);
+    QTest::mouseRelease(dragged, Qt::LeftButton, {}, title + QPoint(80, -80));
+    ASSERT_TRUE(Within([&] { return !frame->InfoBar()->isHidden(); })) << "the stored layout is placed";
+    QTest::qWait(600); // the bars slide into place
     const auto after = frame->CollectDockLayout();
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {

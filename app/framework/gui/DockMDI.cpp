@@ -3,6 +3,7 @@
 #include "app/framework/gui/DockDlg.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QMdiArea>
 #include <QStyle>
 
@@ -10,6 +11,11 @@
 
 namespace fw {
 namespace {
+
+// How often a layout that waits for a bar's drag to end looks again, and how long the bars take
+// to slide into place after it.
+constexpr int kDragLookMs = 50;
+constexpr int kSlideMs = 400;
 
 Qt::DockWidgetArea AreaOf(DockSide side)
 {
@@ -129,8 +135,31 @@ std::vector<DockBarRecord> CDockMDI::CollectDockLayout()
     return records;
 }
 
+bool CDockMDI::BarDragged() const
+{
+    auto* dragged = qobject_cast<CDockDlg*>(QWidget::mouseGrabber());
+    return dragged && dragged->parentWidget() == this;
+}
+
+void CDockMDI::WhenDragEnded(std::function<void()> then)
+{
+    QTimer::singleShot(kDragLookMs, this, [this, then = std::move(then)]() mutable {
+        if (BarDragged())
+            WhenDragEnded(std::move(then));
+        else
+            QTimer::singleShot(kSlideMs, this, std::move(then));
+    });
+}
+
 void CDockMDI::RestoreDockLayout(const std::vector<DockBarRecord>& records)
 {
+    // While the user drags a bar the window keeps the layout of the drag's start and puts it back
+    // when the drag ends, which would lose the bars placed here; the bars it then slides into
+    // place would be moved over what is set here. So the layout waits until that is over.
+    if (BarDragged()) {
+        WhenDragEnded([this, records] { RestoreDockLayout(records); });
+        return;
+    }
     const auto bars = BarsInUse();
     const size_t n = std::min(bars.size(), records.size());
     std::vector<DockBarRecord> applied(records.begin(), records.begin() + n);

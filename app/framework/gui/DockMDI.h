@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QMdiArea;
@@ -32,7 +33,8 @@ public:
 
     // The records of the bars in use, as the bars stand now.
     std::vector<DockBarRecord> CollectDockLayout();
-    // Applies records to the bars in use (a missing record leaves its bar as it is).
+    // Applies records to the bars in use (a missing record leaves its bar as it is); while the user
+    // drags a bar, once the drag is over.
     void RestoreDockLayout(const std::vector<DockBarRecord>& records);
 
     // Shows or hides a bar (the View commands).
@@ -46,6 +48,9 @@ public:
     static void PlaceOverOwnersWorkArea(QWidget* window);
 
 private:
+    bool BarDragged() const;
+    void WhenDragEnded(std::function<void()> then);
+
     QMdiArea* m_mdi;
     std::array<CDockDlg*, kMaxDockBars> m_bars{};
 };
