@@ -82,6 +82,9 @@ const WalkCase kWalks[] = {
     {236, 130},
     // The up-down arrow of a field that holds the largest integer typed by hand.
     {102, 150},
+    // Select Folder's New Folder clicked again while the last new folder, which could not be made,
+    // was still being expanded.
+    {144, 100},
 };
 
 // MONKEY_SEEDS: a count (seeds 1..n) or a list of seeds and ranges ("5,17,40-60");

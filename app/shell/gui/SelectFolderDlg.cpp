@@ -68,7 +68,7 @@ CSelectFolderDlg::CSelectFolderDlg(QWidget* parent, ui::IQuestions& questions, Q
                 if (!item || item->data(0, Qt::UserRole).toString() != QLatin1String("new"))
                     return;
                 if (hint == QAbstractItemDelegate::RevertModelCache)
-                    delete item;
+                    Drop(item);
                 else
                     FinishNewFolder(item);
             });
@@ -97,7 +97,7 @@ QString CSelectFolderDlg::PathOf(QTreeWidgetItem* item) const
 
 void CSelectFolderDlg::Expand(QTreeWidgetItem* item)
 {
-    if (!item->data(0, kLoaded).toBool())
+    if (item && item->treeWidget() == m_tree && !item->data(0, kLoaded).toBool())
         AddChildren(item);
 }
 
@@ -142,6 +142,9 @@ QTreeWidgetItem* CSelectFolderDlg::NewFolder(const QString& name)
 {
     QTreeWidgetItem* parent = m_tree->currentItem() ? m_tree->currentItem() : m_tree->topLevelItem(0);
     parent->setExpanded(true);
+    // The parent may be a new folder whose edit ended meanwhile and that could not be made.
+    if (parent->treeWidget() != m_tree)
+        return nullptr;
     Expand(parent);
     QSignalBlocker block(m_tree);
     auto* item = new QTreeWidgetItem(parent, {name});
@@ -164,10 +167,19 @@ void CSelectFolderDlg::FinishNewFolder(QTreeWidgetItem* item)
         ui::OptionMessageBox(m_questions, ("Cannot create the folder \"" + name.toStdString() + "\" in \"" +
                               parentPath.toStdString() + "\".").c_str(),
                              ui::MB_OK | ui::MB_ICONERROR, "Error", {}, {});
-        delete item;
+        Drop(item);
         return;
     }
     m_edit->setText(PathOf(item));
+}
+
+CSelectFolderDlg::~CSelectFolderDlg() = default;
+
+void CSelectFolderDlg::Drop(QTreeWidgetItem* item)
+{
+    if (QTreeWidgetItem* parent = item->parent())
+        parent->removeChild(item);
+    m_dropped.emplace_back(item);
 }
 
 void CSelectFolderDlg::accept()

@@ -5,6 +5,9 @@
 
 #include <QDialog>
 
+#include <memory>
+#include <vector>
+
 class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -17,6 +20,7 @@ class CSelectFolderDlg : public QDialog {
 public:
     // `questions` tells when a folder cannot be read or made.
     CSelectFolderDlg(QWidget* parent, ui::IQuestions& questions, QString path);
+    ~CSelectFolderDlg() override;
     QString Path() const { return m_path; }
     QTreeWidget* Tree() const { return m_tree; }
     QLineEdit* PathEdit() const { return m_edit; }
@@ -32,9 +36,13 @@ private:
     void AddChildren(QTreeWidgetItem* item);
     QTreeWidgetItem* Walk(const QString& path);
     void FinishNewFolder(QTreeWidgetItem* item);
+    // A new folder's item that is not made goes out of the tree at once, but lives on with the
+    // dialog: the tree may still be handling it (an ended label edit, an expansion under way).
+    void Drop(QTreeWidgetItem* item);
 
     ui::IQuestions& m_questions;
     QString m_path;
     QTreeWidget* m_tree;
     QLineEdit* m_edit;
+    std::vector<std::unique_ptr<QTreeWidgetItem>> m_dropped;
 };
