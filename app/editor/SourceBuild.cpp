@@ -29,20 +29,41 @@ bool CSourceBuild::Summary(ui::COperationContext& context, bool success)
     return false;
 }
 
+namespace {
+
+// The motor's language is read before the Save As dialog, whose loop may let its motor go; an
+// associated motor is looked up after it.
+std::optional<std::string> VersionOf(CMotor* motor)
+{
+    if (!motor)
+        return std::nullopt;
+    return motor->Version.empty() ? motor->GetVersionText() : motor->Version;
+}
+
+} // namespace
+
+bool CSourceBuild::Saved(ISourceDocument& doc, ui::COperationContext& context, bool showSummary)
+{
+    // The Save As dialog's loop may let the source's window close, the document and this build
+    // with it: a document that is not saved has only the program's context used afterwards.
+    if (doc.EnsureSaved())
+        return true;
+    context.Info().AddError(kMustSaveText);
+    if (showSummary)
+        Summary(context, false);
+    return false;
+}
+
 bool CSourceBuild::ScanActiveView(ISourceDocument& doc, CMotor* motor, bool useAssociatedMotor, bool showSummary)
 {
+    const std::optional<std::string> motorVersion = VersionOf(motor);
+    return Saved(doc, m_context, showSummary) && Scan(doc, motorVersion, useAssociatedMotor, showSummary);
+}
+
+bool CSourceBuild::Scan(ISourceDocument& doc, std::optional<std::string> motorVersion, bool useAssociatedMotor,
+                        bool showSummary)
+{
     ui::CInfoView& info = m_context.Info();
-    // The motor's language is read before the Save As dialog, whose loop may let its motor go; an
-    // associated motor is looked up after it.
-    std::optional<std::string> motorVersion;
-    if (motor)
-        motorVersion = motor->Version.empty() ? motor->GetVersionText() : motor->Version;
-    if (!doc.EnsureSaved()) {
-        info.AddError(kMustSaveText);
-        if (showSummary)
-            Summary(m_context, false);
-        return false;
-    }
     const std::string path = doc.PathName();
     try {
         if (!motorVersion && useAssociatedMotor) {
@@ -97,7 +118,10 @@ bool CSourceBuild::BuildActiveView(ISourceDocument& doc, CMotor* motor, bool use
         ~Running() { s_buildRunning = false; }
     } running;
     bool force = false;
-    const bool scanned = ScanActiveView(doc, motor, useAssociatedMotor, false);
+    const std::optional<std::string> motorVersion = VersionOf(motor);
+    if (!Saved(doc, m_context, true))
+        return false;
+    const bool scanned = Scan(doc, motorVersion, useAssociatedMotor, false);
     // The undefined-symbols box may let the source's window (the document and this build) close:
     // after it only the program's scanner and context and the path read before it are used.
     const std::string path = doc.PathName();

@@ -5,6 +5,7 @@
 // and the compiled file beside the source.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,10 @@ public:
 private:
     // The summary in `context` (the program's: it outlives this build); false.
     static bool Summary(ui::COperationContext& context, bool success);
+    // The document saved (Save As when it has no file); else the error, and the summary when asked.
+    static bool Saved(ISourceDocument& doc, ui::COperationContext& context, bool showSummary);
+    // ScanActiveView on a saved document, with the target motor's language when there is one.
+    bool Scan(ISourceDocument& doc, std::optional<std::string> motorVersion, bool useAssociatedMotor, bool showSummary);
 
     CScanner& m_scanner;
     ui::COperationContext& m_context;

@@ -157,6 +157,11 @@ CompareOutcome CompareDetected(CProject& project, ICommandSurroundings& around)
             if (!project.isDefault)
                 info.AddInfo("The detected information matches the Project settings.");
         } else {
+            // The summary and the question let another project in: each port is found again by
+            // its place, and one that is not the same port any more takes nothing detected.
+            std::vector<const CCommPort*> asked;
+            for (int p = 0; p < project.PortCount(); ++p)
+                asked.push_back(project.Port(p));
             info.ShowSummary(true, true, context.Questions());
             summarized = true;
             int answer = kMergeReplace;
@@ -167,9 +172,9 @@ CompareOutcome CompareDetected(CProject& project, ICommandSurroundings& around)
             }
             outcome.answer = answer;
             if (answer == kMergeReplace || answer == kMergeAddNew || answer == kMergeAddAndUpdate || answer == 0) {
-                for (int p = 0; p < project.PortCount(); ++p) {
+                for (int p = 0; p < project.PortCount() && p < static_cast<int>(asked.size()); ++p) {
                     CCommPort* copy = detected[static_cast<size_t>(p)];
-                    if (!copy || answer == 0)
+                    if (!copy || answer == 0 || project.IndexOf(asked[static_cast<size_t>(p)]) != p)
                         continue;
                     CCommPort& port = *project.Port(p);
                     around.MotorsChanging(port);

@@ -238,7 +238,14 @@ uint32_t DetectAllMotors(CProject& project, CCommPort& port, uint32_t flags, IDe
             project.modified = true;
             answer = commerror::kPortReplaced;
         } else {
+            // The dialog's loop may let the port go (another project): it is found again by its
+            // place, and what was detected is dropped when it is no longer there.
+            const int place = project.IndexOf(&port);
             const int choice = DoModalOrRemembered([&] { return s.AskDifferentSettings(port, *copy); });
+            if (project.IndexOf(&port) != place) {
+                copy->ClosePort();
+                return DETECT_CANCELLED;
+            }
             if (choice == kMergeIgnore) {
                 answer = commerror::kAnswerWorks;
             } else if (choice == kMergeReplace || choice == kMergeAddNew || choice == kMergeAddAndUpdate) {

@@ -58,7 +58,7 @@ std::vector<CMacro::Command> CMacro::Split(std::string_view commands, bool* tooL
     return out;
 }
 
-bool CMacro::Run(IMacroTarget& target, const std::function<void()>& pump)
+bool CMacro::Run(IMacroTarget& target, const Pump& pump)
 {
     stopRequested = false;
     if (Commands.empty())
@@ -68,8 +68,8 @@ bool CMacro::Run(IMacroTarget& target, const std::function<void()>& pump)
     for (const Command& c : list) {
         if (!target.ExecuteLine(c.text, c.noReply))
             return false;
-        if (pump)
-            pump();
+        if (pump && !pump())
+            return false;
         if (stopRequested) {
             target.ExecuteLine(kStoppedLine, false);
             return true;
@@ -133,16 +133,15 @@ CMacro* CMacroRunner::FindByShortcut(const std::vector<std::unique_ptr<CMacro>>&
     return nullptr;
 }
 
-bool CMacroRunner::Run(CMacro& macro, IMacroTarget& target, const std::function<void()>& pump, bool* result)
+bool CMacroRunner::Run(CMacro& macro, IMacroTarget& target, const CMacro::Pump& pump, bool* result)
 {
     if (m_running)
         return false;
     m_running = &macro;
-    struct Reset {
-        CMacro*& r;
-        ~Reset() { r = nullptr; }
-    } reset{m_running};
+    const std::weak_ptr<bool> alive = m_alive;
     const bool ok = macro.Run(target, pump);
+    if (!alive.expired())
+        m_running = nullptr;
     if (result)
         *result = ok;
     return true;

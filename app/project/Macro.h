@@ -53,10 +53,14 @@ public:
     // line buffer sets `tooLong` and ends the list before it.
     static std::vector<Command> Split(std::string_view commands, bool* tooLong = nullptr);
 
-    // Runs the macro: each command goes to the target; `pump` is called after every command so
-    // that a Stop button stays live. Stops at a failed command (false), at a stop request (the
-    // stop line is shown) and before a command that is too long (error shown, false).
-    bool Run(IMacroTarget& target, const std::function<void()>& pump = {});
+    // Called after every command so that a Stop button stays live; false when what the run works
+    // with went meanwhile (the window that ran it, the terminal, this macro): the run then ends at
+    // once and touches nothing of it any more.
+    using Pump = std::function<bool()>;
+    // Runs the macro: each command goes to the target, the pump after each. Stops at a failed
+    // command (false), at a stop request (the stop line is shown), before a command that is too
+    // long (error shown, false) and when the pump says so (false).
+    bool Run(IMacroTarget& target, const Pump& pump = {});
 };
 
 // The "Shortcut" column and combo texts: "None" or "Ctrl+%d".
@@ -78,10 +82,12 @@ public:
     // The first macro whose shortcut is the digit; none when no macro has it.
     static CMacro* FindByShortcut(const std::vector<std::unique_ptr<CMacro>>& macros, int digit);
     // Runs a macro unless one is running already (false then, and nothing happens).
-    bool Run(CMacro& macro, IMacroTarget& target, const std::function<void()>& pump, bool* result = nullptr);
+    // The runner may go with its window while the macro pumps: it is not written then.
+    bool Run(CMacro& macro, IMacroTarget& target, const CMacro::Pump& pump, bool* result = nullptr);
     // Asks the running macro to stop.
     void Stop();
 
 private:
     CMacro* m_running = nullptr;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

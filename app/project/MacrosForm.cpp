@@ -64,7 +64,7 @@ bool CMacrosForm::Properties(int selected, const EditMacro& edit)
     return true;
 }
 
-bool CMacrosForm::RunOrStop(int selected, IMacroTarget* target, const std::function<void()>& pump)
+bool CMacrosForm::RunOrStop(int selected, IMacroTarget* target, const CMacro::Pump& pump)
 {
     if (m_runner.Running()) {
         m_runner.Stop();

@@ -43,7 +43,7 @@ public:
     bool Properties(int selected, const EditMacro& edit);
     // Run (no macro running): runs the selected macro against the target with the pump; the
     // result is the macro's. Run while this form's macro runs: asks it to stop.
-    bool RunOrStop(int selected, IMacroTarget* target, const std::function<void()>& pump);
+    bool RunOrStop(int selected, IMacroTarget* target, const CMacro::Pump& pump);
     bool Running() const { return m_runner.Running(); }
     // The Run button's text.
     const char* RunButtonText() const { return Running() ? "Stop" : "Run"; }

@@ -132,7 +132,9 @@ uint32_t DetectMotorsCommand(CProject& project, int portIndex, bool address, boo
                                            "\"?\n\n\nNote: User programs will end."
                                      : "Do you want to detect the motors in \"" + port->Name + "\"?";
         const uint32_t style = ui::kNeverRememberNo | ui::kRememberAnswer | ui::MB_ICONQUESTION | ui::MB_YESNO;
-        if (ui::OptionMessageBox(context.Questions(), text, style, {}, ui::kCheckToDisable, "Address") != ui::IDYES)
+        // The question's loop may let the port go (another project): it is left alone then.
+        if (ui::OptionMessageBox(context.Questions(), text, style, {}, ui::kCheckToDisable, "Address") != ui::IDYES ||
+            project.IndexOf(port) != portIndex)
             return 0;
         context.Info().Show(false);
     } else {
@@ -140,8 +142,9 @@ uint32_t DetectMotorsCommand(CProject& project, int portIndex, bool address, boo
     }
     const uint32_t answer = around.CommError(address ? commerror::kDetectPortAddressing : commerror::kDetectPort,
                                              commerror::Target::Port(port));
-    // The detection may have replaced the port's motors: find the port again by its place.
-    if ((answer & commerror::kAnswerWorks) && project.Port(portIndex)) {
+    // The detection may have replaced the port's motors, the question's loop the port: it is the
+    // same port at its place, or it is left alone.
+    if ((answer & commerror::kAnswerWorks) && project.IndexOf(port) == portIndex) {
         const CalibrationChoice chosen = CalibrationFollowUp(project, portIndex);
         if (choice)
             *choice = chosen;

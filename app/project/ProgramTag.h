@@ -1,6 +1,7 @@
 #pragma once
 // While one of these lives, the analyzer page of a port (or every page of the project) carries
-// the source tag of traffic the program sends by itself; it is cleared however the scope ends,
+// the source tag of traffic the program sends by itself (or another source's: the terminal's); it
+// is cleared however the scope ends,
 // also when the port went meanwhile (the page is the log's, named by the port's place).
 
 #include "core/analyzer/TrafficLog.h"
@@ -11,8 +12,8 @@
 
 class ProgramTag {
 public:
-    explicit ProgramTag(CCommPort* port)
-        : m_log(port ? port->Context().TrafficLog() : nullptr), m_page(port ? port->id : -1)
+    explicit ProgramTag(CCommPort* port, uint32_t tag = SDA_FROM_PROGRAM)
+        : m_log(port ? port->Context().TrafficLog() : nullptr), m_page(port ? port->id : -1), m_tag(tag)
     {
         Set(true);
     }
@@ -24,10 +25,11 @@ private:
     void Set(bool on)
     {
         if (m_log)
-            m_log->SetPageFlags(m_page, SDA_FROM_PROGRAM, on);
+            m_log->SetPageFlags(m_page, m_tag, on);
     }
     ITrafficLog* m_log;
     int m_page;
+    uint32_t m_tag;
 };
 
 // Every analyzer page of the given ports carries the tag while a command runs.

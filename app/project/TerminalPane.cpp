@@ -1,5 +1,7 @@
 #include "app/project/TerminalPane.h"
 
+#include "app/project/ProgramTag.h"
+
 #include "core/VQXException.h"
 #include "core/analyzer/TrafficLog.h"
 #include "core/detect/ReadAvailable.h"
@@ -47,32 +49,6 @@ bool IsCommErrorCode(int32_t code)
     return code == CVQXException::NoEcho || code == CVQXException::InvalidEcho || code == CVQXException::Parity ||
            code == CVQXException::Framing || code == CVQXException::Break;
 }
-
-// The port's analyzer page carries a source tag while the scope lasts. The pane's port is read
-// again at the end: an error query's box in between may have let the project's ports go, and a
-// port that is no longer the pane's is not touched.
-class TagScope {
-public:
-    TagScope(CCommPort* const& panePort, uint32_t tag) : m_panePort(panePort), m_port(panePort), m_tag(tag) { Set(true); }
-    ~TagScope()
-    {
-        if (m_panePort == m_port)
-            Set(false);
-    }
-    TagScope(const TagScope&) = delete;
-    TagScope& operator=(const TagScope&) = delete;
-
-private:
-    void Set(bool on)
-    {
-        if (m_port)
-            if (ITrafficLog* log = m_port->Context().TrafficLog())
-                log->SetPageFlags(m_port->id, m_tag, on);
-    }
-    CCommPort* const& m_panePort;
-    CCommPort* m_port;
-    uint32_t m_tag;
-};
 
 // No poll step of a tool sends while a terminal command is in flight.
 class PollingPause {
@@ -200,7 +176,7 @@ bool CTerminalPane::ExecuteLine(const std::string& line, bool noReply)
         log->EnableLogging(false);
     bool result;
     {
-        TagScope tag(port, SDA_FROM_PROGRAM);
+        ProgramTag tag(port);
         result = SendLine(line, true, noReply);
     }
     if (log)
@@ -264,7 +240,7 @@ bool CTerminalPane::SendCommands(std::string_view text, bool noReply)
     ITerminalHost& host = m_host ? *m_host : m_noHost;
     if (!port)
         return false;
-    TagScope tag(port, SDA_FROM_TERMINAL);
+    ProgramTag tag(port, SDA_FROM_TERMINAL);
     bool result = true;
     const std::string_view trimmed = TrimBlanks(text);
     if (trimmed.empty()) {
@@ -282,7 +258,7 @@ bool CTerminalPane::SendCommands(std::string_view text, bool noReply)
     for (size_t i = 0; i < commands.size(); ++i) {
         // The rest of the line was typed for a port that went meanwhile (an error query's box let
         // another project in): it is not sent to whatever port the pane shows now.
-        if (port != typedFor)
+        if (!port || port != typedFor)
             break;
         const std::string& command = commands[i];
         const bool restEmpty = i + 1 == commands.size();
@@ -367,6 +343,10 @@ void CTerminalPane::SendCommErrorRequest(uint32_t code)
         host.OnCommError(code | commerror::kMotorOperationFailed, commerror::Target::Motor(motor));
     else
         host.OnCommError(code | commerror::kPortOperationFailed, commerror::Target::Port(port));
+    // The question's box may have let the port go (another project): the pane lets go of it until
+    // it is pointed at the project's ports again.
+    if (port && !host.HoldsPort(port))
+        port = nullptr;
     // Detection may have replaced the port's motors: the target is looked up again by index.
     if (!port || targetIndex >= port->MotorCount())
         targetIndex = -1;

@@ -32,6 +32,9 @@ public:
     virtual void AddInfoException(const CVQXException& e) { (void)e; }
     // The communication-error request to the main frame.
     virtual uint32_t OnCommError(uint32_t /*request*/, commerror::Target /*target*/) { return commerror::kGaveUp; }
+    // Whether the port is still one of the project's (compared only, never read): a pane asks it
+    // after a question before it reads its port again.
+    virtual bool HoldsPort(const CCommPort* port) { return port != nullptr; }
     // The program-wide polling-allowed flag (off while a terminal exchange is in flight).
     virtual void SetPollingAllowed(bool allowed) { (void)allowed; }
 };

@@ -3,6 +3,7 @@
 #include "app/project/CommandSurroundings.h"
 #include "app/project/ProgramTag.h"
 #include "app/project/Project.h"
+#include "app/shell/HeldMotor.h"
 #include "core/VQXException.h"
 #include "core/motor/Motor.h"
 #include "core/ui/InfoView.h"
@@ -11,9 +12,11 @@
 
 #include <memory>
 
-ValidateResult ValidateMotor(CProject& project, CMotor& motor, ICommandSurroundings& around)
+ValidateResult ValidateMotor(shell::ISession& session, CMotor& motor, ICommandSurroundings& around)
 {
+    CProject& project = session.Project();
     ui::COperationContext& context = project.Context();
+    const shell::CHeldMotor held(session, motor);
     ui::CInfoView& info = context.Info();
     ui::IProgress& progress = context.Progress();
     const std::string quoted = "\"" + motor.Name + "\"";
@@ -51,17 +54,23 @@ ValidateResult ValidateMotor(CProject& project, CMotor& motor, ICommandSurroundi
             }
             progress.Close();
             info.ShowSummary(true, true, context.Questions());
-            if (!differs || project.isDefault)
-                motor = *read;
-            else
-                around.ResolveMotor(motor, *read);
             result = differs ? ValidateResult::Differs : ValidateResult::Matches;
+            CMotor* still = held.Get();
+            if (!still)
+                return result;
+            if (!differs || project.isDefault)
+                *still = *read;
+            else
+                around.ResolveMotor(*still, *read);
         } else {
             progress.Close();
             info.AddError("The motor " + quoted + " does not have a Data EEPROM.");
             info.ShowSummary(true, true, context.Questions());
-            motor.eepromPresent = false;
             result = ValidateResult::NoEEPROM;
+            CMotor* still = held.Get();
+            if (!still)
+                return result;
+            still->eepromPresent = false;
         }
     } catch (const CVQXException& e) {
         progress.Close();
@@ -74,6 +83,7 @@ ValidateResult ValidateMotor(CProject& project, CMotor& motor, ICommandSurroundi
             return result;
         }
     }
-    motor.linked = nullptr;
+    if (CMotor* still = held.Get())
+        still->linked = nullptr;
     return result;
 }

@@ -4,10 +4,14 @@
 // a different one goes to the user.
 
 class CMotor;
-class CProject;
 class ICommandSurroundings;
+namespace shell {
+class ISession;
+}
 
 enum class ValidateResult { Matches, Differs, NoEEPROM, Failed };
 
-// Works on a copy that borrows the motor's connection (an Ethernet motor stays connected).
-ValidateResult ValidateMotor(CProject& project, CMotor& motor, ICommandSurroundings& around);
+// Works on a copy that borrows the motor's connection (an Ethernet motor stays connected). The
+// motor is one of the session's project; after each box it is found again, and what was read is
+// dropped when it went meanwhile.
+ValidateResult ValidateMotor(shell::ISession& session, CMotor& motor, ICommandSurroundings& around);

@@ -121,8 +121,9 @@ bool CMotorMonitorPageForm::SaveTemplateAs()
     const std::string proposed = motor->UserTemplateFile.empty()
                                      ? "Template" + std::to_string(NextTemplateNumber())
                                      : motor->UserTemplateFile;
+    // The chooser lets the motor go (the view's notice clears it): nothing is written then.
     const auto path = m_host.AskSavePath(proposed);
-    if (!path)
+    if (!path || m_target.motor != motor)
         return false;
     const std::string old = motor->UserTemplateFile;
     motor->UserTemplateFile = *path;

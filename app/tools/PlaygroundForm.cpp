@@ -471,12 +471,14 @@ void CPlaygroundForm::OnConnect()
 {
     if (!m_motor)
         return;
-    // Its questions wait for the user; the window, and this form with it, may go meanwhile.
+    // Its questions wait for the user; the window, and this form with it, may go meanwhile, and
+    // the motor (the notice of its going clears m_motor).
     const std::weak_ptr<bool> alive = m_alive;
+    CMotor* const motor = m_motor;
     try {
         m_io.OpenPort(*m_motor);
         const int r = DownloadPollingProgram();
-        if (alive.expired() || r < 0)
+        if (alive.expired() || r < 0 || m_motor != motor)
             return;
         m_usePollingProgram = r == 1;
         if (m_usePollingProgram) {
@@ -503,9 +505,10 @@ int CPlaygroundForm::DownloadPollingProgram()
                   "Tessaraxon's program will be saved and restored when exiting Tessaraxon Playground.",
                   m_motor->Name.c_str());
     const std::weak_ptr<bool> alive = m_alive;
+    CMotor* const motor = m_motor;
     if (ui::OptionMessageBox(m_context.Questions(), text, ui::MB_OKCANCEL | ui::kRememberAnswer, pg::kTitle,
                              ui::kCheckToDisable, "PollingProgram") != ui::IDOK ||
-        alive.expired())
+        alive.expired() || m_motor != motor)
         return -1;
     // A full table or a backup left by an earlier session: connect without the polling program
     // rather than lose a program.
@@ -526,7 +529,7 @@ int CPlaygroundForm::DownloadPollingProgram()
                 throw;
             if (ui::OptionMessageBox(m_context.Questions(), x.GetMessage() + "\n\nDo you want to clear EEPROM and continue?",
                                      ui::MB_YESNO | ui::MB_ICONQUESTION, pg::kTitle) != ui::IDYES ||
-                alive.expired())
+                alive.expired() || m_motor != motor)
                 return -1;
             m_programs.ClearProgram(*m_motor);
             m_programs.SaveUserProgram(*m_motor);

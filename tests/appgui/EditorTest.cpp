@@ -234,6 +234,49 @@ TEST_F(EditorGui, TypePropertiesSaveReopenFindReplaceAndUnwritableTarget)
     EXPECT_TRUE(view->document()->isModified());
     EXPECT_EQ(view->GetDocument()->PathName().toStdString(), path);
     EXPECT_EQ(Read(path), saved);
+
+    // A new document's window closes while the Save As dialog of a command waits: nothing is
+    // written, nothing of the window is read after, and only a build tells that it was not saved.
+    struct Closing {
+        int id;
+        bool toldNotSaved;
+    };
+    for (const Closing& c : {Closing{editor::ID_FILE_SAVE_AS, false}, Closing{editor::ID_SCAN_FOR_ERRORS, true},
+                             Closing{editor::ID_COMPILE_TQX, true}, Closing{editor::ID_COMPILE_TRANSMIT_TQX_TO, false}}) {
+        SCOPED_TRACE(c.id);
+        std::string error;
+        fw::CChildFrame* fresh = templates.NewDocument(frame.MdiArea(), 129, &error);
+        ASSERT_NE(fresh, nullptr) << error;
+        frame.MdiArea()->setActiveSubWindow(fresh);
+        QTest::keyClicks(fresh->widget(), "END");
+        const std::string target = dir / ("closed" + std::to_string(c.id) + ".tqs");
+        app.desktop.files.push_back(QString::fromStdString(target));
+        app.desktop.during = [&] { delete fresh; };
+        const size_t boxes = questions.MessageTexts().size();
+        frame.Commands().Execute(c.id);
+        EXPECT_TRUE(app.desktop.files.empty()) << "the Save As dialog was shown";
+        EXPECT_FALSE(std::filesystem::exists(target));
+        EXPECT_EQ(questions.MessageTexts().size(), boxes + (c.toldNotSaved ? 1 : 0));
+        // The build commands empty the information view as they start.
+        const auto& shown = frame.InfoBar()->Lines();
+        const bool told = std::any_of(shown.begin(), shown.end(),
+                                      [](const auto& l) { return l.description == editor::kMustSaveText; });
+        EXPECT_EQ(told, c.toldNotSaved);
+    }
+
+    // Closing the program asks about each changed document; a window that goes under the first
+    // question is not asked about.
+    CVQXView* second = Open(WriteSource("second.tqs", "b=2\nEND\n"));
+    ASSERT_NE(second, nullptr);
+    QTest::keyClicks(second, "X");
+    QPointer<QMdiSubWindow> secondWindow = qobject_cast<QMdiSubWindow*>(second->parentWidget());
+    questions.AnswerMessageBox(ui::IDNO);
+    questions.DuringNextMessageBox([&] { delete secondWindow.data(); });
+    const size_t boxes = questions.MessageTexts().size();
+    EXPECT_TRUE(fw::SaveAllModified(frame.MdiArea()));
+    EXPECT_FALSE(secondWindow);
+    EXPECT_EQ(questions.MessageTexts().size(), boxes + 1);
+    EXPECT_EQ(Read(path), saved);
 }
 
 TEST_F(EditorGui, ThreeErrorsInTheInformationViewOpenTheFileAtTheirPlace)

@@ -16,6 +16,7 @@
 #include "scanner/Scanner.h"
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QMdiArea>
@@ -94,6 +95,21 @@ protected:
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
     CVQXView* ActiveEditor() { return editor::ActiveView(frame->MdiArea()); }
+    // Another project on the same line, as a second start hands one over: the chain's port and
+    // its motors are made anew (the same places, addresses and settings, other objects), open.
+    void AnotherProjectOnTheLine()
+    {
+        CCommPort& old = *Project().Port(0);
+        auto fresh = std::make_unique<CCommPort>();
+        fresh->SetContext(&Project().Context());
+        *fresh = old; // the old port lets go of the line
+        session->MotorsChanging(old);
+        Project().RemovePort(0);
+        Project().InsertPort(0, std::move(fresh));
+        if (!Project().Port(0)->isOpen)
+            Project().Port(0)->OpenPort();
+        session->PortsChanged();
+    }
     bool Enabled(int id)
     {
         frame->Commands().Update(id);
@@ -422,6 +438,136 @@ TEST_F(ProjectCommandsGui, TransmitUploadClearAndFindMotorsCancelledOrFailing)
     EXPECT_EQ(Project().Port(1)->motors.GetAt(0)->Name, "Kept");
     EXPECT_EQ(Project().Port(0)->MotorCount(), 3);
     EXPECT_TRUE(Project().Port(0)->isOpen);
+    EXPECT_TRUE(questions.ScriptErrors().empty());
+    EXPECT_EQ(questions.PendingAnswers(), 0u);
+}
+
+// Each command that asks, chooses or opens a dialog before it works on the tree's motor or port
+// finds it again afterwards: when another project came meanwhile (the same line, other objects)
+// or the source window closed, it stops quietly and touches neither the old objects nor the new.
+TEST_F(ProjectCommandsGui, CommandsStopQuietlyWhenTheirMotorOrWindowWentUnderABox)
+{
+    questions.AnswerMessageBox(ui::IDYES);
+    ASSERT_TRUE(Run(cmd::ID_DETECT_MOTORS));
+    ASSERT_EQ(Project().Port(0)->MotorCount(), 3);
+    Project().isDefault = false; // Validate, Associate and the Different settings question need a named project
+    const std::string source = dir / "under.tqs";
+    WriteFile(source, "a=9\nEND\n");
+    bool replaced = false;
+    const auto replace = [&] {
+        AnotherProjectOnTheLine();
+        Taken(chainBytes);
+        replaced = true;
+    };
+    const auto openSource = [&] {
+        std::string error;
+        ASSERT_NE(templates.OpenDocument(frame->MdiArea(), QString::fromStdString(source), &error), nullptr) << error;
+        ASSERT_NE(ActiveEditor(), nullptr);
+    };
+    struct Under {
+        const char* what;
+        std::function<void()> act; // selects, scripts the user and what happens under the box, runs
+        std::function<void()> before = {}; // makes the project differ from the line
+    };
+    const std::vector<Under> unders{
+        {"Clear EEPROM's question",
+         [&] {
+             ASSERT_TRUE(Tree().Select(0, 2));
+             questions.AnswerMessageBox(ui::IDYES);
+             questions.DuringNextMessageBox(replace);
+             ASSERT_TRUE(Run(kTreeClearEEPROM));
+         }},
+        {"Associate's file chooser",
+         [&] {
+             ASSERT_TRUE(Tree().Select(0, 1));
+             app->desktop.fileLists.push_back({QString::fromStdString(source)});
+             app->desktop.during = replace;
+             ASSERT_TRUE(Run(kTreeAssociate));
+         }},
+        {"Validate's summary",
+         [&] {
+             ASSERT_TRUE(Tree().Select(0, 1));
+             questions.DuringNextMessageBox(replace);
+             ASSERT_TRUE(Run(kTreeValidate));
+         }},
+        {"the download question",
+         [&] {
+             openSource();
+             ASSERT_TRUE(Tree().Select(0, 1));
+             questions.AnswerMessageBox(ui::IDYES);
+             questions.DuringNextMessageBox(replace);
+             ASSERT_TRUE(Run(kTreeDownloadEditor));
+         }},
+        {"the download's Save As (the source window closes)",
+         [&] {
+             openSource();
+             ActiveEditor()->GetDocument()->SetUntitled(QStringLiteral("Untitled"), false);
+             ASSERT_TRUE(Tree().Select(0, 1));
+             questions.AnswerMessageBox(ui::IDYES);
+             app->desktop.files.push_back(QString::fromStdString(dir / "saved.tqs"));
+             app->desktop.during = [&] {
+                 delete ActiveEditor()->parentWidget();
+                 replaced = true;
+             };
+             ASSERT_TRUE(Run(kTreeDownloadEditor));
+         }},
+        {"Detect Motors' question",
+         [&] {
+             questions.AnswerMessageBox(ui::IDYES);
+             questions.DuringNextMessageBox(replace);
+             ASSERT_TRUE(Run(cmd::ID_DETECT_MOTORS));
+         }},
+        {"the port's dialog",
+         [&] {
+             ASSERT_TRUE(Tree().Select(0));
+             WithDialog(kTreeProperties, [&](QDialog* dlg) {
+                 replace();
+                 Ok(dlg);
+             });
+         }},
+        {"Find Motors' summary and Different settings detected",
+         [&] {
+             questions.DuringNextMessageBox(replace);
+             WithDialog(cmd::ID_FIND_MOTORS, [&](QDialog* dlg) {
+                 EXPECT_EQ(dlg->objectName(), QStringLiteral("223"));
+                 if (auto* all = dlg->findChild<QRadioButton*>(QString::number(kMergeReplace)))
+                     all->click();
+                 Ok(dlg);
+             });
+         },
+         [&] {
+             EnterDetectedMotor(*Project().Port(0), 9);
+             session->PortsChanged();
+         }},
+    };
+    for (const Under& u : unders) {
+        SCOPED_TRACE(u.what);
+        replaced = false;
+        h.info.Clear();
+        if (u.before)
+            u.before();
+        const std::vector<std::string> programs{Program(0), Program(1), Program(2)};
+        std::vector<std::string> names;
+        for (int m = 0; m < Project().Port(0)->MotorCount(); ++m)
+            names.push_back(Project().Port(0)->motors.GetAt(m)->Name);
+        Taken(chainBytes);
+        u.act();
+        ASSERT_TRUE(replaced);
+        EXPECT_EQ(Taken(chainBytes), "") << "nothing was sent after the box";
+        for (size_t m = 0; m < 3; ++m)
+            EXPECT_EQ(Program(m), programs[m]) << m;
+        ASSERT_EQ(Project().PortCount(), 1);
+        const CCommPort& now = *Project().Port(0);
+        EXPECT_TRUE(now.isOpen);
+        ASSERT_EQ(now.MotorCount(), static_cast<int>(names.size()));
+        for (int m = 0; m < now.MotorCount(); ++m) {
+            EXPECT_EQ(now.motors.GetAt(m)->Name, names[static_cast<size_t>(m)]);
+            EXPECT_EQ(now.motors.GetAt(m)->associatedFiles.GetCount(), 0);
+        }
+        EXPECT_EQ(h.info.ErrorCount(), 0) << "a stop without a word";
+        fw::CloseAllDocuments(frame->MdiArea());
+    }
+    Project().isDefault = true;
     EXPECT_TRUE(questions.ScriptErrors().empty());
     EXPECT_EQ(questions.PendingAnswers(), 0u);
 }

@@ -33,6 +33,9 @@ public:
     std::vector<QUrl> opened;
     std::vector<std::pair<std::string, std::string>> helpPages;
     bool openSucceeds = true;
+    // What the next file chooser's loop lets happen (another project, a window closed), run once
+    // while it is open.
+    std::function<void()> during;
     // The next print dialogs: each sets the printer's choice and answers whether to print.
     std::deque<std::function<bool(QPrinter&, bool hasSelection)>> prints;
 
@@ -40,6 +43,8 @@ public:
     QStringList ChooseOpenFiles(QWidget*, const shell::FileChoice& choice) override
     {
         asked.push_back(choice);
+        if (during)
+            std::exchange(during, nullptr)();
         if (fileLists.empty()) {
             ADD_FAILURE() << "unexpected file chooser: " << choice.title.toStdString();
             return {};
@@ -86,6 +91,8 @@ private:
     QString Next(std::deque<QString>& answers, const shell::FileChoice& choice)
     {
         asked.push_back(choice);
+        if (during)
+            std::exchange(during, nullptr)();
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected chooser: " << choice.title.toStdString();
             return {};

@@ -188,8 +188,10 @@ bool CVQXView::SaveModified()
     if (!m_doc->IsModified())
         return true;
     const std::string question = "Save changes to " + m_doc->Title().toStdString() + "?";
+    // The box may let this window go: a window that went has nothing left to save.
+    const QPointer<CVQXView> self(this);
     switch (ui::OptionMessageBox(m_env.Context().Questions(), question, ui::MB_YESNOCANCEL | ui::MB_ICONEXCLAMATION)) {
-    case ui::IDYES: return EnsureSaved();
+    case ui::IDYES: return self && EnsureSaved();
     case ui::IDNO: return true;
     default: return false;
     }
@@ -563,15 +565,21 @@ bool CVQXView::OnCommand(int id)
     case editor::ID_COMPILE_TRANSMIT_TQX:
     case editor::ID_COMPILE_TRANSMIT_SCX: Download().CompileAndTransmit(*this); return true;
     case editor::ID_COMPILE_TRANSMIT_TQX_TO:
-    case editor::ID_COMPILE_TRANSMIT_SCX_TO:
+    case editor::ID_COMPILE_TRANSMIT_SCX_TO: {
         info.Show(true);
-        if (!EnsureSaved()) {
+        // The Save As dialog may let this window close: then nothing more is done.
+        const QPointer<CVQXView> self(this);
+        const bool saved = EnsureSaved();
+        if (!self)
+            return true;
+        if (!saved) {
             info.AddError(editor::kMustSaveText);
             info.ShowSummary(false, true, questions);
         } else if (DownloadProgram(nullptr)) {
             info.ShowSummary(false, true, questions);
         }
         return true;
+    }
     case editor::ID_FORMAT_KEYWORDS: HighlightSyntax(); return true;
     case editor::ID_DOC_PROPERTIES: EditProperties(); return true;
     case editor::ID_KEYWORD_INFO: {

@@ -40,6 +40,7 @@
 #include "app/tuning/gui/CalibrationCommands.h"
 #include "app/tuning/gui/TunerCommand.h"
 #include "app/shell/FrameDecisions.h"
+#include "app/shell/HeldMotor.h"
 #include "app/shell/HelpTopics.h"
 #include "app/shell/gui/AppContext.h"
 #include "app/shell/gui/Help.h"
@@ -57,6 +58,7 @@
 #include "scanner/Scanner.h"
 
 #include <QMdiArea>
+#include <QPointer>
 #include <QUrl>
 
 #include <filesystem>
@@ -336,18 +338,22 @@ bool CFrameCommands::OnTreeCommand(int id)
             UploadMotorProgram(*motor, id == kTreeUploadCalibration, *this);
         return true;
     case kTreeClearEEPROM:
-        if (motor && file < 0 &&
-            ui::OptionMessageBox(m_project.Context().Questions(), kClearQuestion, ui::MB_YESNO | ui::MB_ICONEXCLAMATION) ==
-                ui::IDYES)
-            ClearMotorEEPROM(*motor, *this);
+        if (motor && file < 0) {
+            const shell::CHeldMotor held(m_session, *motor);
+            if (ui::OptionMessageBox(m_project.Context().Questions(), kClearQuestion,
+                                     ui::MB_YESNO | ui::MB_ICONEXCLAMATION) == ui::IDYES)
+                if (CMotor* still = held.Get())
+                    ClearMotorEEPROM(*still, *this);
+        }
         return true;
     case kTreeAssociate:
         if (motor && file < 0) {
+            const shell::CHeldMotor held(m_session, *motor);
             const auto files = ChooseFiles("Select VQX File",
                                            "VQX Source Files (*.tqs)|*.tqs|Quintaloc Calibration Files (*.tqc)|*.tqc|All "
                                            "Files (*.*)|*.*||",
                                            true);
-            if (!AssociateFiles(*motor, files).empty()) {
+            if (CMotor* still = held.Get(); still && !AssociateFiles(*still, files).empty()) {
                 m_project.modified = true;
                 RebuildTree(false);
             }
@@ -367,7 +373,7 @@ bool CFrameCommands::OnTreeCommand(int id)
         return true;
     case kTreeValidate:
         if (motor && file < 0)
-            ValidateMotor(m_project, *motor, *this);
+            ValidateMotor(m_session, *motor, *this);
         return true;
     case kTreeMainFile:
         if (motor && ToggleMainFile(*motor, file)) {
@@ -500,15 +506,24 @@ bool CFrameCommands::EditPortProperties(CCommPort& port, QWidget* parent)
     std::vector<const CCommPort*> ports;
     for (int i = 0; i < m_project.PortCount(); ++i)
         ports.push_back(m_project.Port(i));
+    // The dialog's loop may let the port go (another project, a detection): it is found again
+    // by its place after it and left alone when it is no longer there.
+    const int place = m_session.IndexOf(&port);
+    const auto stillThere = [this, &port, place] { return place >= 0 && m_session.IndexOf(&port) == place; };
     const bool accepted = EditPortOfList(parent ? parent : &m_frame, port, ports, SetupDialogServices(),
-                                         [this, &port] { MotorsChanging(port); });
+                                         [this, &port, &stillThere] {
+                                             if (!stillThere())
+                                                 return false;
+                                             MotorsChanging(port);
+                                             return true;
+                                         });
     if (accepted) {
         m_project.modified = true;
         PortsChanged();
     }
     // A port that does not open again (its device is gone) stays closed, as its tab shows, and
     // says why.
-    if (wasOpen) {
+    if (wasOpen && stillThere()) {
         try {
             port.OpenPort();
         } catch (const CVQXException& e) {
@@ -532,14 +547,12 @@ bool CFrameCommands::OnMotorProperties(CMotor& motor)
     // The dialog's loop may let another project or a detection in: the motor is found again
     // after it, and the settings go only into the very motor they were read from.
     // A window's own motor (an address the project has no motor at) goes with its port.
-    const shell::MotorRef ref = m_session.RefOf(motor);
-    CMotor* const shown = &motor;
-    const bool own = m_session.Find(ref) != shown;
-    const CCommPort* port = motor.GetPort();
+    const shell::CHeldMotor held(m_session, motor);
     CMotorSettingsDlg dlg(&m_frame, edited, SetupDialogServices());
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    if (own ? m_session.IndexOf(port) != ref.port : m_session.Find(ref) != shown)
+    CMotor* const shown = held.Get();
+    if (!shown)
         return false;
     *shown = edited;
     m_project.modified = true;
@@ -553,19 +566,30 @@ void CFrameCommands::DownloadEditorDocument(CVQXView& view, CMotor& motor)
     const std::string path = view.PathName().empty() ? view.Title() : view.PathName();
     const std::string text = "Do you want to Compile and Download the file \"" + path + "\" to the motor \"" +
                              motor.Name + "\"?";
+    // The question and the Save As dialog let the source window or the motor go: both are found
+    // again after each.
+    const QPointer<CVQXView> source(&view);
+    const shell::CHeldMotor held(m_session, motor);
     if (ui::OptionMessageBox(context.Questions(), text,
                              ui::MB_YESNO | ui::MB_ICONQUESTION | ui::kRememberAnswer | ui::kNeverRememberNo, "VQX",
-                             ui::kCheckToDisable, "Download") != ui::IDYES)
+                             ui::kCheckToDisable, "Download") != ui::IDYES ||
+        !source || !held.Get())
         return;
     ui::CInfoView& info = context.Info();
     info.Clear();
     info.Show(true);
-    if (!view.EnsureSaved()) {
+    const bool saved = source->EnsureSaved();
+    if (!source)
+        return;
+    if (!saved) {
         info.AddError(editor::kMustSaveText);
         info.ShowSummary(true, true, context.Questions());
         return;
     }
-    if (view.DownloadProgram(&motor))
+    CMotor* const target = held.Get();
+    if (!target)
+        return;
+    if (source->DownloadProgram(target))
         info.ShowSummary(true, true, context.Questions());
     RebuildTree(false);
 }

@@ -188,7 +188,7 @@ bool CProjectSession::RunShortcutMacro(int digit)
     // The events are processed between the commands, so Ctrl+Break reaches the macro; no timer
     // and no close may start anything meanwhile.
     fw::LongOperation busy;
-    return m_macros.Run(*macro, m_bar->Pane(m_bar->CurrentTab()), [] { fw::PumpBusy(); });
+    return m_macros.Run(*macro, m_bar->Pane(m_bar->CurrentTab()), [] { fw::PumpBusy(); return true; });
 }
 
 void CProjectSession::RunMacro(CMacro& macro)
@@ -196,7 +196,7 @@ void CProjectSession::RunMacro(CMacro& macro)
     if (m_bar->CurrentTab() < 0)
         return;
     fw::LongOperation busy;
-    m_macros.Run(macro, m_bar->Pane(m_bar->CurrentTab()), [] { fw::PumpBusy(); });
+    m_macros.Run(macro, m_bar->Pane(m_bar->CurrentTab()), [] { fw::PumpBusy(); return true; });
 }
 
 void CProjectSession::RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then)

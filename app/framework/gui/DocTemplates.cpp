@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPointer>
 
 namespace fw {
 
@@ -124,8 +125,12 @@ void CChildFrame::closeEvent(QCloseEvent* event)
 
 bool SaveAllModified(QMdiArea* area)
 {
+    // Each question lets events in: a window that went meanwhile is not asked about.
+    QList<QPointer<QMdiSubWindow>> windows;
     for (QMdiSubWindow* w : area->subWindowList())
-        if (auto* view = dynamic_cast<IDocumentView*>(w->widget()); view && !view->SaveModified())
+        windows.append(w);
+    for (const QPointer<QMdiSubWindow>& w : windows)
+        if (auto* view = w ? dynamic_cast<IDocumentView*>(w->widget()) : nullptr; view && !view->SaveModified())
             return false;
     return true;
 }

@@ -117,11 +117,13 @@ void CMacrosDlg::OnRun()
     QPointer<CMacrosDlg> self = this;
     {
         // The dialog stays live for Stop; no timer may start an exchange meanwhile. The pump may
-        // let the dialog go (its window closed with the main window): then the run stops.
+        // let the dialog go (its window closed with the main window), the terminal and the
+        // runner with it: then the run stops at once.
         fw::LongOperation busy;
         m_form.RunOrStop(Selected(), target, [self] {
             if (self)
                 fw::PumpBusy();
+            return !self.isNull();
         });
     }
     if (!self)

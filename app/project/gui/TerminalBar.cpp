@@ -420,6 +420,8 @@ uint32_t CTerminalBar::OnCommError(uint32_t request, commerror::Target target)
     return answer;
 }
 
+bool CTerminalBar::HoldsPort(const CCommPort* port) { return m_project && m_project->IndexOf(port) >= 0; }
+
 void CTerminalBar::SetPollingAllowed(bool allowed)
 {
     if (m_project)

@@ -329,7 +329,7 @@ bool RunPortDialog(QWidget* parent, CCommPort& workingCopy, const std::vector<co
 }
 
 bool EditPortOfList(QWidget* parent, CCommPort& port, const std::vector<const CCommPort*>& ports,
-                    const setup::SetupServices& services, const std::function<void()>& accepted)
+                    const setup::SetupServices& services, const std::function<bool()>& accepted)
 {
     CCommPort copy;
     copy.SetContext(&port.Context());
@@ -337,8 +337,8 @@ bool EditPortOfList(QWidget* parent, CCommPort& port, const std::vector<const CC
     copy.id = port.id;
     if (!RunPortDialog(parent, copy, ports, false, services))
         return false;
-    if (accepted)
-        accepted();
+    if (accepted && !accepted())
+        return false;
     const int id = port.id;
     port = copy;
     port.id = id;

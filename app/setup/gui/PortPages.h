@@ -89,6 +89,7 @@ private:
 bool RunPortDialog(QWidget* parent, CCommPort& workingCopy, const std::vector<const CCommPort*>& ports, bool isNew,
                    const setup::SetupServices& services);
 // "Port Properties" of a port of a list: on a copy; on OK `accepted` runs, then the port takes the
-// copy and keeps its index. The port is closed while its copy is edited. True on OK.
+// copy and keeps its index. The port is closed while its copy is edited. True on OK. `accepted`
+// answers false when the port went while the dialog waited: it is not touched then (false).
 bool EditPortOfList(QWidget* parent, CCommPort& port, const std::vector<const CCommPort*>& ports,
-                    const setup::SetupServices& services, const std::function<void()>& accepted = {});
+                    const setup::SetupServices& services, const std::function<bool()>& accepted = {});

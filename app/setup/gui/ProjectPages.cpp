@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -143,9 +144,12 @@ void CPortsPage::OnAdd()
     }
     auto port = std::make_unique<CCommPort>();
     port->SetContext(&m_project.Context());
+    // The port dialog goes with this page (its dialog closed with the main window): Rejected.
+    const QPointer<CPortsPage> self(this);
     if (RunPortDialog(this, *port, PortsOf(m_project), true, m_services))
         m_project.AddPort(std::move(port));
-    Refill();
+    if (self)
+        Refill();
 }
 
 void CPortsPage::OnProperties()
@@ -155,13 +159,16 @@ void CPortsPage::OnProperties()
         StopBox(m_services.app.Questions(), setup::kSelectItem);
         return;
     }
+    const QPointer<CPortsPage> self(this);
     EditPortOfList(this, *port, PortsOf(m_project), m_services);
-    Refill();
+    if (self)
+        Refill();
 }
 
 void CPortsPage::OnDelete()
 {
-    if (setup::DeletePortOfProject(m_project, SelectedRow(m_list), m_services.app.Questions()))
+    const QPointer<CPortsPage> self(this);
+    if (setup::DeletePortOfProject(m_project, SelectedRow(m_list), m_services.app.Questions()) && self)
         Refill();
 }
 

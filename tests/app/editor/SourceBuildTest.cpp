@@ -21,7 +21,7 @@ namespace {
 struct Doc : editor::ISourceDocument {
     std::string path, text, version;
     bool saved = true;
-    std::function<void()> saving; // what the Save As dialog's loop lets happen
+    std::function<void()> saving; // what the Save As dialog's loop lets happen (this may go in it)
     std::string PathName() const override { return saved ? path : std::string(); }
     std::string Title() const override { return "doc.tqs"; }
     std::string LanguageVersion() const override { return version; }
@@ -29,20 +29,10 @@ struct Doc : editor::ISourceDocument {
     std::string PlainText() const override { return text; }
     bool EnsureSaved() override
     {
-        if (saving)
-            saving();
-        return saved;
-    }
-};
-
-// Questions whose boxes let something happen while they are open (a window closing).
-struct LoopingQuestions : ui::CHeadlessQuestions {
-    std::function<void()> during;
-    ui::MessageBoxReply AskMessageBox(const ui::MessageBoxRequest& request) override
-    {
-        if (during)
-            std::exchange(during, nullptr)();
-        return CHeadlessQuestions::AskMessageBox(request);
+        const bool result = saved;
+        if (const std::function<void()> run = saving)
+            run();
+        return result;
     }
 };
 
@@ -122,17 +112,37 @@ TEST(SourceBuild, MessagesVersionsAndTheUndefinedSymbolsQuestion)
     doc.saving = nullptr;
     doc.version.clear();
 
+    // The source's window (document and build) closes under the Save As dialog of Scan and of
+    // Compile: the document is not saved, that is told with the summary, and nothing of the
+    // window is read after.
+    for (const bool compiling : {false, true}) {
+        auto closing = std::make_unique<Doc>(doc);
+        closing->saved = false;
+        auto closingBuild = std::make_unique<editor::CSourceBuild>(scanner, s.context, nullptr);
+        closing->saving = [&] {
+            closing.reset();
+            closingBuild.reset();
+        };
+        const size_t lines = s.info.Lines().size();
+        EXPECT_FALSE(compiling ? closingBuild->BuildActiveView(*closing, &motor, false, true)
+                               : closingBuild->ScanActiveView(*closing, &motor, false, true))
+            << compiling;
+        EXPECT_FALSE(closing);
+        ASSERT_EQ(s.info.Lines().size(), lines + 2) << compiling << s.InfoText();
+        EXPECT_EQ(s.info.Lines()[lines].description, editor::kMustSaveText) << compiling;
+        EXPECT_EQ(s.info.Lines().back().description.rfind("Finished.", 0), 0u) << compiling << ": the summary";
+    }
+
     // The source's window (document and build) closes under the undefined-symbols box: Force
     // Download still writes the file the document had, and nothing of the window is read after.
-    LoopingQuestions looping;
-    s.context.SetQuestions(&looping);
+    ui::CHeadlessQuestions& looping = s.questions;
     auto gone = std::make_unique<Doc>(doc);
     gone->text = "NOSUCH=1\nEND\n";
     auto ownBuild = std::make_unique<editor::CSourceBuild>(scanner, s.context, nullptr);
-    looping.during = [&] {
+    looping.DuringNextMessageBox([&] {
         gone.reset();
         ownBuild.reset();
-    };
+    });
     std::filesystem::remove(compiled);
     looping.AnswerMessageBox(ui::kLeftButton);
     EXPECT_TRUE(ownBuild->BuildActiveView(*gone, nullptr, false, true)) << s.InfoText();
@@ -142,10 +152,10 @@ TEST(SourceBuild, MessagesVersionsAndTheUndefinedSymbolsQuestion)
     gone = std::make_unique<Doc>(doc);
     gone->text = "NOSUCH=1\nEND\n";
     ownBuild = std::make_unique<editor::CSourceBuild>(scanner, s.context, nullptr);
-    looping.during = [&] {
+    looping.DuringNextMessageBox([&] {
         gone.reset();
         ownBuild.reset();
-    };
+    });
     std::filesystem::remove(compiled);
     looping.AnswerMessageBox(ui::kRightButton);
     const size_t boxes = looping.AskedQuestions().size();
@@ -153,5 +163,4 @@ TEST(SourceBuild, MessagesVersionsAndTheUndefinedSymbolsQuestion)
     EXPECT_FALSE(gone);
     EXPECT_FALSE(std::filesystem::exists(compiled));
     EXPECT_EQ(looping.AskedQuestions().size(), boxes + 1) << "the summary after the question";
-    s.context.SetQuestions(nullptr);
 }

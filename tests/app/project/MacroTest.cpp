@@ -51,7 +51,10 @@ TEST(Macro, SplitsRunsAndStopsAsTheUserExpects)
     m.Commands = "MP;A=100\nV=2000;G;" + std::string(300, 'y') + "\nEND";
     RecordingPane pane;
     int pumps = 0;
-    EXPECT_FALSE(m.Run(pane, [&] { ++pumps; }));
+    EXPECT_FALSE(m.Run(pane, [&] {
+        ++pumps;
+        return true;
+    }));
     EXPECT_EQ(pane.lines, (std::vector<C>{{"MP", true}, {"A=100", false}, {"V=2000", true}, {"G", true}}));
     EXPECT_EQ(pumps, 4);
     ASSERT_EQ(pane.errors.size(), 1u);
@@ -83,6 +86,24 @@ TEST(Macro, SplitsRunsAndStopsAsTheUserExpects)
     EXPECT_FALSE(nested);
     EXPECT_EQ(stopping.lines, (std::vector<C>{{"A", false}, {"B", false}, {CMacro::kStoppedLine, false}}));
     EXPECT_FALSE(runner.Running());
+
+    // The window that ran the macro goes in the pump, its runner, pane and macro with it: the run
+    // ends there and writes none of them (the sanitizer sees any touch).
+    auto goingRunner = std::make_unique<CMacroRunner>();
+    auto goingPane = std::make_unique<RecordingPane>();
+    auto goingMacro = std::make_unique<CMacro>();
+    goingMacro->Commands = "A\nB\nC\n";
+    int executed = 0;
+    goingPane->onLine = [&] { ++executed; };
+    result = true;
+    EXPECT_TRUE(goingRunner->Run(*goingMacro, *goingPane, [&] {
+        goingMacro.reset();
+        goingPane.reset();
+        goingRunner.reset();
+        return false;
+    }, &result));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(executed, 1);
 }
 
 TEST(Macro, RecordShortcutsAndProperties)

@@ -17,6 +17,9 @@
 #include "tests/core/ui/TestProfile.h"
 #include "tests/sim/wiring/FakeLineRig.h"
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // The program around the pane: the error request goes to the query, pane texts to the pane.
@@ -186,10 +189,13 @@ TEST_F(MainRoad, MergingDetectedMotorsAsTheUserDecides)
     struct Dialog final : IDetectionSurroundings {
         int answer = kMergeIgnore;
         int asked = 0;
+        std::function<void()> during; // what the dialog's loop lets happen
         int AskDifferentSettings(CCommPort&, CCommPort& detected) override
         {
             ++asked;
             EXPECT_EQ(detected.MotorCount(), 3);
+            if (during)
+                std::exchange(during, nullptr)();
             return answer;
         }
     } dialog;
@@ -236,4 +242,23 @@ TEST_F(MainRoad, MergingDetectedMotorsAsTheUserDecides)
     EXPECT_FALSE(port.GetMotor(1)->IsAvailable);
     EXPECT_GT(info.ErrorCount(), 0);
     EXPECT_EQ(port.MotorCount(), 3);
+
+    // Another project on the same line comes while the dialog waits: the port the detection was
+    // for is gone; what was detected is dropped and nothing of the gone port is touched.
+    for (size_t i = 0; i < 3; ++i)
+        rig->WithMotor(i, [](vqxsim::SimMotor& m) { m.knobs.mute = false; });
+    project.isDefault = false;
+    EnterDetectedMotor(port, 9);
+    dialog.answer = kMergeReplace;
+    dialog.during = [&] {
+        auto other = MakeDetectPort(context, port.PortName, "Other", 0, COMM_RS232, 9600);
+        project.RemovePort(0);
+        ASSERT_TRUE(project.AddPort(std::move(other)));
+    };
+    const int asked = dialog.asked;
+    EXPECT_EQ(DetectAllMotors(project, port, kDetectToInfo, dialog), static_cast<uint32_t>(DETECT_CANCELLED));
+    EXPECT_EQ(dialog.asked, asked + 1);
+    ASSERT_EQ(project.PortCount(), 1);
+    EXPECT_EQ(project.Port(0)->Name, "Other");
+    EXPECT_EQ(project.Port(0)->MotorCount(), 0);
 }

@@ -8,6 +8,7 @@
 #include "core/motor/Motor.h"
 #include "tests/core/port/FakePort.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -19,14 +20,19 @@ struct RecordingHost final : ITerminalHost {
     std::vector<int32_t> infoCodes;
     int infoShown = 0;
     int pollingOff = 0, pollingOn = 0;
+    const CCommPort* held = nullptr; // the project's port
+    std::function<void()> duringQuestion; // what the question's box lets happen
     void SelectTargetEntry(int portIndex, int entry) override { entries.emplace_back(portIndex, entry); }
     void ShowInfo(bool) override { ++infoShown; }
     void AddInfoException(const CVQXException& e) override { infoCodes.push_back(e.GetCode()); }
     uint32_t OnCommError(uint32_t request, commerror::Target target) override
     {
         requests.emplace_back(request, target);
+        if (duringQuestion)
+            std::exchange(duringQuestion, nullptr)();
         return commerror::kGaveUp;
     }
+    bool HoldsPort(const CCommPort* port) override { return port && port == held; }
     void SetPollingAllowed(bool allowed) override { ++(allowed ? pollingOn : pollingOff); }
 };
 
@@ -44,6 +50,7 @@ protected:
         EnterDetectedMotor(*port, 5);
         Open();
         pane.port = port.get();
+        host.held = port.get();
         pane.Attach(&text, &host);
         context.Options().ShowTyping = true;
     }
@@ -169,6 +176,24 @@ TEST_F(TerminalPaneTest, TypedLinesRepliesTargetsAndSilentReports)
     ClearWire();
     EXPECT_TRUE(pane.SendLine("", false, false));
     EXPECT_EQ(pane.lastCommand, "1RP");
+
+    // The question's box lets another project in and the port goes, before the pane is pointed
+    // at the new ports: the pane lets go of it, the rest of the line is not sent, and nothing of
+    // the gone port (its motors, its analyzer tag) is read.
+    motors.replies.clear();
+    ClearWire();
+    pane.targetIndex = 1;
+    host.duringQuestion = [&] {
+        port.reset();
+        host.held = nullptr;
+    };
+    const size_t asked = host.requests.size();
+    EXPECT_FALSE(pane.SendLine("5RP 3RV", true, false));
+    EXPECT_EQ(host.requests.size(), asked + 1);
+    EXPECT_EQ(pane.port, nullptr);
+    EXPECT_EQ(pane.targetIndex, -1);
+    EXPECT_EQ(Wire().find("RV"), std::string::npos) << Wire();
+    EXPECT_FALSE(pane.SendLine("5RP", true, false)) << "nothing is sent without a port";
 }
 
 TEST_F(TerminalPaneTest, ReadingAfterACommandRawCommandsAndAVanishedPort)

@@ -19,7 +19,10 @@
 #include "tests/core/detect/DetectServices.h"
 #include "tests/sim/wiring/FakeLineRig.h"
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 using namespace tools;
 
@@ -29,10 +32,13 @@ struct Host final : IMonitorHost {
     std::deque<std::optional<std::string>> paths;
     std::vector<std::string> proposed;
     std::function<bool(CWatchItem*)> itemDialog;
+    std::function<void()> choosing; // what the Save As dialog's loop lets happen
     std::optional<std::string> AskOpenPath() override { return Next(); }
     std::optional<std::string> AskSavePath(const std::string& p) override
     {
         proposed.push_back(p);
+        if (choosing)
+            std::exchange(choosing, nullptr)();
         return Next();
     }
     std::optional<std::string> Next()
@@ -537,6 +543,13 @@ TEST_F(MotorViewOnChain, MonitorTemplatesRoundTripAndBindToTheMotor)
     EXPECT_FALSE(other.CanClose());
     EXPECT_EQ(questions.MessageTexts().back(),
               "Do you want to save the changes to \"Monitor Items of " + motor->Name + "\"?");
+    // The view loses its motor while Save As waits: the file is not written, nor named in the motor.
+    const std::string late = folder / "late.mtf";
+    host.paths = {late};
+    host.choosing = [&] { other.ForgetMotor(); };
+    EXPECT_FALSE(other.Monitor().SaveTemplateAs());
+    EXPECT_FALSE(std::filesystem::exists(late));
+    EXPECT_TRUE(motor->UserTemplateFile.empty());
 }
 
 TEST_F(MotorViewOnChain, InfoFieldsAndGetInfo)

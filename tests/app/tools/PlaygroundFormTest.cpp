@@ -241,6 +241,48 @@ TEST_F(PlaygroundFormTest, OlderMotorCycleAndAFullBackupTable)
     EXPECT_EQ(form->Info().rows[2].second, "2");
 }
 
+// The motor goes under a question of the connect (the notice of its port clears it): nothing more
+// is saved, cleared, downloaded or sent, and the form stays offline.
+TEST_F(PlaygroundFormTest, TheMotorGoingUnderAConnectQuestionEndsTheConnect)
+{
+    Make("510", true);
+    form->OnTabChanged(3);
+    struct Case {
+        const char* what;
+        int box; // the question under which the motor goes
+        std::string refuse;
+        int corrupt;
+        std::vector<int> answers;
+    };
+    const std::vector<Case> cases{
+        {"the polling program's question", 1, "", 0, {ui::IDOK}},
+        {"no room for the program's backup", 2, "no room", 0, {ui::IDOK, ui::IDOK}},
+        {"a corrupt program's question", 2, "", 1, {ui::IDOK, ui::IDYES}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->FillPortList({&port});
+        ASSERT_EQ(form->Motor(), motor);
+        programs = CountingPrograms{};
+        programs.refuse = c.refuse;
+        programs.corrupt = c.corrupt;
+        for (int answer : c.answers)
+            questions.AnswerMessageBox(answer);
+        const auto going = [&] { form->PortGoing(&port); };
+        if (c.box == 1)
+            questions.DuringNextMessageBox(going);
+        else
+            questions.DuringNextMessageBox([&] { questions.DuringNextMessageBox(going); });
+        io.Take();
+        form->OnConnect();
+        EXPECT_FALSE(form->Connected());
+        EXPECT_EQ(form->Motor(), nullptr);
+        EXPECT_EQ(programs.clears + programs.downloads, 0);
+        EXPECT_EQ(io.Take(), std::vector<std::string>{});
+        EXPECT_EQ(questions.PendingAnswers(), 0u);
+    }
+}
+
 TEST_F(PlaygroundFormTest, PagesFirstMovesAndTheTerminal)
 {
     Make("510", false);

@@ -2,6 +2,8 @@
 
 #include "core/shared/SharedFunctions.h"
 
+#include <utility>
+
 namespace ui {
 
 // ---- CHeadlessQuestions ----------------------------------------------------------------------
@@ -14,6 +16,8 @@ void CHeadlessQuestions::Record(Asked a)
 
 MessageBoxReply CHeadlessQuestions::AskMessageBox(const MessageBoxRequest& request)
 {
+    if (m_during)
+        std::exchange(m_during, nullptr)();
     Asked a(Asked::MessageBox);
     a.message = request;
     Record(std::move(a));

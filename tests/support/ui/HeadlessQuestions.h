@@ -4,6 +4,7 @@
 #include "core/ui/Questions.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     // the next scripted text is tried. nullopt presses Cancel.
     void AnswerMotorIP(std::optional<std::string> text) { m_ipAnswers.push_back(std::move(text)); }
     void AnswerDownloadDone(int answer, bool checked = false) { m_downloadAnswers.push_back({answer, checked}); }
+    // What the next message box's loop lets happen (another project, a window closed), run once
+    // while the box is open, before its answer.
+    void DuringNextMessageBox(std::function<void()> during) { m_during = std::move(during); }
 
     // ---- what happened ----
     const std::vector<Asked>& AskedQuestions() const { return m_asked; }
@@ -67,6 +71,7 @@ private:
     std::vector<std::string> m_scriptErrors;
     std::vector<std::string> m_helpTopics;
     bool m_recording = true;
+    std::function<void()> m_during;
 };
 
 } // namespace ui
