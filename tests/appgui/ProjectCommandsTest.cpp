@@ -490,13 +490,16 @@ TEST_F(ProjectCommandsGui, CommandsStopQuietlyWhenTheirMotorOrWindowWentUnderABo
              questions.DuringNextMessageBox(replace);
              ASSERT_TRUE(Run(kTreeValidate));
          }},
-        {"the download question",
+        {"the download question (a changed source is not saved for it)",
          [&] {
              openSource();
+             QTest::keyClicks(ActiveEditor(), "X");
              ASSERT_TRUE(Tree().Select(0, 1));
              questions.AnswerMessageBox(ui::IDYES);
              questions.DuringNextMessageBox(replace);
              ASSERT_TRUE(Run(kTreeDownloadEditor));
+             ASSERT_NE(ActiveEditor(), nullptr);
+             EXPECT_TRUE(ActiveEditor()->GetDocument()->IsModified());
          }},
         {"the download's Save As (the source window closes)",
          [&] {

@@ -543,13 +543,20 @@ TEST_F(MotorViewOnChain, MonitorTemplatesRoundTripAndBindToTheMotor)
     EXPECT_FALSE(other.CanClose());
     EXPECT_EQ(questions.MessageTexts().back(),
               "Do you want to save the changes to \"Monitor Items of " + motor->Name + "\"?");
-    // The view loses its motor while Save As waits: the file is not written, nor named in the motor.
+    // The view's motor goes while Save As waits (the notice clears it in the view): the file is
+    // not written, and nothing is named in the gone motor.
     const std::string late = folder / "late.mtf";
     host.paths = {late};
-    host.choosing = [&] { other.ForgetMotor(); };
+    host.choosing = [&] {
+        other.ForgetMotor();
+        opening.ForgetMotor();
+        ASSERT_EQ(port->motors.GetAt(0), motor);
+        port->motors.RemoveAt(0);
+        port->RebuildAddressTable();
+    };
     EXPECT_FALSE(other.Monitor().SaveTemplateAs());
     EXPECT_FALSE(std::filesystem::exists(late));
-    EXPECT_TRUE(motor->UserTemplateFile.empty());
+    EXPECT_EQ(port->GetMotor(1), nullptr);
 }
 
 TEST_F(MotorViewOnChain, InfoFieldsAndGetInfo)
