@@ -471,14 +471,12 @@ void CPlaygroundForm::OnConnect()
 {
     if (!m_motor)
         return;
-    // Its questions wait for the user; the window, and this form with it, may go meanwhile, and
-    // the motor (the notice of its going clears m_motor).
+    // Its questions wait for the user; the window, and this form with it, may go meanwhile.
     const std::weak_ptr<bool> alive = m_alive;
-    CMotor* const motor = m_motor;
     try {
         m_io.OpenPort(*m_motor);
         const int r = DownloadPollingProgram();
-        if (alive.expired() || r < 0 || m_motor != motor)
+        if (alive.expired() || r < 0)
             return;
         m_usePollingProgram = r == 1;
         if (m_usePollingProgram) {
@@ -504,6 +502,7 @@ int CPlaygroundForm::DownloadPollingProgram()
                   "A polling program will be downloaded to the motor \"%s\" by Tessaraxon Playground. The "
                   "Tessaraxon's program will be saved and restored when exiting Tessaraxon Playground.",
                   m_motor->Name.c_str());
+    // The questions let the motor go (its notice clears m_motor): nothing more is done with it.
     const std::weak_ptr<bool> alive = m_alive;
     CMotor* const motor = m_motor;
     if (ui::OptionMessageBox(m_context.Questions(), text, ui::MB_OKCANCEL | ui::kRememberAnswer, pg::kTitle,
