@@ -21,7 +21,7 @@ SetupValues LoadSetup(platform::Profile& p)
     return v;
 }
 
-std::optional<std::string> ReadSetupFields(const SetupTexts& typed, SetupValues& values, bool keepRefused)
+std::optional<std::string> ReadSetupFields(const SetupTexts& typed, SetupValues& values)
 {
     SetupValues r = values;
     std::optional<std::string> first;
@@ -33,7 +33,7 @@ std::optional<std::string> ReadSetupFields(const SetupTexts& typed, SetupValues&
     read(kARule, typed.a, r.a);
     for (size_t k = 0; k < r.map.size(); ++k)
         read(kColumnRules[k], typed.map[k], r.map[k]);
-    if (!first || keepRefused)
+    if (!first)
         values = r;
     return first;
 }

@@ -41,9 +41,8 @@ struct SetupTexts {
     std::array<std::string, 6> map;
 };
 // Reads the typed fields into `values`: at the first refusal nothing is taken and its message is
-// answered. With keepRefused (closing, which saves what it can) a refused field keeps the number
-// `values` holds and the others are taken; the first refusal is still answered.
-std::optional<std::string> ReadSetupFields(const SetupTexts& typed, SetupValues& values, bool keepRefused = false);
+// answered.
+std::optional<std::string> ReadSetupFields(const SetupTexts& typed, SetupValues& values);
 // False when the profile could not be written.
 bool SaveSetup(platform::Profile& profile, const SetupValues& values);
 

@@ -11,6 +11,11 @@ bool MotorPortOpen(const CMotor* motor)
     return motor && motor->GetPort() && motor->GetPort()->isOpen != 0;
 }
 
+bool MotorLineLost(const CMotor* motor)
+{
+    return motor && motor->GetPort() && motor->GetPort()->isOpen == 0 && motor->GetPort()->LineLossCode() != 0;
+}
+
 std::string OpenMotorPort(CMotor* motor)
 {
     if (!motor || !motor->GetPort())

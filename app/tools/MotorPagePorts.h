@@ -12,6 +12,9 @@ namespace tools {
 std::string OpenMotorPort(CMotor* motor);
 // Whether the motor's port is open.
 bool MotorPortOpen(const CMotor* motor);
+// Whether the motor's port is closed because its line failed (not by the user): a query meets
+// that failure, which the page's error rules then handle.
+bool MotorLineLost(const CMotor* motor);
 
 // A page's Poll button: the page polls when its motor's port is open or could be opened now;
 // returns the error text otherwise.

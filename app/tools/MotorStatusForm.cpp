@@ -358,7 +358,8 @@ bool CMotorStatusForm::PollStep()
         m_next = 0;
         return false;
     }
-    if (!MotorPortOpen(m_target.motor)) {
+    // A port the user closed shows offline until it is open again; a lost line is a failed query.
+    if (!MotorPortOpen(m_target.motor) && !MotorLineLost(m_target.motor)) {
         SetLinkState(0);
         return false;
     }

@@ -96,12 +96,6 @@ void CPlaygroundForm::FillPortList(const std::vector<CCommPort*>& ports, const C
             device = int(m_portEntries.size());
         m_portEntries.push_back({std::move(text), index, std::move(portName)});
     };
-    auto projectPortOf = [&](const std::string& name) {
-        for (size_t i = 0; i < ports.size(); ++i)
-            if (ports[i] && ports[i]->IsSerial() && SameNoCase(ports[i]->PortName, name))
-                return int(i);
-        return -1;
-    };
     auto listed = [&](const std::string& name) {
         for (const Entry& e : m_portEntries)
             if (SameNoCase(e.portName, name))
@@ -119,14 +113,27 @@ void CPlaygroundForm::FillPortList(const std::vector<CCommPort*>& ports, const C
                 return name;
         return shortName;
     };
+    // Each project port has an entry of its own, tied to it by its index: a port moved onto the
+    // line of another is not hidden behind that one's entry (its own would be lost, and Configure
+    // Port on the machine's entry of its old name would make a second port of that name).
+    std::vector<bool> tied(ports.size(), false);
+    auto addPortsOn = [&](const std::string& name) {
+        bool any = false;
+        for (size_t i = 0; i < ports.size(); ++i)
+            if (ports[i] && ports[i]->IsSerial() && !tied[i] && SameNoCase(ports[i]->PortName, name)) {
+                tied[i] = any = true;
+                add(shown(name), int(i), name);
+            }
+        return any;
+    };
     if (platform::ISerialPortProbe* probe = Services() ? Services()->SerialProbe() : nullptr)
         for (const setup::SerialPortEntry& machine : setup::SerialPortEntries(*probe))
-            if (machine.present && !listed(machine.portName))
-                add(shown(machine.portName), projectPortOf(machine.portName), machine.portName);
+            if (machine.present && !listed(machine.portName) && !addPortsOn(machine.portName))
+                add(shown(machine.portName), -1, machine.portName);
     // The project's serial ports on lines the machine does not show now keep their motors reachable.
     for (size_t i = 0; i < ports.size(); ++i)
-        if (ports[i] && ports[i]->IsSerial() && !listed(ports[i]->PortName))
-            add(shown(ports[i]->PortName), int(i), ports[i]->PortName);
+        if (ports[i] && ports[i]->IsSerial() && !tied[i])
+            addPortsOn(ports[i]->PortName);
     for (size_t i = 0; i < ports.size(); ++i)
         if (ports[i] && !ports[i]->IsSerial())
             add(ports[i]->Name, int(i), {});

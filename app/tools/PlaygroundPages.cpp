@@ -46,6 +46,8 @@ fw::FieldRule pgfields::SpeedRule(fw::FieldRule rule, const CMotor* motor)
     return rule;
 }
 
+void pgfields::RefuseComma(CPlaygroundForm& form, const fw::FieldRule& rule) { Message(form, fw::CommaMessage(rule)); }
+
 fw::FieldRule pgfields::AccelerationRule(fw::FieldRule rule, const CMotor* motor)
 {
     rule.max = MaxRps2(motor ? motor->EnRes : 0, motor ? motor->SamplePeriod : 0);

@@ -33,6 +33,8 @@ inline constexpr fw::FieldRule kMaximumTorque{"Maximum Torque", true, 10, 1023};
 // velocity or acceleration register holds.
 fw::FieldRule SpeedRule(fw::FieldRule rule, const CMotor* motor);
 fw::FieldRule AccelerationRule(fw::FieldRule rule, const CMotor* motor);
+// The box for a comma typed into the decimal field of `rule`: a point is expected.
+void RefuseComma(CPlaygroundForm& form, const fw::FieldRule& rule);
 } // namespace pgfields
 
 // Scroll notifications of a slider, as the window reports them.

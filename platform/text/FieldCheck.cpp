@@ -100,8 +100,17 @@ std::string AcceptsMessage(const FieldRule& r)
     return text;
 }
 
+std::string CommaMessage(const FieldRule& r)
+{
+    return std::string("Invalid \"") + r.name + "\" value.\nPlease type a decimal point (.), not a comma.";
+}
+
+bool HoldsComma(std::string_view text) { return text.find(',') != std::string_view::npos; }
+
 FieldValue CheckField(const FieldRule& r, std::string_view text)
 {
+    if (!r.whole && HoldsComma(text))
+        return {std::nullopt, CommaMessage(r)};
     std::optional<double> v;
     if (r.whole) {
         if (const auto w = ReadWhole(text))

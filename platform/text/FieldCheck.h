@@ -40,6 +40,11 @@ struct FieldRule {
 // "Invalid "<name>" value.\nPlease enter a whole number from <min> to <max> <unit>.", without the
 // range for a rule that has none.
 std::string AcceptsMessage(const FieldRule& rule);
+// A decimal rule's refusal of a comma: "Invalid "<name>" value.\nPlease type a decimal point (.),
+// not a comma." A comma is never read as a decimal separator, whatever the locale.
+std::string CommaMessage(const FieldRule& rule);
+// Whether a decimal rule's text holds a comma (then CheckField answers CommaMessage).
+bool HoldsComma(std::string_view text);
 // The number when the text is one within the rule's range, else the refusal's message.
 struct FieldValue {
     std::optional<double> number;

@@ -287,16 +287,25 @@ SetupValues CSynmoveDlg::Settings(std::string* refused) const
     typed.a = m_a->text().toStdString();
     for (int k = 0; k < 6; ++k)
         typed.map[size_t(k)] = m_map[size_t(k)]->text().toStdString();
-    const auto message = ReadSetupFields(typed, v, true);
+    const auto message = ReadSetupFields(typed, v);
     if (refused)
         *refused = message.value_or(std::string());
     return v;
 }
 
-void CSynmoveDlg::SaveSettings()
+bool CSynmoveDlg::SaveSettings()
 {
-    if (!SaveSetup(m_profile, Settings()))
+    // A refused field is named and the window stays for it: the saved value would otherwise stay
+    // in its place without a word. Escape leaves without saving.
+    std::string refused;
+    const SetupValues values = Settings(&refused);
+    if (!refused.empty()) {
+        showError("Error", QString::fromStdString(refused));
+        return false;
+    }
+    if (!SaveSetup(m_profile, values))
         showError("Error!", "The settings could not be saved.");
+    return true;
 }
 
 void CSynmoveDlg::OnBrowse()
@@ -441,7 +450,8 @@ bool CSynmoveDlg::Guard()
 
 void CSynmoveDlg::CloseWithSettings()
 {
-    SaveSettings();
+    if (!SaveSettings())
+        return;
     vqxclient::SuiteBroadcast::Post("VQXResumeMsg");
     done(QDialog::Accepted);
 }

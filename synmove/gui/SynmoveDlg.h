@@ -81,7 +81,8 @@ private:
     void BuildControls();
     void Display();
     void LoadSettings();
-    void SaveSettings();
+    // False when a typed field is refused (it is named; nothing is saved).
+    bool SaveSettings();
     bool Guard();
     void Animate(std::vector<int> heights, int intervalMs);
     void CloseWithSettings();

@@ -2,6 +2,7 @@
 // file choice and the editor, the close paths with their broadcasts, and a run through the
 // engine library against simulated motors with the close guard and Stop.
 #include "synmove/gui/SynmoveDlg.h"
+#include "synmove/DialogRules.h"
 
 #include "platform/registry/Profile.h"
 #include "platform/paths/Paths.h"
@@ -247,16 +248,34 @@ TEST_F(SynmoveDialog, SettingsAreSavedByCloseAndKeptByEscape)
     Find<QRadioButton>(dlg.get(), "fromCurrent")->setChecked(true);
     EXPECT_FALSE(Find<QLineEdit>(dlg.get(), "v")->isEnabled());
     Find<QComboBox>(dlg.get(), "port")->setCurrentIndex(2);
-    Find<QLineEdit>(dlg.get(), "v")->setText("-5"); // refused: the saved V stays
-    Find<QLineEdit>(dlg.get(), "a")->setText("250");
     Type(Find<QAbstractSpinBox>(dlg.get(), "column1"), "2");
     Type(Find<QAbstractSpinBox>(dlg.get(), "column2"), "1");
+    const auto key = "Software\\Korvessan\\Synmove\\Setup";
+    // A refused V or A is named and the window stays for it; nothing is saved, nothing said.
+    struct Refused {
+        const char* v;
+        const char* a;
+        std::string message;
+    };
+    for (const Refused& r : {Refused{"-5", "250", "Error: " + fw::AcceptsMessage(kVRule)},
+                             Refused{"100000", "2,5", "Error: " + fw::AcceptsMessage(kARule)}}) {
+        Find<QLineEdit>(dlg.get(), "v")->setText(r.v);
+        Find<QLineEdit>(dlg.get(), "a")->setText(r.a);
+        messages.clear();
+        heard.Take();
+        QTest::mouseClick(Find<QPushButton>(dlg.get(), "close"), Qt::LeftButton);
+        EXPECT_EQ(messages, std::vector<std::string>{r.message});
+        EXPECT_TRUE(dlg->isVisible()) << r.message;
+        EXPECT_EQ(registry.GetDword(platform::RegHive::CurrentUser, key, "PortIndex"), std::nullopt) << r.message;
+        QTest::qWait(200);
+        EXPECT_EQ(heard.Take(), "") << "no resume message";
+    }
+    Find<QLineEdit>(dlg.get(), "a")->setText("250");
     heard.Take();
     QTest::mouseClick(Find<QPushButton>(dlg.get(), "close"), Qt::LeftButton);
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.Take().empty(); }, 5000)) << "VQXResumeMsg";
-    const auto key = "Software\\Korvessan\\Synmove\\Setup";
     EXPECT_EQ(registry.GetDword(platform::RegHive::CurrentUser, key, "PIOrigin"), 0u);
     EXPECT_EQ(registry.GetDword(platform::RegHive::CurrentUser, key, "PortIndex"), 2u);
     EXPECT_EQ(registry.GetDword(platform::RegHive::CurrentUser, key, "V"), 100000u);

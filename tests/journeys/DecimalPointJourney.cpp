@@ -7,12 +7,15 @@
 
 #include "app/frame/gui/ProjectSession.h"
 #include "app/project/Project.h"
+#include "app/setup/MotorSettings.h"
 #include "app/tools/PlaygroundMath.h"
 #include "app/tools/PlaygroundPages.h"
 #include "app/tools/gui/PlaygroundDlg.h"
 #include "core/motor/Motor.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QTabWidget>
 
 #include <cmath>
 
@@ -52,10 +55,15 @@ TEST_F(DecimalPointJourney, ScalingFactorAndPlaygroundSpeedKeepTheirDecimals)
     ASSERT_TRUE(Start(known));
     EXPECT_TRUE(TypeAndWait("1RP", "0"));
 
-    // A factor with more decimals than the dialog shows, typed with scaling on.
-    Properties([](QWidget* dlg) {
+    // A factor with more decimals than the dialog shows, typed with scaling on; typed with a
+    // comma first, which is refused at once, named, and joins no digits.
+    Properties([this](QWidget* dlg) {
         dlg->findChild<QCheckBox*>(QStringLiteral("1220"))->setChecked(true);
         auto* factor = dlg->findChild<QLineEdit*>(QStringLiteral("1000"));
+        factor->selectAll();
+        EXPECT_EQ(BoxOf([&] { QTest::keyClicks(factor, QStringLiteral("2,54321")); }).toStdString(),
+                  fw::CommaMessage(setup::kScaleFactorRule));
+        EXPECT_EQ(factor->text(), QStringLiteral("2"));
         factor->selectAll();
         QTest::keyClicks(factor, QStringLiteral("2.54321"));
         for (auto [id, text] : {std::pair{"1001", "mm"}, std::pair{"1002", "Sec."}}) {
@@ -119,5 +127,20 @@ TEST_F(DecimalPointJourney, ScalingFactorAndPlaygroundSpeedKeepTheirDecimals)
     EXPECT_NE(box.toStdString().find(" to " + platform::FormatDouble(std::floor(MaxRpm(m.EnRes, m.SamplePeriod) * 100) / 100, 2, true) + " RPM."),
               std::string::npos)
         << box.toStdString();
+    // The Velocity page's Maximum Speed typed with a comma: refused at once and named, the slider's
+    // scale never shows a number the user did not type; with a point it is taken.
+    In<QTabWidget>(pg, pg::kTab)->setCurrentIndex(1);
+    QWidget* speedPage = In<QWidget>(pg, 261);
+    auto* maximum = In<QLineEdit>(speedPage, CVelocityPage::kMaximum);
+    maximum->selectAll();
+    QTest::keyClicks(maximum, QStringLiteral("20"));
+    EXPECT_EQ(In<QLabel>(speedPage, CVelocityPage::kTopLabel)->text(), QStringLiteral("20.00"));
+    maximum->selectAll();
+    EXPECT_EQ(BoxOf([&] { QTest::keyClicks(maximum, QStringLiteral("12,5")); }).toStdString(),
+              fw::CommaMessage(pgfields::kMaximumSpeed));
+    EXPECT_EQ(maximum->text(), QStringLiteral("12"));
+    QTest::keyClicks(maximum, QStringLiteral(".5"));
+    EXPECT_EQ(pg->Form().Velocity().maximumText, "12.5");
+    EXPECT_EQ(In<QLabel>(speedPage, CVelocityPage::kTopLabel)->text(), QStringLiteral("12.50"));
     pg->close();
 }

@@ -492,6 +492,21 @@ protected:
             }
         ADD_FAILURE() << "no button " << text.toStdString() << " in " << dialog->windowTitle().toStdString();
     }
+    // The text of the box the next act opens, answered with OK; empty when none came.
+    QString BoxOf(const std::function<void()>& act)
+    {
+        QString text;
+        bool answered = false;
+        Answer([&](QWidget* w) {
+            auto* label = w->findChild<QLabel*>(QStringLiteral("1069")); // the box's text
+            text = label ? label->text() : QString();
+            answered = true;
+            Press(w, QStringLiteral("OK"));
+        });
+        act();
+        EXPECT_TRUE(WaitFor([&] { return answered; }, 20000)) << "no box came";
+        return text;
+    }
     // A control of a window by its control id (a failure when it has none).
     template <class W>
     static W* In(QWidget* parent, int id)

@@ -553,3 +553,69 @@ TEST_F(MotorViewJourney, PollingGoesOnUnderABoxAMenuAndTheItemDialog)
     }
     AutoAnswer("Do you want to save the changes to", "&No");
 }
+
+// The motors' line ends while a monitor window and motor views poll, each view on another page
+// (two on Status: whichever window meets the failure first, the others meet the line closed):
+// every one stops, its lamp shows not polling and its Poll is offered again; when the line comes
+// back and the monitor polls anew, the views stay stopped and ask the motors nothing.
+TEST_F(MotorViewJourney, ViewsStopPollingALostLineAndStayStoppedWhenItComesBack)
+{
+    JourneyStart start;
+    start.behindLink = true;
+    start.motors = 4;
+    ASSERT_TRUE(Start(start));
+    AutoAnswer("The operation finished successfully.", "OK");
+    AutoAnswer("One or more Errors/Warnings were detected", "OK");
+    ASSERT_TRUE(Command(cmd::ID_FIND_MOTORS));
+    ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 3) != nullptr; }, 60000)) << InfoDump();
+    CMonitorDlg* monitor = MonitorOfMotor1(QStringLiteral("lost-line-item-dialog"));
+    ASSERT_NE(monitor, nullptr);
+    struct Polled {
+        int motor; // in the tree, from 0
+        int tab;
+        CMotorViewDlg* view = nullptr;
+        QWidget* page = nullptr;
+    };
+    std::vector<Polled> polled{{0, kStatusTab}, {1, kStatusTab}, {2, kVariablesTab}, {3, kFlagsTab}};
+    for (size_t i = 0; i < polled.size(); ++i) {
+        Polled& p = polled[i];
+        DoubleClickMotor(0, p.motor);
+        p.view = View(int(i));
+        ASSERT_NE(p.view, nullptr);
+        p.view->Tabs()->setCurrentIndex(p.tab);
+        p.page = p.view->Tabs()->widget(p.tab);
+        QTest::mouseClick(In<QPushButton>(p.page, tools::status::kPoll), Qt::LeftButton);
+    }
+    QTest::mouseClick(monitor->PollButton(), Qt::LeftButton);
+    const auto lamp = [](const Polled& p) { return In<tools::gui::CIconButton>(p.page, tools::status::kIndicator)->State(); };
+    ASSERT_TRUE(WaitFor([&] {
+        return monitor->Form().Indicator() == tools::kLinkWorks &&
+               std::all_of(polled.begin(), polled.end(), [&](const Polled& p) { return lamp(p) == tools::kLinkWorks; });
+    }));
+
+    PullLine();
+    const auto stopped = [&](const Polled& p) {
+        return !p.view->Form().LinkShown().second && lamp(p) == tools::kLinkNotPolling &&
+               In<QPushButton>(p.page, tools::status::kPoll)->isEnabled();
+    };
+    EXPECT_TRUE(WaitFor([&] {
+        return !monitor->Form().Polling() && std::all_of(polled.begin(), polled.end(), stopped);
+    }));
+    for (const Polled& p : polled)
+        EXPECT_TRUE(stopped(p)) << "motor " << p.motor + 1 << ", tab " << p.tab << ": lamp " << lamp(p);
+
+    PutLineBack();
+    ListenToMotors();
+    QTest::mouseClick(monitor->PollButton(), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return monitor->Form().Indicator() == tools::kLinkWorks; }));
+    QTest::qWait(500); // many poll ticks
+    std::vector<std::string> asked;
+    for (const Heard& h : TakeHeard())
+        if (h.address != 1 || h.command != "RP")
+            asked.push_back(std::to_string(h.address) + ":" + h.command);
+    EXPECT_EQ(asked, std::vector<std::string>{});
+    for (const Polled& p : polled)
+        EXPECT_TRUE(stopped(p)) << "motor " << p.motor + 1 << ", tab " << p.tab << ": lamp " << lamp(p);
+    QTest::mouseClick(monitor->StopButton(), Qt::LeftButton);
+    AutoAnswer("Do you want to save the changes to", "&No");
+}

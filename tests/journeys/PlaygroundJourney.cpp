@@ -442,9 +442,10 @@ struct ComOneAndTheChain final : platform::ISerialPortProbe {
 
 } // namespace
 
-// A project of ports Com1, Ethernet and USB: the playground's Configure Port on "Com1", its Serial
-// Port set to the chain's line, edits that port; the list goes on showing it (under its line's
-// name), and Configure Port again edits it again: no second "Com1" joins the project.
+// A project of ports Chain (on the chain's line), Com1, Ethernet and USB: the playground's Configure
+// Port on "Com1", its Serial Port set to the chain's line, edits that port; the list goes on
+// showing it (under its line's name, beside the Chain port on the same line), and Configure Port
+// again edits it again: no second "Com1" joins the project.
 TEST_F(PlaygroundJourney, ConfigurePortEditsThePortItShows)
 {
     StartMotors();
@@ -455,10 +456,12 @@ TEST_F(PlaygroundJourney, ConfigurePortEditsThePortItShows)
         three.isDefault = false;
         three.Name = "Three";
         three.FileName = folder + "/Three.spj";
-        for (const auto& [name, type] : {std::pair{"Com1", COMM_RS232}, std::pair{"Ethernet", COMM_ETHERNET},
-                                         std::pair{"USB", COMM_USB}}) {
+        for (const auto& [name, type] : {std::pair{"Chain", COMM_RS232}, std::pair{"Com1", COMM_RS232},
+                                         std::pair{"Ethernet", COMM_ETHERNET}, std::pair{"USB", COMM_USB}}) {
             auto port = std::make_unique<CCommPort>();
             port->Name = port->PortName = name;
+            if (port->Name == "Chain")
+                port->PortName = LinePath();
             port->CommType = uint8_t(type);
             port->BitPerSec = port->savedBitPerSec = 9600;
             three.AddPort(std::move(port));
@@ -470,7 +473,7 @@ TEST_F(PlaygroundJourney, ConfigurePortEditsThePortItShows)
     start.chainProject = false;
     ASSERT_TRUE(Start(start));
     CProject& project = app->Session()->Project();
-    ASSERT_EQ(project.PortCount(), 3);
+    ASSERT_EQ(project.PortCount(), 4);
     ComOneAndTheChain machine;
     machine.chain = LinePath();
     app->Session()->Commands().serialProbe = &machine;
@@ -480,7 +483,7 @@ TEST_F(PlaygroundJourney, ConfigurePortEditsThePortItShows)
     auto* ports = In<QComboBox>(pg, pg::kPortList);
     const int com1 = ports->findText(QStringLiteral("Com1"));
     ASSERT_GE(com1, 0);
-    ASSERT_EQ(ports->itemData(com1).toInt(), 0) << "Com1 stands for the project's port";
+    ASSERT_EQ(ports->itemData(com1).toInt(), 1) << "Com1 stands for the project's port";
     ports->setCurrentIndex(com1);
     Q_EMIT ports->activated(com1);
 
@@ -502,11 +505,12 @@ TEST_F(PlaygroundJourney, ConfigurePortEditsThePortItShows)
         Settle();
         QTest::qWait(100); // the lists filled again after the ports changed
         Settle();
-        EXPECT_EQ(project.PortCount(), 3) << "round " << round;
-        EXPECT_EQ(project.Port(0)->PortName, LinePath()) << "round " << round;
-        EXPECT_EQ(ports->currentData().toInt(), 0)
+        EXPECT_EQ(project.PortCount(), 4) << "round " << round;
+        EXPECT_EQ(project.Port(1)->PortName, LinePath()) << "round " << round;
+        EXPECT_EQ(ports->currentData().toInt(), 1)
             << "round " << round << ": the list shows " << ports->currentText().toStdString();
     }
+    EXPECT_GE(ports->findData(0), 0) << "the Chain port lost its entry to Com1 on its line";
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].first, QStringLiteral("Com1"));
     EXPECT_EQ(shown[1].first, QStringLiteral("Com1"));

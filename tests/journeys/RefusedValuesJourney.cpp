@@ -26,21 +26,6 @@ protected:
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
-    // The text of the box the next act opens, answered with OK; empty when none came.
-    QString BoxOf(const std::function<void()>& act)
-    {
-        QString text;
-        bool answered = false;
-        Answer([&](QWidget* w) {
-            auto* label = w->findChild<QLabel*>(QStringLiteral("1069")); // the box's text
-            text = label ? label->text() : QString();
-            answered = true;
-            Press(w, QStringLiteral("OK"));
-        });
-        act();
-        EXPECT_TRUE(WaitFor([&] { return answered; }, 20000)) << "no box came";
-        return text;
-    }
     // What the motors heard that is not a read (a report command, or an input read into z by the
     // playground's poll): a setting, a mode or a move.
     std::vector<std::string> HeardChanges()

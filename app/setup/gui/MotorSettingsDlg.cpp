@@ -1,4 +1,5 @@
 #include "app/setup/gui/MotorSettingsDlg.h"
+#include "app/framework/gui/DecimalField.h"
 
 #include "app/framework/gui/Text8.h"
 #include "app/setup/MotorSettings.h"
@@ -179,6 +180,9 @@ CMotorSettingsDlg::CMotorSettingsDlg(QWidget* parent, CMotor& motor, const setup
     connect(m_getInfo, &QPushButton::clicked, this, &CMotorSettingsDlg::OnGetMotorInfo);
     connect(m_webPage, &QPushButton::clicked, this, &CMotorSettingsDlg::OnMotorWebPage);
     connect(m_factory, &QPushButton::clicked, this, &CMotorSettingsDlg::OnFactorySettings);
+    for (auto [field, rule] : {std::pair{m_samplePeriod, &setup::kSamplePeriodRule},
+                               std::pair{m_factor, &setup::kScaleFactorRule}})
+        fw::RefuseDecimalComma(field, [this, rule] { StopBox(Questions(), fw::CommaMessage(*rule)); });
 }
 
 void CMotorSettingsDlg::FillMotorFields()

@@ -1,5 +1,6 @@
 #include "app/tools/gui/PlaygroundDlg.h"
 
+#include "app/framework/gui/DecimalField.h"
 #include "app/framework/gui/DockMDI.h"
 #include "app/shell/CommError.h"
 #include "app/shell/HelpTopics.h"
@@ -432,6 +433,10 @@ QWidget* CPlaygroundDlg::BuildJogPage()
     auto text = [this](QLineEdit* e, std::string& target) {
         connect(e, &QLineEdit::textEdited, this, [&target](const QString& t) { target = S(t); });
     };
+    for (auto [field, rule] : {std::pair{m_jog.velocity, &pgfields::kVelocity},
+                               std::pair{m_jog.fast, &pgfields::kFastVelocity},
+                               std::pair{m_jog.acceleration, &pgfields::kAcceleration}})
+        fw::RefuseDecimalComma(field, [this, rule] { pgfields::RefuseComma(*m_form, *rule); });
     text(m_jog.velocity, jog.velocityText);
     text(m_jog.fast, jog.fastVelocityText);
     text(m_jog.acceleration, jog.accelerationText);
@@ -548,6 +553,9 @@ QWidget* CPlaygroundDlg::BuildVelocityPage()
     g->addWidget(new QLabel(QStringLiteral("Acceleration (RPS/S):"), page), 1, 1);
     g->addWidget(m_vel.acceleration, 1, 2);
     connect(m_vel.acceleration, &QLineEdit::textEdited, this, [&vel](const QString& t) { vel.AccelerationChanged(S(t)); });
+    for (auto [field, rule] : {std::pair{m_vel.maximum, &pgfields::kMaximumSpeed},
+                               std::pair{m_vel.acceleration, &pgfields::kAcceleration}})
+        fw::RefuseDecimalComma(field, [this, rule] { pgfields::RefuseComma(*m_form, *rule); });
     return page;
 }
 

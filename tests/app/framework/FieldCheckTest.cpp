@@ -71,7 +71,13 @@ TEST(FieldCheck, EveryFieldTakesWhatItsDialogTakesAndRefusesTheRestNamingIt)
                                                                   "number from 0 to 271267360.98 RPS/S."},
         {SpeedRule(kVelocity, &motor), "1e3", 0, ""},
         {SpeedRule(kVelocity, &motor), "inf", 0, ""},
-        {SpeedRule(kVelocity, &motor), "1,5", 0, ""},
+        // A decimal comma is named as such, in every decimal field; a whole field takes neither.
+        {SpeedRule(kVelocity, &motor), "1,5", 0, "Invalid \"Velocity\" value.\nPlease type a decimal point (.), not "
+                                                  "a comma."},
+        {SpeedRule(kMaximumSpeed, &motor), "12,5", 0, "Invalid \"Maximum Speed\" value.\nPlease type a decimal "
+                                                      "point (.), not a comma."},
+        {SpeedRule(kMaximumSpeed, &motor), "1,000", 0, "Invalid \"Maximum Speed\" value.\nPlease type a decimal "
+                                                       "point (.), not a comma."},
         {AccelerationRule(kAcceleration, &motor), "ten", 0, ""},
         {kMaximumTorque, "1023", 1023, nullptr},
         {kMaximumTorque, "x", 0, "Invalid \"Maximum Torque\" value.\nPlease enter a whole number from 10 to 1023."},
@@ -94,7 +100,10 @@ TEST(FieldCheck, EveryFieldTakesWhatItsDialogTakesAndRefusesTheRestNamingIt)
         {setup::kScaleFactorRule, "0.0001", 0.0001, nullptr},
         {setup::kScaleFactorRule, "2.54321", 2.54321, nullptr},
         {setup::kScaleFactorRule, "25400000000", 25400000000.0, nullptr},
-        {setup::kScaleFactorRule, "1,5", 0, ""},
+        {setup::kScaleFactorRule, "2,54321", 0, "Invalid \"Each revolution of the shaft equals to\" value.\n"
+                                                "Please type a decimal point (.), not a comma."},
+        {setup::kSamplePeriodRule, "0,24576", 0, "Invalid \"Sample Period\" value.\nPlease type a decimal point "
+                                                 "(.), not a comma."},
         {setup::kSamplePeriodRule, "0.245760", 0.24576, nullptr},
         {setup::kSamplePeriodRule, "0", 0, nullptr},
         {setup::kSamplePeriodRule, "-0.1", 0, ""},

@@ -131,6 +131,7 @@ TEST_F(PlaygroundPorts, MachineAndProjectPortsAndTheMotorsEntry)
     AddPort("Eth", COMM_ETHERNET).Name = "Shop Ethernet";
     AddPort("Usb", COMM_USB).Name = "Bench USB";
     AddPort("Com7", COMM_RS232, 1); // the machine has no Com7 now
+    AddPort("com7", COMM_RS232, 1); // moved onto Com7's line: an entry of its own all the same
     Make();
     EXPECT_EQ(Entries(), (std::vector<Row>{
                              {"Com1", -1, "Com1"},
@@ -140,6 +141,7 @@ TEST_F(PlaygroundPorts, MachineAndProjectPortsAndTheMotorsEntry)
                              {"/dev/alt/ttyUSB0", -1, "/dev/alt/ttyUSB0"}, // its short name is taken
                              {"usb-Gone", 2, "/dev/serial/by-id/usb-Gone"},
                              {"Com7", 5, "Com7"},
+                             {"Com7", 6, "Com7"},
                              {"Shop Ethernet", 3, ""},
                              {"Bench USB", 4, ""},
                          }));
