@@ -364,7 +364,7 @@ void CTerminalPane::SendCommErrorRequest(uint32_t code)
 {
     ITerminalHost& host = m_host ? *m_host : m_noHost;
     if (CMotor* motor = TargetMotor())
-        host.OnCommError(code | commerror::kMotorOperationFailed, commerror::Target::Motor(motor));
+        host.OnCommError(code | commerror::kMotorOperationFailed, commerror::Target::Motor({portIndex, motor->Address}));
     else
         host.OnCommError(code | commerror::kPortOperationFailed, commerror::Target::Port(port));
     // Detection may have replaced the port's motors: the target is looked up again by index.

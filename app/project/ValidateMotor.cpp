@@ -68,7 +68,7 @@ ValidateResult ValidateMotor(CProject& project, CMotor& motor, ICommandSurroundi
         info.AddException(e);
         if (IsRecoverableCode(e.GetCode())) {
             around.CommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(e.GetCode()),
-                             commerror::Target::Motor(read.get()));
+                             commerror::Target::Motor(around.RefOf(*read)));
             // The answer may have detected the port again and replaced its motors, this one
             // included: it is not touched any more.
             return result;

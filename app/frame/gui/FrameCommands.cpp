@@ -539,7 +539,7 @@ bool CFrameCommands::OnMotorProperties(CMotor& motor)
     CMotorSettingsDlg dlg(&m_frame, edited, SetupDialogServices());
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    if (own ? m_session.IndexOf(port) != ref.port : m_session.Find(ref) != shown)
+    if (m_session.FindOn(ref, port, own ? shown : nullptr) != shown)
         return false;
     *shown = edited;
     m_project.modified = true;
@@ -756,6 +756,8 @@ uint32_t CFrameCommands::CommError(uint32_t request, commerror::Target target)
     RebuildTree(false);
     return answer;
 }
+
+shell::MotorRef CFrameCommands::RefOf(const CMotor& motor) { return m_session.RefOf(motor); }
 
 void CFrameCommands::RebuildTree(bool show) { m_tree.RebuildTree(show); }
 
