@@ -65,14 +65,12 @@ void CEditorDownload::AskCommError(const MotorKey& key, int32_t code)
         m_session->RequestCommError(key.ref, code, {});
     else if (m_commError && Find(key))
         m_commError->OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(code),
-                                 commerror::Target::Motor(key.own));
+                                 commerror::Target::Motor(key.ref));
 }
 
 CMotor* CEditorDownload::Find(const MotorKey& key) const
 {
-    if (!SourceOpen() || key.ref.port < 0 || m_session->IndexOf(key.port) != key.ref.port)
-        return nullptr;
-    return key.own ? key.own : m_session->Find(key.ref);
+    return SourceOpen() ? m_session->FindOn(key.ref, key.port, key.own) : nullptr;
 }
 
 bool CEditorDownload::Transmit(const MotorKey& key, const std::string& file, uint32_t& flags, bool recordInfo)

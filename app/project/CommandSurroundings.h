@@ -17,6 +17,8 @@ class ICommandSurroundings : public IDetectionSurroundings {
 public:
     // WM_COMM_ERROR sent to the main frame; the answer as the contract says.
     virtual uint32_t CommError(uint32_t /*request*/, commerror::Target /*target*/) { return commerror::kGaveUp; }
+    // The place of a motor in the project, for its question (port -1: none).
+    virtual shell::MotorRef RefOf(const CMotor& /*motor*/) { return {}; }
     // "Different settings detected" in its list form (every port and its detected copy; a null
     // copy for a port left out): kMerge* or any other value when the user resolved the motors one
     // by one. Asked only when no answer is remembered.

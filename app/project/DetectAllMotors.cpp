@@ -290,6 +290,8 @@ void CProjectRecoveryActions::RunRecoveryCommandFor(int choice, CCommPort& port)
 
 bool CProjectRecoveryActions::HoldsPort(const CCommPort* port) const { return m_project.IndexOf(port) >= 0; }
 
+CCommPort* CProjectRecoveryActions::PortAt(int index) const { return m_project.Port(index); }
+
 void CProjectRecoveryActions::AddInfoWarning(const std::string& text) { m_project.Context().Info().AddWarning(text); }
 
 void CProjectRecoveryActions::ShowInfoSummary()

@@ -81,6 +81,7 @@ public:
     void AddInfoWarning(const std::string& text) override;
     void ShowInfoSummary() override;
     bool HoldsPort(const CCommPort* port) const override;
+    CCommPort* PortAt(int index) const override;
 
 private:
     CProject& m_project;

@@ -23,7 +23,7 @@ void ReportFailure(CMotor& motor, const CVQXException& e, ICommandSurroundings& 
     motor.Context().Info().AddException(e);
     if (IsRecoverableCode(e.GetCode()))
         around.CommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(e.GetCode()),
-                         commerror::Target::Motor(&motor));
+                         commerror::Target::Motor(around.RefOf(motor)));
 }
 
 int& UntitledUploads()

@@ -75,7 +75,20 @@ void SerializeOwnedList(CTagArchive& ar, const char* name, std::vector<std::uniq
 } // namespace
 
 CProject::CProject() : m_context(&ui::COperationContext::Default()) {}
-CProject::~CProject() = default;
+CProject::~CProject()
+{
+    while (!m_ports.empty())
+        DestroyPort(0);
+}
+
+void CProject::DestroyPort(size_t index)
+{
+    CCommPort* port = m_ports[index].get();
+    port->ClosePort();
+    delete port;
+    (void)m_ports[index].release();
+    m_ports.erase(m_ports.begin() + static_cast<std::ptrdiff_t>(index));
+}
 
 CCommPort* CProject::Port(int index) const
 {
@@ -137,8 +150,7 @@ void CProject::RemovePort(int index)
 {
     if (index < 0 || index >= PortCount())
         return;
-    m_ports[static_cast<size_t>(index)]->ClosePort();
-    m_ports.erase(m_ports.begin() + index);
+    DestroyPort(static_cast<size_t>(index));
     Reindex();
 }
 
@@ -201,7 +213,8 @@ void CProject::RemoveAll()
 {
     for (auto& p : m_ports)
         p->ClosePort();
-    m_ports.clear();
+    while (!m_ports.empty())
+        DestroyPort(0);
     m_macros.clear();
     modified = false;
 }
@@ -420,10 +433,8 @@ void CProject::EnumSerialPorts(platform::ISerialPortProbe& probe)
             if (platform::ComPortNumber(name) <= 0)
                 continue;
             for (size_t i = m_ports.size(); i-- > 0;)
-                if (SameName(m_ports[i]->PortName, name) && m_ports[i]->MotorCount() == 0) {
-                    m_ports[i]->ClosePort();
-                    m_ports.erase(m_ports.begin() + static_cast<std::ptrdiff_t>(i));
-                }
+                if (SameName(m_ports[i]->PortName, name) && m_ports[i]->MotorCount() == 0)
+                    DestroyPort(i);
             continue;
         }
         if (std::any_of(m_ports.begin(), m_ports.end(), [&](const auto& p) { return SameName(p->PortName, name); }))

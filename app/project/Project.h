@@ -144,6 +144,9 @@ private:
     void SerializeSection(const std::string& name, CTagArchive& ar);
     void SerializeMotorViews(CTagArchive& ar);
     void Reindex();
+    // Closes and destroys the port at `index`, still listed while it goes: whoever is told of it
+    // (the context's port events) finds it the project's, as a copy of it is not.
+    void DestroyPort(size_t index);
 
     ui::COperationContext* m_context;
     std::vector<std::unique_ptr<CCommPort>> m_ports;

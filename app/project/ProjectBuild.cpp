@@ -156,9 +156,9 @@ BuildResult CompileAndDownloadProject(shell::ISession& session, CScanner& scanne
             flags = DownloadCompiledFile(*motor, compiled, flags);
         } catch (const CVQXException& e) {
             info.AddException(e);
-            if (IsRecoverableCode(e.GetCode()) && (motor = session.Find(ref)))
+            if (IsRecoverableCode(e.GetCode()) && session.Find(ref))
                 around.CommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(e.GetCode()),
-                                 commerror::Target::Motor(motor));
+                                 commerror::Target::Motor(ref));
             result.failed = true;
             break;
         }
@@ -260,9 +260,7 @@ BuildResult TransmitCompiled(shell::ISession& session, const std::string& file, 
         const int answer = ui::DownloadDoneBox(context.Questions());
         // The summary and this box let events through: the motor is found again by its port and
         // address (a record made for the address goes on only while its port is the project's).
-        CMotor* motor = nullptr;
-        if (project.Port(first) == singlePort)
-            motor = standIn ? standIn.get() : session.Find({first, address});
+        CMotor* motor = session.FindOn({first, address}, singlePort, standIn.get());
         try {
             if (motor && answer == ui::kDownloadDoneRun)
                 motor->SendCommand("RUN");

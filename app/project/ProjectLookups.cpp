@@ -25,6 +25,6 @@ std::unique_ptr<CMotor> CProjectLookups::StandIn(shell::MotorRef ref)
     motor->SetListIndex(-1);
     motor->Address = ref.address;
     motor->SetPort(port);
-    motor->Name = "Motor Address=" + std::to_string(ref.address) + " in port \"" + port->Name + "\"";
+    motor->Name = shell::StandInName(ref.address, port->Name);
     return motor;
 }

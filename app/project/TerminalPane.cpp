@@ -340,7 +340,7 @@ void CTerminalPane::SendCommErrorRequest(uint32_t code)
 {
     ITerminalHost& host = m_host ? *m_host : m_noHost;
     if (CMotor* motor = TargetMotor())
-        host.OnCommError(code | commerror::kMotorOperationFailed, commerror::Target::Motor(motor));
+        host.OnCommError(code | commerror::kMotorOperationFailed, commerror::Target::Motor({portIndex, motor->Address}));
     else
         host.OnCommError(code | commerror::kPortOperationFailed, commerror::Target::Port(port));
     // The question's box may have let the port go (another project): the pane lets go of it until

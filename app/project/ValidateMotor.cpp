@@ -77,7 +77,7 @@ ValidateResult ValidateMotor(shell::ISession& session, CMotor& motor, ICommandSu
         info.AddException(e);
         if (IsRecoverableCode(e.GetCode())) {
             around.CommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(e.GetCode()),
-                             commerror::Target::Motor(read.get()));
+                             commerror::Target::Motor(around.RefOf(*read)));
             // The answer may have detected the port again and replaced its motors, this one
             // included: it is not touched any more.
             return result;

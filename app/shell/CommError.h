@@ -15,10 +15,11 @@
 // Detection gives kPortReplaced (0x10001) or kPortUnchanged (0x20001) when it worked. Bit 0x1
 // alone (the user ignored the detected settings) is neither: the sender stops.
 
+#include "app/shell/Session.h"
+
 #include <cstdint>
 
 class CCommPort;
-class CMotor;
 
 namespace commerror {
 
@@ -76,12 +77,14 @@ inline bool KeepPolling(uint32_t answer) { return (answer & kAnswerKeepPolling) 
 inline bool RepeatNow(uint32_t answer) { return (answer & kAnswerRepeat) != 0; }
 inline bool ShouldStop(uint32_t answer) { return !KeepPolling(answer) && !RepeatNow(answer); }
 
-// The target of a request: a port, or a motor of a port.
+// The target of a request: a port, or a motor of the project by its port's place and address
+// (found again by the handler, also after each box it shows; an address the project holds no
+// motor at is named as a stand-in for it).
 struct Target {
     CCommPort* port = nullptr;
-    CMotor* motor = nullptr;
-    static Target Port(CCommPort* p) { return Target{p, nullptr}; }
-    static Target Motor(CMotor* m) { return Target{nullptr, m}; }
+    shell::MotorRef motor;
+    static Target Port(CCommPort* p) { return Target{p, {}}; }
+    static Target Motor(shell::MotorRef ref) { return Target{nullptr, ref}; }
 };
 
 // The main frame's side. A sender calls it while its own operation waits; it never throws.

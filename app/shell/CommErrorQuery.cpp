@@ -56,7 +56,8 @@ const std::vector<int> kListC{kTryAgain, kSearchRS485, kRunSetupWizard, kRunLock
 constexpr int kGiveUp = 0;
 
 // One run of the handler: the port, what it was at the start, and the request word as the
-// actions change it.
+// actions change it. Every box and every detection lets events in: the port is found again after
+// each, and a port that went ends the run untouched.
 class RecoveryRun {
 public:
     RecoveryRun(CCommPort& port, uint32_t f, ICommErrorActions& actions, ui::IQuestions& questions)
@@ -81,6 +82,13 @@ public:
     }
 
     bool PortThere() const { return m_actions.HoldsPort(&m_port); }
+
+    // Detects the port's motors; a port that went meanwhile gives up.
+    uint32_t Detect(uint32_t flags)
+    {
+        const uint32_t r = m_actions.DetectAllMotors(m_port, flags);
+        return PortThere() ? r : kGaveUp;
+    }
 
     // Puts the port back as it was, unless it went meanwhile (a box's loop let another project in).
     void RestoreAll()
@@ -242,8 +250,6 @@ private:
         return kGiveUp;
     }
 
-    uint32_t Detect(uint32_t flags) { return m_actions.DetectAllMotors(m_port, flags); }
-
     // "The port settings changed to ..." after a detection that worked on another bus type.
     void ReportTypeChange(uint32_t r)
     {
@@ -396,27 +402,32 @@ std::string CCommErrorQuery::QueryText(uint32_t code, bool motor, const std::str
 
 uint32_t CCommErrorQuery::OnCommError(uint32_t request, Target target)
 {
-    CMotor* motor = (request & kPortTarget) ? nullptr : target.motor;
-    CCommPort* port = (request & kPortTarget) ? target.port : (motor ? motor->port : nullptr);
+    const bool toMotor = !(request & kPortTarget);
+    CCommPort* port = toMotor ? m_actions.PortAt(target.motor.port) : target.port;
     if (!port)
         return kGaveUp; // nothing to recover
 
     if (request & kAskFirst) {
         const uint32_t code = request & kCodeMask;
         const bool lineError = code >= 1011 && code <= 1013; // always named after the port
-        const bool forMotor = motor && !lineError;
+        const bool forMotor = toMotor && !lineError;
+        // The project's motor at the address, or the record that stood for it.
+        const CMotor* motor = forMotor ? port->GetMotor(target.motor.address) : nullptr;
+        const std::string name = !forMotor ? port->Name
+                                 : motor   ? motor->Name
+                                           : shell::StandInName(target.motor.address, port->Name);
         uint32_t style = ui::MB_YESNO | ui::MB_ICONERROR | ui::kRememberAnswer;
         if (platform::AppProfile().GetInt(ui::kOptionBoxesSection, "YesDefault", 1) == 0)
             style |= ui::MB_DEFBUTTON2;
-        const int answer = ui::OptionMessageBox(m_questions, QueryText(code, forMotor, forMotor ? motor->Name : port->Name),
-                                                style, QueryTitle(code), ui::kCheckToDisable, "OnCommError");
+        const int answer = ui::OptionMessageBox(m_questions, QueryText(code, forMotor, name), style, QueryTitle(code),
+                                                ui::kCheckToDisable, "OnCommError");
         if (answer != ui::IDYES || !m_actions.HoldsPort(port))
             return kGaveUp;
     }
 
     // What the port was when the request came is what an abandoned recovery puts back.
     RecoveryRun recovery(*port, request, m_actions, m_questions);
-    uint32_t r = m_actions.DetectAllMotors(*port, request);
+    uint32_t r = recovery.Detect(request);
     if (!(r & kAnswerWorks) && !(r & kGaveUp))
         r = recovery.Run(r);
     else if (r & kGaveUp)

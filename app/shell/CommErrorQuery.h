@@ -44,12 +44,18 @@ public:
     }
     virtual void AddInfoWarning(const std::string& text) = 0;
     virtual void ShowInfoSummary() = 0;
-    // Whether `port` is still one of the project's ports. Asked after each box: the port may have
-    // gone while the box waited, and it is then compared, never read.
+    // Whether `port` is still one of the project's ports. Asked after each box and detection: the
+    // port may have gone meanwhile, and it is then compared, never read.
     virtual bool HoldsPort(const CCommPort* port) const
     {
         (void)port;
         return true;
+    }
+    // The project's port at `index` in its list; null when there is none.
+    virtual CCommPort* PortAt(int index) const
+    {
+        (void)index;
+        return nullptr;
     }
 };
 

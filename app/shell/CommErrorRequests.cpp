@@ -1,18 +1,13 @@
 #include "app/shell/CommErrorRequests.h"
 
-#include "app/shell/CommError.h"
-
 namespace shell {
 
 void CCommErrorRequests::Request(MotorRef ref, int32_t code, Then then)
 {
-    if (auto it = m_pending.find(ref.port); it != m_pending.end()) {
-        it->second.waiting.emplace_back(ref, std::move(then));
+    const bool fresh = m_pending.count(ref.port) == 0;
+    m_pending[ref.port].waiting.push_back({ref, code, std::move(then)});
+    if (!fresh)
         return;
-    }
-    Question& question = m_pending[ref.port];
-    question.code = code;
-    question.waiting.emplace_back(ref, std::move(then));
     if (m_inBusyPoll == 0) {
         Ask(ref.port, false);
         return;
@@ -24,38 +19,75 @@ void CCommErrorRequests::Request(MotorRef ref, int32_t code, Then then)
     });
 }
 
+uint32_t CCommErrorRequests::OnCommError(uint32_t request, commerror::Target target)
+{
+    const int port = (request & commerror::kPortTarget) ? m_session.IndexOf(target.port) : target.motor.port;
+    if (!(request & commerror::kAskFirst) || port < 0)
+        return m_query.OnCommError(request, target);
+    Question& question = m_pending[port];
+    if (question.asking)
+        return commerror::kGaveUp;
+    question.asking = true;
+    const std::weak_ptr<bool> alive = m_alive;
+    const uint32_t answer = m_query.OnCommError(request, target);
+    if (alive.expired() || !*alive.lock())
+        return answer;
+    Answer(port, answer);
+    return answer;
+}
+
+void CCommErrorRequests::Forget(int port)
+{
+    auto it = m_pending.find(port);
+    if (it == m_pending.end() || it->second.asking)
+        return;
+    for (Waiter& w : it->second.waiting)
+        w.forgotten = true;
+}
+
 void CCommErrorRequests::Ask(int port, bool later)
 {
     auto it = m_pending.find(port);
     if (it == m_pending.end() || it->second.asking)
         return;
-    it->second.asking = true;
-    // The motor as it is now: the first of those asked about that is still there.
-    CMotor* motor = nullptr;
-    for (const auto& [ref, then] : it->second.waiting)
-        if ((motor = m_session.Find(ref)))
+    // The motor as it is now: the first of those asked about that is still there and was not
+    // forgotten. None: nobody is left to ask for.
+    const Waiter* about = nullptr;
+    for (const Waiter& w : it->second.waiting)
+        if (!w.forgotten && m_session.Find(w.ref)) {
+            about = &w;
             break;
-    uint32_t answer = 0;
-    if (motor) {
-        const std::weak_ptr<bool> alive = m_alive;
-        if (later)
-            ++m_askingLater;
-        answer = m_query.OnCommError(commerror::kMotorOperationFailed | (static_cast<uint32_t>(it->second.code) & commerror::kCodeMask),
-                                     commerror::Target::Motor(motor));
-        if (alive.expired() || !*alive.lock())
-            return;
-        if (later)
-            --m_askingLater;
-        it = m_pending.find(port);
-        if (it == m_pending.end())
-            return;
+        }
+    if (!about) {
+        Answer(port, 0);
+        return;
     }
+    const uint32_t request =
+        commerror::kMotorOperationFailed | (static_cast<uint32_t>(about->code) & commerror::kCodeMask);
+    const MotorRef ref = about->ref; // the list grows while the question is up
+    it->second.asking = true;
+    const std::weak_ptr<bool> alive = m_alive;
+    if (later)
+        ++m_askingLater;
+    const uint32_t answer = m_query.OnCommError(request, commerror::Target::Motor(ref));
+    if (alive.expired() || !*alive.lock())
+        return;
+    if (later)
+        --m_askingLater;
+    Answer(port, answer);
+}
+
+void CCommErrorRequests::Answer(int port, uint32_t answer)
+{
+    auto it = m_pending.find(port);
+    if (it == m_pending.end())
+        return;
     // Whoever waits gets the answer, also those that joined while the question was up.
-    std::vector<std::pair<MotorRef, Then>> waiting = std::move(it->second.waiting);
+    std::vector<Waiter> waiting = std::move(it->second.waiting);
     m_pending.erase(it);
-    for (auto& [ref, then] : waiting)
-        if (then)
-            then(answer);
+    for (Waiter& w : waiting)
+        if (w.then)
+            w.then(w.forgotten ? 0 : answer);
 }
 
 } // namespace shell

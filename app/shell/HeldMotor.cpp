@@ -12,9 +12,7 @@ CHeldMotor::CHeldMotor(ISession& session, CMotor& motor)
 
 CMotor* CHeldMotor::Get() const
 {
-    if (m_own)
-        return m_ref.port >= 0 && m_session.IndexOf(m_port) == m_ref.port ? m_motor : nullptr;
-    return m_session.Find(m_ref) == m_motor ? m_motor : nullptr;
+    return m_session.FindOn(m_ref, m_port, m_own ? m_motor : nullptr) == m_motor ? m_motor : nullptr;
 }
 
 } // namespace shell

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CCommPort;
 class CMotor;
@@ -33,6 +34,12 @@ struct MotorRef {
     uint32_t Key() const { return MakeMotorDataWord(port, address & 0xFFFF); }
     static MotorRef FromKey(uint32_t key) { return {DataWordPort(key), DataWordAddress(key)}; }
 };
+
+// The name of a record that stands for an address the project holds no motor at.
+inline std::string StandInName(int address, const std::string& portName)
+{
+    return "Motor Address=" + std::to_string(address) + " in port \"" + portName + "\"";
+}
 
 class ISession {
 public:
@@ -62,6 +69,15 @@ public:
     // (named "Motor Address=N in port "name""), nothing read from it yet; null without that port.
     // The caller owns it and lets go of it when the port goes.
     virtual std::unique_ptr<CMotor> StandIn(MotorRef ref) = 0;
+    // The motor at `ref` now, found by a caller that held it on `port` (and maybe a stand-in of its
+    // own for it) across the event loop: null unless `port` is still the project's port at
+    // ref.port (compared, never read); then its own `standIn` when it has one, else Find(ref).
+    CMotor* FindOn(MotorRef ref, const CCommPort* port, CMotor* standIn = nullptr)
+    {
+        if (ref.port < 0 || !port || IndexOf(port) != ref.port)
+            return nullptr;
+        return standIn ? standIn : Find(ref);
+    }
     // The communication-error question for the motor at `ref` after `code` failed; `then` gets the
     // answer (commerror::ShouldStop and the rest), 0 when the motor is gone. `then` may run after
     // the call returned and after the caller's window closed: it checks before touching it.

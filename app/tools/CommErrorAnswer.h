@@ -57,16 +57,4 @@ inline std::optional<uint32_t> AskCommError(const CommErrorRequest& request, she
     return call->answer;
 }
 
-// Makes the request for `code` about the motor at (portIndex, address), as found now; 0 (stop)
-// when there is no such motor any more or no handler.
-inline uint32_t RequestCommError(commerror::ICommErrorHandler* handler, const WatchMotorFinder& find, int32_t code,
-                                 int portIndex, int address)
-{
-    CMotor* motor = find ? find(portIndex, address) : nullptr;
-    if (!handler || !motor)
-        return 0;
-    return handler->OnCommError(commerror::kMotorOperationFailed | (static_cast<uint32_t>(code) & commerror::kCodeMask),
-                                commerror::Target::Motor(motor));
-}
-
 } // namespace tools

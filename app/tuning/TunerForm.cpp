@@ -79,9 +79,9 @@ CMotor* CTunerForm::FindMotor(shell::MotorRef ref) const
 {
     if (!m_services.session)
         return nullptr;
-    if (m_temporary && m_temporary->Address == ref.address && m_services.session->IndexOf(m_temporary->GetPort()) == ref.port &&
-        ref.port >= 0)
-        return m_temporary.get();
+    if (m_temporary && m_temporary->Address == ref.address)
+        if (CMotor* own = m_services.session->FindOn(ref, m_temporary->GetPort(), m_temporary.get()))
+            return own;
     return m_services.session->Find(ref);
 }
 
@@ -147,7 +147,7 @@ void CTunerForm::SetMode(int mode)
     settingsPage.mode = mode;
 }
 
-GainsServices CTunerForm::Gains() const { return {Context(), m_services.commError}; }
+GainsServices CTunerForm::Gains() const { return {Context(), m_services.commError, m_services.session}; }
 
 bool CTunerForm::ReadValues()
 {

@@ -108,7 +108,9 @@ void CTuningValuesForm::Report(CMotor& motor, const CVQXException& x, const Gain
         }
         const uint32_t request = commerror::kMotorOperationFailed | (uint32_t(x.GetCode()) & commerror::kCodeMask);
         if (services.commError)
-            services.commError->OnCommError(request, commerror::Target::Motor(&motor));
+            services.commError->OnCommError(
+                request, commerror::Target::Motor(services.session ? services.session->RefOf(motor)
+                                                                   : shell::MotorRef{-1, motor.Address}));
         return;
     }
     if (!services.context)

@@ -15,6 +15,7 @@ class CVQXException;
 namespace platform { class Profile; }
 namespace ui { class COperationContext; }
 namespace commerror { class ICommErrorHandler; }
+namespace shell { class ISession; }
 
 namespace tuning {
 
@@ -88,6 +89,7 @@ public:
 struct GainsServices {
     ui::COperationContext* context = nullptr;
     commerror::ICommErrorHandler* commError = nullptr;
+    shell::ISession* session = nullptr; // places the motor for the question
 };
 
 class CTuningValuesForm {

@@ -11,7 +11,13 @@
 #include "app/shell/CommandIds.h"
 #include "app/shell/gui/InfoBar.h"
 #include "app/frame/gui/MainFrame.h"
+#include "app/project/Project.h"
+#include "app/project/gui/ConfigBar.h"
+#include "app/project/gui/PortWindowsEvents.h"
+#include "app/project/gui/TerminalBar.h"
 #include "core/archive/TagArchive.h"
+#include "core/detect/DetectionFrame.h"
+#include "core/port/CommPort.h"
 
 #include <QAction>
 #include <QApplication>
@@ -225,6 +231,35 @@ TEST_F(MainFrameTest, AMotorRemovedWhileItsViewPollsClosesTheViewAfterTheStep)
     EXPECT_FALSE(other->modifiedCleared);
     EXPECT_EQ(other->told, 1);
     delete other;
+}
+
+// The tool windows hear of a port of the project going and of its motors, never of a copy of it
+// that a dialog or a detection made.
+TEST_F(MainFrameTest, ToolWindowsHearOfTheProjectsPortGoingNotOfACopy)
+{
+    ui::COperationContext context;
+    CProject project;
+    project.SetContext(&context);
+    auto made = std::make_unique<CCommPort>();
+    made->Name = "P";
+    project.AddPort(std::move(made));
+    EnterDetectedMotor(*project.Port(0), 1);
+    auto* bar = new CTerminalBar(context, frame->Commands(), frame);
+    auto* tree = new CConfigBar(frame->Commands(), frame);
+    CPortWindowsEvents events(project, *bar, *tree, *frame);
+    context.SetPortEvents(&events);
+    auto* view = new TestToolWindow(frame);
+    frame->SetMotorView(0, view);
+    {
+        CCommPort copy;
+        copy.SetContext(&context);
+        copy = *project.Port(0);
+    }
+    EXPECT_EQ(view->told, 0);
+    project.RemovePort(0);
+    EXPECT_EQ(view->told, 2); // the port, then its motor
+    context.SetPortEvents(nullptr);
+    delete view;
 }
 
 TEST_F(MainFrameTest, CloseRefusedByAToolWindowKeepsTheProgramAndLastWsp)

@@ -18,12 +18,11 @@ public:
     }
     void RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then) override
     {
-        CMotor* motor = Find(ref);
         const uint32_t answer =
-            motor && query ? query->OnCommError(commerror::kMotorOperationFailed |
-                                                    (static_cast<uint32_t>(code) & commerror::kCodeMask),
-                                                commerror::Target::Motor(motor))
-                           : 0;
+            Find(ref) && query ? query->OnCommError(commerror::kMotorOperationFailed |
+                                                        (static_cast<uint32_t>(code) & commerror::kCodeMask),
+                                                    commerror::Target::Motor(ref))
+                               : 0;
         if (then)
             then(answer);
     }

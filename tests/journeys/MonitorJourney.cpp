@@ -81,13 +81,14 @@ protected:
             QMetaObject::invokeMethod(fd, "accept", Qt::DirectConnection);
         });
     }
-    CMonitorDlg* Monitor() const { return dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(0)); }
-    // Tools > New Monitor View with one item: the position of the terminal's motor 1.
-    CMonitorDlg* MonitorOfMotor1()
+    CMonitorDlg* Monitor(int slot = 0) const { return dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(slot)); }
+    // Tools > New Monitor View (into `slot`, the first free one) with one item: the position of
+    // the terminal's motor 1.
+    CMonitorDlg* MonitorOfMotor1(int slot = 0)
     {
-        if (!Command(cmd::ID_NEW_MONITOR) || !Monitor())
+        if (!Command(cmd::ID_NEW_MONITOR) || !Monitor(slot))
             return nullptr;
-        CMonitorDlg* mon = Monitor();
+        CMonitorDlg* mon = Monitor(slot);
         QString title;
         AddInDialog({{CWatchItem::kStandard, 0, nullptr}}, &title);
         mon->RunCommand(ID_WATCH_ADD);
@@ -510,12 +511,8 @@ TEST_F(MonitorJourney, TheLineGoesAndComesBack)
     QTest::mouseClick(mon->PollButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return mon->Form().Indicator() == tools::kLinkWorks && mon->ValueShown(0) == QStringLiteral("0"); }));
     // A second monitor of the same position.
-    ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
-    auto* second = dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(1));
+    CMonitorDlg* second = MonitorOfMotor1(1);
     ASSERT_NE(second, nullptr);
-    QString title;
-    AddInDialog({{CWatchItem::kStandard, 0, nullptr}}, &title);
-    second->RunCommand(ID_WATCH_ADD);
     QTest::mouseClick(second->PollButton(), Qt::LeftButton);
     // Tools > Motor View of motors 2 and 3, polling their Status pages beside them. Whichever
     // window meets the failure first, the others meet the line closed.
@@ -595,4 +592,113 @@ TEST_F(MonitorJourney, TheLineGoesAndComesBack)
     EXPECT_TRUE(TypeAndWait("1RP", "4321"));
     mon->Form().List().Modified = false;
     second->Form().List().Modified = false;
+}
+
+// One lost motor, one question. Two monitors poll motor 1 when the motors go silent and Upload
+// Program is asked of it: "No response received!" comes once, the monitors' questions raised
+// under it get its answer (Yes: detection finds the motors, the monitors poll on). Then, with
+// About open, a second start hands over another project on the same line and the line fails: the
+// question the monitors raised under About was about the motors of the project that went, and is
+// not asked about "Motor1-Other".
+TEST_F(MonitorJourney, OneLossIsOneQuestionAndNoneAboutAProjectOpenedMeanwhile)
+{
+    StartMotors();
+    const std::string other = WriteProject("Other", "Other", {}, 3);
+    ASSERT_TRUE(Start());
+    AutoAnswer("The operation finished successfully.", "OK");
+    AutoAnswer("One or more Errors/Warnings were detected", "OK");
+    AutoAnswer("Do you want to save changes to the current project?", "No");
+    ASSERT_TRUE(Command(cmd::ID_FIND_MOTORS));
+    ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000)) << frame->InfoBar()->CopyText();
+    ShowBar(frame->TerminalBar(), cmd::ID_VIEW_TERMINAL);
+    EXPECT_TRUE(TypeAndWait("1RP", "0"));
+    CMonitorDlg* mon = MonitorOfMotor1();
+    ASSERT_NE(mon, nullptr);
+    CMonitorDlg* second = MonitorOfMotor1(1);
+    ASSERT_NE(second, nullptr);
+    const std::vector<CMonitorDlg*> monitors{mon, second};
+    const auto polling = [&] {
+        return std::all_of(monitors.begin(), monitors.end(),
+                           [](CMonitorDlg* m) { return m->Form().Polling() && m->Form().Indicator() == tools::kLinkWorks; });
+    };
+    const auto requests = [&] { return mon->Form().CommErrorRequests() + second->Form().CommErrorRequests(); };
+    for (CMonitorDlg* m : monitors)
+        QTest::mouseClick(m->PollButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor(polling));
+    const auto silent = [&](bool mute) {
+        for (int m = 0; m < 3; ++m)
+            Motor(m, [mute](vqxsim::SimMotor& s) { s.knobs.mute = mute; });
+    };
+    // Every "No response received!" box, whoever raises it: the first is answered below, any
+    // other is one too many and declined.
+    QStringList asked;
+    QList<QPointer<QWidget>> seen;
+    bool answered = false;
+    const auto answerFirst = [&](QPointer<QWidget> box) {
+        // The monitors meet the silent motor under the box, one poll step each.
+        EXPECT_TRUE(WaitFor([&] { return requests() >= 2; }, 20000)) << requests();
+        silent(false);
+        if (box)
+            Press(box, QStringLiteral("Yes"));
+        answered = true;
+    };
+    answersDialog = [](QWidget* w) { return w->windowTitle() == QStringLiteral("No response received!"); };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !answersDialog(w) || seen.contains(QPointer<QWidget>(w)))
+            return;
+        seen.append(QPointer<QWidget>(w));
+        QString text;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            text += l->text();
+        asked << text;
+        if (asked.size() == 1)
+            QTimer::singleShot(0, [&answerFirst, box = QPointer<QWidget>(w)] { answerFirst(box); });
+        else
+            Decline(w);
+    });
+    watch.start(2);
+
+    // Upload Program from the silent motor 1.
+    silent(true);
+    AnswerSelectMotor(1);
+    ASSERT_TRUE(Command(cmd::ID_UPLOAD_PROGRAM));
+    ASSERT_TRUE(WaitFor([&] { return answered; }, 60000));
+    EXPECT_TRUE(WaitFor(polling, 20000)) << mon->Form().Indicator() << second->Form().Indicator();
+    QTest::qWait(1500); // a second question would come within the next poll ticks
+    ASSERT_EQ(asked.size(), 1) << asked.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("from the motor \"Motor1-Chain\""))) << asked[0].toStdString();
+    // What the one detection reported stays in the information view.
+    EXPECT_TRUE(InfoHas("3 motors were detected.")) << frame->InfoBar()->CopyText();
+
+    // About is open; another project comes from a second start and waits for it; the line fails.
+    bool aboutClosed = false;
+    Answer([&](QWidget* about) {
+        EXPECT_TRUE(SecondStart({QString::fromStdString(other)}));
+        const int before = requests();
+        silent(true);
+        EXPECT_TRUE(WaitFor([&] { return requests() >= before + 2; }, 20000)) << requests();
+        silent(false);
+        about->close();
+        aboutClosed = true;
+    });
+    ASSERT_TRUE(Command(cmd::ID_APP_ABOUT));
+    ASSERT_TRUE(WaitFor([&] { return aboutClosed; }, 60000));
+    EXPECT_TRUE(WaitFor([&] { return app->Session()->Project().FileName == other; }, 20000))
+        << app->Session()->Project().FileName;
+    QTest::qWait(1500);
+    EXPECT_EQ(asked.size(), 1) << asked.join(QStringLiteral(" | ")).toStdString();
+    // The monitors stopped where the old project's line failed; Poll reads the new project's motor.
+    for (CMonitorDlg* m : monitors) {
+        EXPECT_FALSE(m->Form().Polling());
+        QTest::mouseClick(m->PollButton(), Qt::LeftButton);
+    }
+    EXPECT_TRUE(WaitFor(polling, 20000));
+    watch.stop();
+    answersDialog = nullptr;
+    for (CMonitorDlg* m : monitors) {
+        QTest::mouseClick(m->StopButton(), Qt::LeftButton);
+        m->Form().List().Modified = false;
+    }
 }

@@ -781,6 +781,8 @@ uint32_t CFrameCommands::CommError(uint32_t request, commerror::Target target)
     return answer;
 }
 
+shell::MotorRef CFrameCommands::RefOf(const CMotor& motor) { return m_session.RefOf(motor); }
+
 void CFrameCommands::RebuildTree(bool show) { m_tree.RebuildTree(show); }
 
 void CFrameCommands::PortSettingsChanged(int portIndex)

@@ -73,6 +73,7 @@ public:
     void PortsChanged() override;
     int TargetAddress(int portIndex) override;
     uint32_t CommError(uint32_t request, commerror::Target target) override;
+    shell::MotorRef RefOf(const CMotor& motor) override;
     void RebuildTree(bool show) override;
     void PortSettingsChanged(int portIndex) override;
     void TalkToMotors() override;

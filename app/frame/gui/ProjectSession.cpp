@@ -93,7 +93,7 @@ CProjectSession::CProjectSession(CMainFrame& frame)
     m_project.SetSectionOwner("MainFrame", m_layoutSection.get());
     m_project.SetSectionOwner("Scanner", m_scannerSection.get());
     m_bar->SetProject(&m_project);
-    m_bar->SetCommErrorHandler(&m_query);
+    m_bar->SetCommErrorHandler(&m_commErrors);
     m_frame.SetProject(this);
     m_project.collectDocuments = [this] { return CollectDocuments(); };
     // Keys without a menu item live on the frame's window, so that they work wherever the focus is.
@@ -123,7 +123,7 @@ CProjectSession::CProjectSession(CMainFrame& frame)
     m_tree = new CConfigBar(m_frame.Commands());
     m_frame.ConfigBar()->setWidget(m_tree);
     m_tree->SetProject(&m_project);
-    m_commands = std::make_unique<CFrameCommands>(m_frame, *this, *m_bar, *m_tree, m_query);
+    m_commands = std::make_unique<CFrameCommands>(m_frame, *this, *m_bar, *m_tree, m_commErrors);
     // The ports tell the windows when they open, close, learn their motors or go.
     m_portEvents = std::make_unique<CPortWindowsEvents>(m_project, *m_bar, *m_tree, m_frame);
     if (!m_project.Context().PortEvents())
@@ -229,6 +229,8 @@ void CProjectSession::ShowPortError(int portIndex, const std::string& text)
 
 void CProjectSession::MotorsChanging(CCommPort& port)
 {
+    // A question that waits for the port was about these motors: it is not asked.
+    m_commErrors.Forget(m_project.IndexOf(&port));
     // First while the motors can still be used (the tuner puts the programs it saved back), then
     // the windows let go of them.
     m_frame.TellToolWindows({shell::SessionChange::MotorsChanging, nullptr, &port});
@@ -532,5 +534,5 @@ void CProjectSession::ConnectEditor(editor::EditorEnvironment& env)
 {
     m_editor = &env;
     env.session = this;
-    env.commError = &m_query;
+    env.commError = &m_commErrors;
 }

@@ -4,6 +4,7 @@
 #include "app/project/gui/ConfigBar.h"
 #include "app/project/gui/TerminalBar.h"
 #include "app/shell/gui/FrameSite.h"
+#include "core/motor/Motor.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -14,9 +15,19 @@ CPortWindowsEvents::CPortWindowsEvents(CProject& project, CTerminalBar& bar, CCo
 {
 }
 
-void CPortWindowsEvents::PortGoing(CCommPort& port) { m_frame.TellToolWindows({shell::SessionChange::PortGoing, nullptr, &port}); }
+// A copy of a port made for a dialog or a detection, and its motors, go unseen: no window shows
+// them. The project's own are still listed while they go.
+void CPortWindowsEvents::PortGoing(CCommPort& port)
+{
+    if (m_project.IndexOf(&port) >= 0)
+        m_frame.TellToolWindows({shell::SessionChange::PortGoing, nullptr, &port});
+}
 
-void CPortWindowsEvents::MotorGoing(CMotor& motor) { m_frame.RemoveMotorWindows(&motor); }
+void CPortWindowsEvents::MotorGoing(CMotor& motor)
+{
+    if (m_project.IndexOf(motor.GetPort()) >= 0)
+        m_frame.RemoveMotorWindows(&motor);
+}
 
 CPortWindowsEvents::~CPortWindowsEvents() = default;
 

@@ -45,7 +45,7 @@ struct FakeDoc : editor::IDownloadSource {
 };
 
 struct RecordingQuery : commerror::ICommErrorHandler {
-    std::vector<std::pair<uint32_t, CMotor*>> requests;
+    std::vector<std::pair<uint32_t, shell::MotorRef>> requests;
     uint32_t OnCommError(uint32_t request, commerror::Target target) override
     {
         requests.emplace_back(request, target.motor);
@@ -275,7 +275,7 @@ TEST(EditorDownloadE2E, BusEachMotorSkipCancelAndSilentMotor)
     ASSERT_EQ(t.query.requests.size(), 1u) << t.InfoText();
     EXPECT_EQ(t.query.requests[0].first & 0xFFFF0000u, commerror::kMotorOperationFailed);
     EXPECT_EQ(t.query.requests[0].first & 0xFFFFu, 1005u);
-    EXPECT_EQ(t.query.requests[0].second, t.port->GetMotor(2));
+    EXPECT_EQ(t.query.requests[0].second, (shell::MotorRef{0, 2}));
     EXPECT_FALSE(t.AnyAsleep());
     EXPECT_FALSE(t.progress.IsShown()) << "the please-wait dialog is closed";
 }

@@ -51,6 +51,9 @@ struct FakeDetector final : ICommErrorActions {
     mutable int asks = 0;
     // What the gone port's memory holds once another object took it: anything.
     CCommPort* reused = nullptr;
+    // The project's first port (a motor's request names its port by its place).
+    CCommPort* first = nullptr;
+    CCommPort* PortAt(int index) const override { return index == 0 ? first : nullptr; }
     bool HoldsPort(const CCommPort*) const override
     {
         ++asks;
@@ -193,23 +196,37 @@ TEST(CommErrorQuery, QueryTextsRememberedAnswersTargetsAndTheAnswerContract)
     CCommPort port;
     port.Name = "Com3";
     port.CommType = COMM_RS232;
-    CMotor motor;
-    motor.Name = "Motor2-Com3";
-    motor.port = &port;
+    auto* motor = new CMotor;
+    motor->Name = "Motor2-Com3";
+    motor->Address = 2;
+    port.motors.Add(motor);
+    port.RebuildAddressTable();
+    detector.first = &port;
 
-    // A motor target names the motor; a line error names the port even for a motor.
-    questions.AnswerMessageBox(ui::IDNO);
-    EXPECT_EQ(query.OnCommError(kMotorOperationFailed | 1005, Target::Motor(&motor)), kGaveUp);
-    questions.AnswerMessageBox(ui::IDNO);
-    EXPECT_EQ(query.OnCommError(kMotorOperationFailed | 1011, Target::Motor(&motor)), kGaveUp);
+    // A motor target names the motor found at its place; an address the port lists no motor at
+    // is named as the record that stood for it; a line error names the port even for a motor.
+    const struct {
+        uint32_t code;
+        shell::MotorRef ref;
+        const char* caption;
+        const char* named;
+    } named[] = {
+        {1005, {0, 2}, "No response received!", "from the motor \"Motor2-Com3\""},
+        {1006, {0, 7}, "No echo response received!", "from the motor \"Motor Address=7 in port \"Com3\"\""},
+        {1011, {0, 2}, "The hardware detected a parity error!", "over the port \"Com3\""},
+    };
+    for (const auto& n : named) {
+        questions.AnswerMessageBox(ui::IDNO);
+        EXPECT_EQ(query.OnCommError(kMotorOperationFailed | n.code, Target::Motor(n.ref)), kGaveUp) << n.code;
+    }
     const auto& asked = questions.AskedQuestions();
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].message.caption, "No response received!");
-    EXPECT_NE(asked[0].message.text.find("from the motor \"Motor2-Com3\""), std::string::npos);
+    ASSERT_EQ(asked.size(), std::size(named));
+    for (size_t i = 0; i < std::size(named); ++i) {
+        EXPECT_EQ(asked[i].message.caption, named[i].caption);
+        EXPECT_NE(asked[i].message.text.find(named[i].named), std::string::npos) << asked[i].message.text;
+    }
     EXPECT_EQ(asked[0].message.style, ui::MB_YESNO | ui::MB_ICONERROR | ui::kRememberAnswer);
     EXPECT_EQ(asked[0].message.key, "OnCommError");
-    EXPECT_EQ(asked[1].message.caption, "The hardware detected a parity error!");
-    EXPECT_NE(asked[1].message.text.find("over the port \"Com3\""), std::string::npos);
     EXPECT_TRUE(detector.calls.empty());
 
     // Remembered Yes goes straight to detection; the summary is shown when asked for.
@@ -217,16 +234,16 @@ TEST(CommErrorQuery, QueryTextsRememberedAnswersTargetsAndTheAnswerContract)
     detector.results = {kPortUnchanged};
     EXPECT_EQ(query.OnCommError(kDetectWithSummary | kAskFirst | 1005, Target::Port(&port)), kPortUnchanged);
     EXPECT_EQ(detector.summaries, 1);
-    EXPECT_EQ(questions.AskedQuestions().size(), 2u);
+    EXPECT_EQ(questions.AskedQuestions().size(), std::size(named));
     // Remembered No: no detection at all.
     ui::SetRememberedAnswer("OnCommError", ui::IDNO);
     EXPECT_EQ(query.OnCommError(kAsk, Target::Port(&port)), kGaveUp);
     EXPECT_EQ(detector.calls.size(), 1u);
 
-    // A request without a port, or a motor without a port, gives up at once.
+    // A request without a port, or about a motor whose port is not there, gives up at once.
     EXPECT_EQ(query.OnCommError(kDetectPort, Target::Port(nullptr)), kGaveUp);
-    CMotor orphan;
-    EXPECT_EQ(query.OnCommError(kMotorOperationFailed | 1005, Target::Motor(&orphan)), kGaveUp);
+    EXPECT_EQ(query.OnCommError(kMotorOperationFailed | 1005, Target::Motor({3, 2})), kGaveUp);
+    EXPECT_EQ(query.OnCommError(kMotorOperationFailed | 1005, Target::Motor({})), kGaveUp);
 
     // A type change that worked is reported to the information view.
     detector.results = {0x40, kPortReplaced};
@@ -262,7 +279,9 @@ TEST(CommErrorQuery, APortGoneUnderAQuestionEndsTheRecoveryWithoutTouchingIt)
 
     // Gone under the recovery's questions (after the first detection): no second detection, and
     // the port is not put back (detection left its 77 there).
-    detector.portGoesAfter = 1;
+    detector.portGoesAfter = -1;
+    detector.asks = 0;
+    detector.portGoesAfterAsks = 1;
     detector.results = {kResultUnaddressed};
     questions.AnswerMessageBox(ui::IDYES);
     questions.AnswerMessageBox(ui::IDYES);
@@ -271,11 +290,30 @@ TEST(CommErrorQuery, APortGoneUnderAQuestionEndsTheRecoveryWithoutTouchingIt)
     EXPECT_EQ(port.MaxMotors, 77);
     EXPECT_EQ(questions.PendingAnswers(), 0u);
 
+    // Gone during a detection (its boxes and its wait let another project in): nothing more is
+    // asked or reported about it, whatever the detection answered.
+    for (const uint32_t result : {kResultUnaddressed, kResultNoLink, kPortReplaced}) {
+        detector.calls.clear();
+        detector.warnings.clear();
+        detector.asks = 0;
+        detector.portGoesAfterAsks = -1;
+        detector.portGoesAfter = 2;
+        detector.results = {kResultNoLink, result};
+        port.CommType = COMM_RS232;
+        port.SetMaxMotors(12);
+        const size_t before = questions.AskedQuestions().size();
+        EXPECT_EQ(query.OnCommError(kDetectPort | kToInfoView, Target::Port(&port)), kGaveUp) << result;
+        EXPECT_EQ(detector.calls.size(), 2u) << result;
+        EXPECT_EQ(questions.AskedQuestions().size(), before) << result;
+        EXPECT_TRUE(detector.warnings.empty()) << result;
+    }
+    detector.portGoesAfter = -1;
+    port.CommType = COMM_RS232;
+
     // Gone under the RS-485 warning: the recovery gives up without putting the port back.
     detector.calls.clear();
-    detector.portGoesAfter = -1;
     detector.asks = 0;
-    detector.portGoesAfterAsks = 2;
+    detector.portGoesAfterAsks = 4; // after each of the two detections and the choice
     detector.reused = &port;
     detector.results = {0x40, 0x40};
     port.SetMaxMotors(12);

@@ -10,6 +10,8 @@
 #include "core/detect/DetectionFrame.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
+#include "core/port/PortEvents.h"
+#include "core/ui/OperationContext.h"
 #include "tests/common/HeadlessContext.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/paths/Paths.h"
@@ -19,6 +21,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace {
@@ -449,4 +452,76 @@ TEST(ProjectMotors, FindMotorByFileWalksPortsAndMotorsInOrder)
     EXPECT_EQ(p.FindMotorByFile(dir / "Nowhere.tqs"), nullptr);
     CMotor stranger;
     EXPECT_EQ(p.FindMotorByFile(file, &stranger), nullptr) << "a motor of no port of the project";
+}
+
+// A port of the project is still the project's while it is told that it goes, and so are its
+// motors; a copy made for a dialog or a detection, and its motors, are not: no window mistakes
+// one for the other.
+TEST(ProjectPorts, APortGoingIsStillTheProjectsACopyIsNot)
+{
+    struct Told final : IPortEvents {
+        const CProject* project = nullptr;
+        std::vector<std::string> told;
+        void PortStateChanged(const CCommPort&) override {}
+        void RebuildConfigTree() override {}
+        void PlayReceiveSound(const std::string&) override {}
+        void PortGoing(CCommPort& port) override
+        {
+            told.push_back(port.Name + (project->IndexOf(&port) >= 0 ? " listed" : " unlisted"));
+        }
+        void MotorGoing(CMotor& motor) override
+        {
+            told.push_back(std::to_string(motor.Address) + (project->IndexOf(motor.GetPort()) >= 0 ? " listed" : " unlisted"));
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void(std::unique_ptr<CProject>&)> go;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"a dialog's copy",
+         [](std::unique_ptr<CProject>& p) {
+             CCommPort copy;
+             copy.SetContext(&p->Context());
+             copy = *p->Port(0);
+         },
+         {"A unlisted", "1 unlisted"}},
+        {"a detection's copy",
+         [](std::unique_ptr<CProject>& p) {
+             auto copy = std::make_unique<CCommPort>();
+             *copy = *p->Port(1);
+             copy->SetContext(&p->Context());
+         },
+         {"B unlisted", "2 unlisted"}},
+        {"a port removed", [](std::unique_ptr<CProject>& p) { p->RemovePort(0); }, {"A listed", "1 listed"}},
+        {"every port removed",
+         [](std::unique_ptr<CProject>& p) { p->RemoveAll(); },
+         {"A listed", "1 listed", "B listed", "2 listed"}},
+        {"another project copied in",
+         [](std::unique_ptr<CProject>& p) {
+             CProject other;
+             other.AddPort(MakePort("C"));
+             p->Copy(other);
+         },
+         {"A listed", "1 listed", "B listed", "2 listed"}},
+        {"the project goes", [](std::unique_ptr<CProject>& p) { p.reset(); }, {"A listed", "1 listed", "B listed", "2 listed"}},
+    };
+    for (const auto& c : cases) {
+        ui::COperationContext context;
+        Told events;
+        auto project = std::make_unique<CProject>();
+        events.project = project.get();
+        project->SetContext(&context);
+        for (const char* name : {"A", "B"}) {
+            auto port = MakePort(name);
+            port->Name = name;
+            project->AddPort(std::move(port));
+        }
+        EnterDetectedMotor(*project->Port(0), 1);
+        EnterDetectedMotor(*project->Port(1), 2);
+        context.SetPortEvents(&events);
+        c.go(project);
+        context.SetPortEvents(nullptr);
+        EXPECT_EQ(events.told, c.told) << c.what;
+    }
 }

@@ -148,8 +148,7 @@ TEST_F(TerminalPaneTest, TypedLinesRepliesTargetsAndSilentReports)
     EXPECT_FALSE(pane.SendLine("3RP", true, false));
     ASSERT_EQ(host.requests.size(), 1u);
     EXPECT_EQ(host.requests[0].first, commerror::kMotorOperationFailed | 1005u);
-    ASSERT_NE(host.requests[0].second.motor, nullptr);
-    EXPECT_EQ(host.requests[0].second.motor->Address, 3);
+    EXPECT_EQ(host.requests[0].second.motor, (shell::MotorRef{pane.portIndex, 3}));
     EXPECT_EQ(host.infoShown, 1);
     EXPECT_FALSE(pane.SendLine("0RV", true, false));
     ASSERT_EQ(host.requests.size(), 2u);

@@ -36,8 +36,12 @@ struct Session : shell::ISession, commerror::ICommErrorHandler {
     void WhenFree(std::function<void()> run) override { later.push_back(std::move(run)); }
     uint32_t OnCommError(uint32_t request, commerror::Target target) override
     {
-        EXPECT_EQ(request & ~commerror::kCodeMask, commerror::kMotorOperationFailed);
-        asked.push_back(target.motor->Name + ":" + std::to_string(request & commerror::kCodeMask));
+        if (request & commerror::kPortTarget) {
+            asked.push_back("port " + std::to_string(IndexOf(target.port)));
+        } else {
+            EXPECT_EQ(request & ~commerror::kCodeMask, commerror::kMotorOperationFailed);
+            asked.push_back(Find(target.motor)->Name + ":" + std::to_string(request & commerror::kCodeMask));
+        }
         askingSeen.push_back(requests->Asking());
         if (whileAsked)
             whileAsked();
@@ -46,7 +50,9 @@ struct Session : shell::ISession, commerror::ICommErrorHandler {
     // What the requests do not use.
     CProject& Project() override { throw std::logic_error("unused"); }
     ui::COperationContext& Context() override { throw std::logic_error("unused"); }
-    int IndexOf(const CCommPort*) override { return -1; }
+    // The project's ports are these two places.
+    CCommPort* ports[2] = {reinterpret_cast<CCommPort*>(0x1000), reinterpret_cast<CCommPort*>(0x2000)};
+    int IndexOf(const CCommPort* port) override { return port == ports[0] ? 0 : port == ports[1] ? 1 : -1; }
     MotorRef RefOf(const CMotor&) override { return {}; }
     MotorRef TerminalTarget() override { return {}; }
     CMotor* TreeMotor() override { return nullptr; }
@@ -60,6 +66,17 @@ struct Session : shell::ISession, commerror::ICommErrorHandler {
         auto m = std::make_unique<CMotor>();
         m->Name = "P" + std::to_string(port) + "M" + std::to_string(address);
         motors[{port, address}] = std::move(m);
+    }
+    // What each waiter was told, as "<who>=<answer>", in order.
+    std::vector<std::string> told;
+    std::function<void(uint32_t)> Note(std::string who)
+    {
+        return [this, who](uint32_t x) {
+            std::string line = who;
+            line += "=";
+            line += std::to_string(x);
+            told.push_back(line);
+        };
     }
     // The user is free: what waited runs.
     void BecomeFree()
@@ -183,4 +200,109 @@ TEST(CommErrorRequests, TheMotorIsFoundAgainWhenTheUserIsFree)
     s.BecomeFree();
     EXPECT_EQ(s.asked.size(), 1u);
     EXPECT_TRUE(answers.empty());
+}
+
+// A command's question about a port and the windows' questions about it are one: what waited for
+// the port gets the command's answer and is not asked again, what comes while it is up joins it,
+// a second command's question meanwhile gives up. Detection without a question, and a port that
+// is not the project's, go to the query as they are.
+TEST(CommErrorRequests, ACommandsQuestionIsThePortsQuestion)
+{
+    using namespace commerror;
+    const uint32_t failed = kMotorOperationFailed | 1005;
+    const struct {
+        const char* what;
+        uint32_t request;
+        Target target;
+        std::vector<std::string> asked; // by the command, then once the user is free
+        uint32_t commandGets;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"the motor's question", failed, Target::Motor({0, 1}), {"P0M1:1005"}, 0x10001,
+         {"second=262144", "1=65537", "2=65537", "joined=65537"}},
+        {"the port's question", kPortOperationFailed | 1005, Target::Port(reinterpret_cast<CCommPort*>(0x1000)),
+         {"port 0"}, 0x10001, {"second=262144", "1=65537", "2=65537", "joined=65537"}},
+        // Not the port's question: the second command asks the one that waited for port 0.
+        {"another port's question", failed, Target::Motor({1, 1}), {"P1M1:1005", "P0M2:1005"}, 0x10001,
+         {"1=65537", "2=65537", "joined=65537", "second=65537"}},
+        {"detection without a question", kDetectPort, Target::Port(reinterpret_cast<CCommPort*>(0x1000)),
+         {"port 0", "P0M2:1005"}, 0x10001, {"1=65537", "2=65537", "joined=65537", "second=65537"}},
+        {"a port not the project's", kPortOperationFailed | 1005, Target::Port(reinterpret_cast<CCommPort*>(0x3000)),
+         {"port -1", "P0M2:1005"}, 0x10001, {"1=65537", "2=65537", "joined=65537", "second=65537"}},
+    };
+    for (const auto& c : cases) {
+        Session s;
+        s.Add(0, 1);
+        s.Add(0, 2);
+        s.Add(1, 1);
+        s.free = false;
+        {
+            const auto step = s.Step();
+            s.requests->Request({0, 1}, 1005, s.Note("1"));
+            s.requests->Request({0, 2}, 1005, s.Note("2"));
+        }
+        // While the command's question is up a window's poll step fails on the port, and a second
+        // command asks about it.
+        s.whileAsked = [&] {
+            s.whileAsked = nullptr;
+            const auto step = s.Step();
+            s.requests->Request({0, 2}, 1006, s.Note("joined"));
+            s.Note("second")(s.requests->OnCommError(failed, Target::Motor({0, 2})));
+        };
+        EXPECT_EQ(s.requests->OnCommError(c.request, c.target), c.commandGets) << c.what;
+        s.BecomeFree();
+        EXPECT_EQ(s.asked, c.asked) << c.what;
+        EXPECT_EQ(s.told, c.told) << c.what;
+        EXPECT_FALSE(s.requests->Pending(0)) << c.what;
+    }
+}
+
+// A question that waited is forgotten when the motors of its port change (another project handed
+// over on the same ports, a detection, the ports edited): it is not asked about the motor now at
+// that place, its waiters get 0; a window's question raised after the change is asked. A question
+// that is up is not forgotten: its own recovery changes the motors.
+TEST(CommErrorRequests, AQuestionThatWaitedIsForgottenWhenTheMotorsChange)
+{
+    const struct {
+        const char* what;
+        bool askAfterChange; // the new project's motor fails too, before the user is free
+        bool whileUp;        // the change comes while the question is up
+        std::vector<std::string> asked;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"nobody left to ask for", false, false, {"P1M1:1006"}, {"old=0", "p1=65537"}},
+        {"the new motor's own question", true, false, {"P0M1-Other:1007", "P1M1:1006"}, {"old=0", "new=65537", "p1=65537"}},
+        {"changed by its own recovery", false, true, {"P0M1:1005", "P1M1:1006"}, {"old=65537", "p1=65537"}},
+    };
+    for (const auto& c : cases) {
+        Session s;
+        s.Add(0, 1);
+        s.Add(1, 1);
+        s.free = false;
+        {
+            const auto step = s.Step();
+            s.requests->Request({0, 1}, 1005, s.Note("old"));
+            s.requests->Request({1, 1}, 1006, s.Note("p1"));
+        }
+        auto change = [&s] {
+            s.requests->Forget(0);
+            s.motors[{0, 1}]->Name = "P0M1-Other";
+        };
+        if (c.whileUp) {
+            s.whileAsked = [&] {
+                s.whileAsked = nullptr;
+                change();
+            };
+        } else {
+            change();
+        }
+        if (c.askAfterChange) {
+            const auto step = s.Step();
+            s.requests->Request({0, 1}, 1007, s.Note("new"));
+        }
+        s.BecomeFree();
+        EXPECT_EQ(s.asked, c.asked) << c.what;
+        EXPECT_EQ(s.told, c.told) << c.what;
+        EXPECT_FALSE(s.requests->Pending(0)) << c.what;
+    }
 }

@@ -84,7 +84,7 @@ struct Host final : tools::IMonitorHost {
 // The main frame's answer, scripted; records what was asked about.
 struct Frame final : commerror::ICommErrorHandler {
     uint32_t answer = 0;
-    std::vector<std::pair<uint32_t, CMotor*>> asked;
+    std::vector<std::pair<uint32_t, shell::MotorRef>> asked;
     uint32_t OnCommError(uint32_t request, commerror::Target target) override
     {
         asked.emplace_back(request, target.motor);
@@ -96,7 +96,7 @@ struct Frame final : commerror::ICommErrorHandler {
         return [this, find](shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then) {
             CMotor* m = find ? find(ref.port, ref.address) : nullptr;
             then(m ? OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(code),
-                                 commerror::Target::Motor(m))
+                                 commerror::Target::Motor(ref))
                    : 0);
         };
     }
@@ -194,7 +194,7 @@ TEST_F(MonitorOnChain, AddPollLoseTheMotorAndGoOnAsAnswered)
     EXPECT_TRUE(form->PollStep());
     ASSERT_EQ(frame.asked.size(), 1u);
     EXPECT_EQ(frame.asked[0].first, commerror::kMotorOperationFailed | 1005u);
-    EXPECT_EQ(frame.asked[0].second, port->GetMotor(2));
+    EXPECT_EQ(frame.asked[0].second, (shell::MotorRef{0, 2}));
     EXPECT_FALSE(form->Polling());
     EXPECT_EQ(form->Indicator(), tools::kLinkNotPolling);
     EXPECT_EQ(form->List().At(0)->ValueText.rfind("N/A (", 0), 0u);

@@ -72,7 +72,7 @@ struct Frame final : commerror::ICommErrorHandler {
         return [this, port](shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then) {
             CMotor* m = ref.port == 0 && port() ? port()->GetMotor(ref.address) : nullptr;
             then(m ? OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(code),
-                                 commerror::Target::Motor(m))
+                                 commerror::Target::Motor(ref))
                    : 0);
         };
     }
