@@ -62,7 +62,7 @@ bool CEditorDownload::Build(ISourceDocument& doc, CMotor* motor, bool summary)
 void CEditorDownload::AskCommError(const MotorKey& key, int32_t code)
 {
     if (!key.own)
-        m_session->RequestCommError(key.ref, code, {});
+        m_session->RequestCommError(key.ref, code, {}, {});
     else if (m_commError && Find(key))
         m_commError->OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(code),
                                  commerror::Target::Motor(key.ref));

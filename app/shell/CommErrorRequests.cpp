@@ -2,10 +2,11 @@
 
 namespace shell {
 
-void CCommErrorRequests::Request(MotorRef ref, int32_t code, Then then)
+void CCommErrorRequests::Request(MotorRef ref, int32_t code, Then then, std::weak_ptr<bool> owner)
 {
     const bool fresh = m_pending.count(ref.port) == 0;
-    m_pending[ref.port].waiting.push_back({ref, code, std::move(then)});
+    const bool owned = !owner.expired();
+    m_pending[ref.port].waiting.push_back({ref, code, std::move(then), false, std::move(owner), owned});
     if (!fresh)
         return;
     if (m_inBusyPoll == 0) {
@@ -50,11 +51,11 @@ void CCommErrorRequests::Ask(int port, bool later)
     auto it = m_pending.find(port);
     if (it == m_pending.end() || it->second.asking)
         return;
-    // The motor as it is now: the first of those asked about that is still there and was not
-    // forgotten. None: nobody is left to ask for.
+    // The motor as it is now: the first of those asked about that is still there and still
+    // wanted. None: nobody is left to ask for.
     const Waiter* about = nullptr;
     for (const Waiter& w : it->second.waiting)
-        if (!w.forgotten && m_session.Find(w.ref)) {
+        if (w.Wanted() && m_session.Find(w.ref)) {
             about = &w;
             break;
         }

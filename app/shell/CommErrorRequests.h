@@ -32,8 +32,9 @@ public:
     CCommErrorRequests(const CCommErrorRequests&) = delete;
     CCommErrorRequests& operator=(const CCommErrorRequests&) = delete;
 
-    // A window's question about the motor at `ref` after `code` failed.
-    void Request(MotorRef ref, int32_t code, Then then);
+    // A window's question about the motor at `ref` after `code` failed; `owner`, when given, is the
+    // window's life: a question that waits is not asked for windows that closed meanwhile.
+    void Request(MotorRef ref, int32_t code, Then then, std::weak_ptr<bool> owner = {});
     // A command's request. One that asks about a port of the project is that port's question: it
     // is asked now, and whoever waits for the port gets its answer; while it is up it is the only
     // one (a second command's question about the port gives up). Detection without a question
@@ -76,6 +77,10 @@ private:
         int32_t code = 0;
         Then then;
         bool forgotten = false; // its motors changed while it waited
+        std::weak_ptr<bool> owner;
+        bool owned = false; // it came with a window's life
+        // Still wants its answer: its motors did not change and its window did not close.
+        bool Wanted() const { return !forgotten && !(owned && owner.expired()); }
     };
     struct Question {
         bool asking = false;

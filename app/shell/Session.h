@@ -81,7 +81,10 @@ public:
     // The communication-error question for the motor at `ref` after `code` failed; `then` gets the
     // answer (commerror::ShouldStop and the rest), 0 when the motor is gone. `then` may run after
     // the call returned and after the caller's window closed: it checks before touching it.
-    virtual void RequestCommError(MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then) = 0;
+    // `owner`, when given, is the asking window's life: a question that waits is not asked for a
+    // window that closed meanwhile.
+    virtual void RequestCommError(MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then,
+                                  std::weak_ptr<bool> owner) = 0;
     // Runs `run` once VQX is free (no box or menu open, no long operation, no command under way),
     // one at a time in the order asked, never inside the caller's own call. `run` finds again
     // what it works on.

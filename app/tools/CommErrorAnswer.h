@@ -31,8 +31,8 @@ inline AfterCommError DecideAfterCommError(uint32_t answer)
 
 // The session's communication-error request as a window's logic takes it
 // (shell::ISession::RequestCommError).
-using CommErrorRequest =
-    std::function<void(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then)>;
+using CommErrorRequest = std::function<void(shell::MotorRef ref, int32_t code,
+                                            std::function<void(uint32_t answer)> then, std::weak_ptr<bool> owner)>;
 
 // Makes the request. The answer when the question was asked at once; none when it waits for the
 // user (a poll step under a box): the window then stays as a failed read left it, and `later`
@@ -52,7 +52,7 @@ inline std::optional<uint32_t> AskCommError(const CommErrorRequest& request, she
             call->answer = answer;
         else if (later && !alive.expired())
             later(answer);
-    });
+    }, alive);
     call->returned = true;
     return call->answer;
 }

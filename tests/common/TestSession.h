@@ -16,7 +16,7 @@ public:
         : CProjectLookups(project), query(query)
     {
     }
-    void RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then) override
+    void RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then, std::weak_ptr<bool>) override
     {
         const uint32_t answer =
             Find(ref) && query ? query->OnCommError(commerror::kMotorOperationFailed |

@@ -199,10 +199,11 @@ void CProjectSession::RunMacro(CMacro& macro)
     m_macros.Run(macro, m_bar->Pane(m_bar->CurrentTab()), [] { fw::PumpBusy(); return true; });
 }
 
-void CProjectSession::RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then)
+void CProjectSession::RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then,
+                                       std::weak_ptr<bool> owner)
 {
     // At once, or from a poll step under a box once the user is free (CCommErrorRequests).
-    m_commErrors.Request(ref, code, std::move(then));
+    m_commErrors.Request(ref, code, std::move(then), std::move(owner));
 }
 
 void CProjectSession::WhenFree(std::function<void()> run) { fw::AskWhenFree(&m_frame, std::move(run)); }

@@ -84,7 +84,8 @@ public:
 
     // ISession: the communication-error question (at once, or from a poll step under a box once
     // the user is free: CCommErrorRequests); the work queued behind the windows' questions.
-    void RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then) override;
+    void RequestCommError(shell::MotorRef ref, int32_t code, std::function<void(uint32_t answer)> then,
+                          std::weak_ptr<bool> owner) override;
     void WhenFree(std::function<void()> run) override;
     shell::MotorRef TerminalTarget() override;
     CMotor* TreeMotor() override;

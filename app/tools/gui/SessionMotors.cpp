@@ -21,8 +21,9 @@ MonitorServices SessionMonitorServices(shell::ISession& session)
     MonitorServices services;
     services.find = [s](int portIndex, int address) { return s->Find({portIndex, address}); };
     services.pollingAllowed = [s] { return s->Project().pollingAllowed && !fw::LongOperation::Active(); };
-    services.requestCommError = [s](shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then) {
-        s->RequestCommError(ref, code, std::move(then));
+    services.requestCommError = [s](shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then,
+                                    std::weak_ptr<bool> owner) {
+        s->RequestCommError(ref, code, std::move(then), std::move(owner));
     };
     services.questions = &session.Context().Questions();
     services.currentMotor = [s] { return TerminalMotor(*s); };

@@ -57,7 +57,7 @@ struct Session : shell::ISession, commerror::ICommErrorHandler {
     MotorRef TerminalTarget() override { return {}; }
     CMotor* TreeMotor() override { return nullptr; }
     std::unique_ptr<CMotor> StandIn(MotorRef) override { return nullptr; }
-    void RequestCommError(MotorRef, int32_t, std::function<void(uint32_t)>) override {}
+    void RequestCommError(MotorRef, int32_t, std::function<void(uint32_t)>, std::weak_ptr<bool>) override {}
 
     // A poll step as the frame's tick holds it, with the user free or not as the test says.
     CCommErrorRequests::PollStep Step(bool inPollStep = true) const { return {inPollStep ? requests.get() : nullptr, free}; }
@@ -187,6 +187,43 @@ TEST(CommErrorRequests, TheMotorIsFoundAgainWhenTheUserIsFree)
     s.BecomeFree();
     EXPECT_EQ(s.asked.size(), 1u);
     EXPECT_EQ(answers, std::vector<uint32_t>{0});
+
+    // The windows that asked closed before the user was free: nobody is left to ask for. A window
+    // still open is asked for, about its own motor; a request without a window's life counts.
+    const struct {
+        const char* what;
+        bool secondOpen;
+        bool secondOwned;
+        size_t asked;
+    } closing[] = {
+        {"both windows closed", false, true, 1},
+        {"the second window still open", true, true, 2},
+        {"the second without a window's life", false, false, 2},
+    };
+    for (const auto& c : closing) {
+        s.Add(0, 1);
+        s.Add(0, 2);
+        s.asked.resize(1);
+        s.free = false;
+        auto first = std::make_shared<bool>(true);
+        auto second = std::make_shared<bool>(true);
+        {
+            const auto step = s.Step();
+            s.requests->Request({0, 1}, 1005, [](uint32_t) {}, first);
+            s.requests->Request({0, 2}, 1006, [](uint32_t) {}, c.secondOwned ? std::weak_ptr<bool>(second) : std::weak_ptr<bool>());
+        }
+        first.reset();
+        if (!c.secondOpen)
+            second.reset();
+        s.BecomeFree();
+        EXPECT_EQ(s.asked.size(), c.asked) << c.what;
+        if (s.asked.size() == 2) {
+            EXPECT_EQ(s.asked[1], "P0M2:1006") << c.what;
+        }
+        EXPECT_FALSE(s.requests->Pending(0)) << c.what;
+    }
+    s.asked.resize(1);
+    s.motors.clear();
 
     // The session went before the user was free: nothing is asked, nothing told.
     s.Add(0, 1);

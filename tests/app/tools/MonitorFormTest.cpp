@@ -93,7 +93,7 @@ struct Frame final : commerror::ICommErrorHandler {
     // The session's request, asked at once about the motor found by port and address.
     tools::CommErrorRequest Request(WatchMotorFinder find)
     {
-        return [this, find](shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then) {
+        return [this, find](shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then, std::weak_ptr<bool>) {
             CMotor* m = find ? find(ref.port, ref.address) : nullptr;
             then(m ? OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(code),
                                  commerror::Target::Motor(ref))

@@ -69,7 +69,7 @@ struct Frame final : commerror::ICommErrorHandler {
     // The session's request, asked at once about the motor found on the port by its address.
     CommErrorRequest Request(const std::function<CCommPort*()>& port)
     {
-        return [this, port](shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then) {
+        return [this, port](shell::MotorRef ref, int32_t code, std::function<void(uint32_t)> then, std::weak_ptr<bool>) {
             CMotor* m = ref.port == 0 && port() ? port()->GetMotor(ref.address) : nullptr;
             then(m ? OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(code),
                                  commerror::Target::Motor(ref))
