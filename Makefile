@@ -102,8 +102,9 @@ monkey: deps build/test/build.ninja
 # The threaded tests under ThreadSanitizer: the test programs of the platform (registry, sockets,
 # serial and USB stand-ins), the core (socket and USB back ends), the simulated motors and the
 # end-to-end runs on them. Programs not built here are left out of the run, and so are the package
-# test (the package holds every program and its staged data, which this tree does not build) and the
-# desktop lane (label desktop: the programs it walks by real input are not built here).
+# test (the package holds every program and its staged data, which this tree does not build), the
+# desktop lane (label desktop: the programs it walks by real input are not built here) and the comma
+# lane (label comma: the journeys, windows and engine clients it runs again are not built here).
 TSAN_TESTS := platform_tests core_tests sim_tests e2e_tests
 # The run-time data the tests read (language table, models database, tips) from the staging folder.
 TSAN_DATA := vqx-language vqx_data_models
@@ -112,7 +113,7 @@ build/tsan/build.ninja: | deps
 tsan: deps build/tsan/build.ninja
 	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS) $(TSAN_DATA)
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	  ctest --test-dir build/tsan --output-on-failure -j $(JOBS) --timeout 120 -E '_NOT_BUILT$$|^Package\.' -LE '^desktop$$'
+	  ctest --test-dir build/tsan --output-on-failure -j $(JOBS) --timeout 120 -E '_NOT_BUILT$$|^Package\.' -LE '^(desktop|comma)$$'
 
 # libFuzzer targets (fuzz/), each run FUZZ_SECONDS seconds (scripts/fuzz).
 build/fuzz/build.ninja: | fuzz-deps

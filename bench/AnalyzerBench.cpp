@@ -4,6 +4,7 @@
 // under 5 ms a screen). A plain program; runs headless.
 
 #include "app/setup/gui/AnalyzerView.h"
+#include "bench/FloorCheck.h"
 #include "core/analyzer/SerialDataAnalyzer.h"
 
 #include <QApplication>
@@ -71,5 +72,6 @@ int main(int argc, char** argv)
     if (!times.empty())
         std::printf("  drawing alone: median %.3f ms, 99th percentile %.3f ms\n", times[times.size() / 2],
                     times[times.size() * 99 / 100]);
-    return 0;
+    // Every page scrolled through more than one screen, each screen with rows on it.
+    return bench::DidWork("analyzer view", screens > SDA_PAGES && rows >= screens) ? 0 : 1;
 }

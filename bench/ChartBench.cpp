@@ -44,7 +44,7 @@ public:
     std::string AskSavePath(const std::string&) override { return {}; }
 };
 
-void Drawing()
+bool Drawing()
 {
     constexpr int kItems = 8;
     constexpr int kSamples = 1000000;
@@ -67,6 +67,7 @@ void Drawing()
     const chartgui::QtTextMetrics metrics;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     std::vector<double> model, paint, whole;
+    bool everyCurveDrawn = true;
     for (int frame = 0; frame < 60; ++frame) {
         // Half the frames while sampling (newest at the right), half scrolled somewhere.
         in.sampling = frame % 2 == 0;
@@ -74,6 +75,11 @@ void Drawing()
         const auto start = Clock::now();
         const chart::Picture picture = chart::Draw(in, metrics);
         const double m = MsSince(start);
+        int curves = 0;
+        for (const chart::Op& op : picture.ops)
+            if (const auto* line = std::get_if<chart::PolylineOp>(&op); line && line->points.size() > 1)
+                ++curves;
+        everyCurveDrawn = everyCurveDrawn && curves >= kItems;
         const auto painted = Clock::now();
         image.fill(QColor(192, 192, 192));
         QPainter p(&image);
@@ -86,6 +92,7 @@ void Drawing()
     std::printf("chart drawing, %d curves x %d samples into %d x %d (median of %zu frames): %.3f ms a frame "
                 "(display list %.3f ms, painting %.3f ms); goal: under 4 ms\n",
                 kItems, kSamples, kWidth, kHeight, whole.size(), Median(whole), Median(model), Median(paint));
+    return bench::DidWork("chart drawing (every curve in every frame)", everyCurveDrawn);
 }
 
 int Sampling()
@@ -167,6 +174,6 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Drawing();
-    return Sampling();
+    const bool drawn = Drawing();
+    return Sampling() == 0 && drawn ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "app/project/ConfigTree.h"
 #include "app/project/Project.h"
 #include "app/project/gui/ConfigBar.h"
+#include "bench/FloorCheck.h"
 #include "core/detect/DetectionFrame.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
@@ -88,5 +89,8 @@ int main(int argc, char** argv)
     std::printf("configuration tree: %zu ports, %d items\n", items, count);
     std::printf("  tree data (BuildConfigTree):         median %.2f ms\n", Median(data));
     std::printf("  RebuildTree with its widget, painted: median %.2f ms (goal under 50 ms)\n", Median(whole));
-    return 0;
+    // Every port and every motor of it in the tree (the files under them besides).
+    const bool built = items == size_t(CProject::kMaxPorts) &&
+                       count > CProject::kMaxPorts * (MAX_MOTOR_ADDRESS + 1);
+    return bench::DidWork("configuration tree", built) ? 0 : 1;
 }

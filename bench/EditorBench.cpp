@@ -5,7 +5,8 @@
 //  3. compiling a 4 KB program from the editor and downloading it into a simulated motor of an
 //     RS-232 chain at 38400 bit/s, against its floor: the line time of every command and reply one
 //     download to a chosen motor must send and take (bench/LineFloor.h), listed here whatever the
-//     run sent (goal within 1.10); faster than the floor fails the benchmark.
+//     run sent (goal within 1.10); faster than the floor fails the benchmark, and so does a motor
+//     that does not hold the compiled program afterwards (it starts with none).
 // Runs headless (offscreen) unless a display platform is given.
 
 #include "app/editor/EditorDownload.h"
@@ -13,6 +14,7 @@
 #include "app/editor/gui/VQXDoc.h"
 #include "app/editor/gui/EditorEnvironment.h"
 #include "app/editor/gui/VQXView.h"
+#include "app/project/Project.h"
 #include "app/shell/gui/AppContext.h"
 #include "bench/ChainPort.h"
 #include "bench/FloorCheck.h"
@@ -21,9 +23,11 @@
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
 #include "core/settings/Options.h"
+#include "core/transfer/ProgramImage.h"
 #include "core/ui/OperationContext.h"
 #include "platform/clock/Clock.h"
 #include "scanner/Scanner.h"
+#include "tests/common/TestSession.h"
 #include "tests/sim/wiring/SerialRig.h"
 
 #include <QApplication>
@@ -127,12 +131,16 @@ int main(int argc, char** argv)
     std::printf("open and highlight 10,000 lines: median %.1f ms, best %.1f ms (goal < 150 ms; %d runs; %d lines "
                 "carry colours)\n",
                 Median(open), *std::min_element(open.begin(), open.end()), static_cast<int>(open.size()), highlighted);
+    // Nine of every ten of the program's lines hold a keyword or a comment ("a=a+n" holds neither).
+    const bool opened = bench::DidWork("open and highlight", highlighted >= view->document()->blockCount() * 9 / 10);
 
     // 2. Keystrokes in the middle of the file.
     QTextCursor c(view->document()->findBlockByNumber(5003));
     c.movePosition(QTextCursor::EndOfBlock);
     view->setTextCursor(c);
     std::vector<double> keys;
+    bool typed = true;
+    const int lineLength = view->textCursor().block().length();
     for (int i = 0; i < 400; ++i) {
         const bool erase = i % 2 == 1;
         QKeyEvent press(QEvent::KeyPress, erase ? Qt::Key_Backspace : Qt::Key_G, Qt::NoModifier,
@@ -141,10 +149,12 @@ int main(int argc, char** argv)
         QApplication::sendEvent(view, &press);
         QApplication::processEvents();
         keys.push_back(Ms(start, Clock::now()));
+        typed = typed && view->textCursor().block().length() == lineLength + (erase ? 0 : 1);
     }
     std::printf("one keystroke with its re-highlight: median %.3f ms, 95th %.3f ms (goal < 2 ms; %zu keys)\n",
                 Median(keys), [&] { auto k = keys; std::sort(k.begin(), k.end()); return k[k.size() * 95 / 100]; }(),
                 keys.size());
+    const bool keystrokes = bench::DidWork("keystrokes (each typed and erased)", typed);
     delete view;
 
     // 3. Compile and download a 4 KB program at 38400 bit/s.
@@ -159,9 +169,17 @@ int main(int argc, char** argv)
     ui::COperationContext context;
     context.Options().DownloadDelay = 0;
     context.SetTrafficLog(&sent);
-    CCommPort port;
-    SetUpChainPort(port, context, rig->DevicePath(), 38400, 1);
-    CMotor* motor = &AddBenchMotor(port, 1);
+    // The editor downloads into the motors of the program's project, through its session.
+    CProject project;
+    project.SetContext(&context);
+    auto chainPort = std::make_unique<CCommPort>();
+    SetUpChainPort(*chainPort, context, rig->DevicePath(), 38400, 1);
+    CMotor* motor = &AddBenchMotor(*chainPort, 1);
+    project.AddPort(std::move(chainPort));
+    CCommPort& port = *project.Port(0);
+    CTestSession session(project);
+    // The motor holds no program, so that only the download can give it the one compiled here.
+    rig->WithMotor(0, [](vqxsim::SimMotor& m) { m.Program().Clear(); });
 
     Doc doc;
     doc.path = folder + "/four.tqs";
@@ -172,8 +190,8 @@ int main(int argc, char** argv)
     const bool held = bench::RunCase("compile and download", [&] {
         port.OpenPort();
         CScanner scanner;
-        auto build = std::make_shared<editor::CSourceBuild>(scanner, context, nullptr);
-        editor::CEditorDownload download(build, nullptr, nullptr);
+        auto build = std::make_shared<editor::CSourceBuild>(scanner, context, &project);
+        editor::CEditorDownload download(build, &session, nullptr);
         const auto compileStart = Clock::now();
         build->BuildActiveView(doc, motor, false, false);
         const double compileMs = Ms(compileStart, Clock::now());
@@ -189,8 +207,11 @@ int main(int argc, char** argv)
         image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (image.empty())
             throw std::runtime_error("no compiled program");
-        if (!rig->WithMotor(0, [](vqxsim::SimMotor& m) { return m.Program().Valid(); }))
-            throw std::runtime_error("the motor does not hold the program");
+        const bool holds = rig->WithMotor(0, [&image](vqxsim::SimMotor& m) {
+            return m.Program().Valid() && transfer::UploadMatchesImage(m.Program().Body(), image);
+        });
+        if (!holds)
+            throw std::runtime_error("the motor does not hold the compiled program");
         // What one download to a chosen motor must send (flags without the probe's skip): the
         // servoing check, the program-memory probe, the echo set-up, isolating the motor, END,
         // LOAD, the image and its terminator, the checksum, WAKE; then the program's record in the
@@ -198,13 +219,12 @@ int main(int argc, char** argv)
         bench::DownloadFloor(f, image, true, 1, true);
         bench::ProgramInfoFloor(f, 1, bench::ProgramRecord(compiled, FileTime(compiled), uint32_t(image.size())), false);
         const double ratio = seconds / f.Seconds();
-        const std::string note = bench::BytesNote(sent.sent - before, f.BytesSent());
         std::printf("compile and download %zu bytes at 38400: %.2f s (the compile alone %.1f ms); floor %.2f s "
-                    "(ratio %.3f)%s%s\n",
-                    image.size(), seconds, compileMs, f.Seconds(), ratio, note.empty() ? "" : "; ", note.c_str());
+                    "(ratio %.3f); the host sent %zu bytes, the protocol sends %zu\n",
+                    image.size(), seconds, compileMs, f.Seconds(), ratio, sent.sent - before, f.BytesSent());
         return bench::HoldsFloor("compile and download", ratio);
     });
     port.ClosePort();
     std::system(("rm -rf " + folder).c_str());
-    return held ? 0 : 1;
+    return opened && keystrokes && held ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The verdict every benchmark gives a time measured against its floor: a ratio below 1.0 means the
 // floor claims more than the protocol needs, so the reference is wrong and the benchmark fails.
-// And how a case that meets an error fails: with the error's text, the benchmark going on.
+// A case that did not do the work it times fails too. And how a case that meets an error fails:
+// with the error's text, the benchmark going on.
 
 #include "core/VQXException.h"
 
@@ -20,6 +21,15 @@ inline bool HoldsFloor(const char* what, double ratio)
         return true;
     std::printf("  %s: %s (ratio %.3f)\n", what, kBelowFloor, ratio);
     return false;
+}
+
+// True when the case did the work it times (drew, sent, saved, read back what it should);
+// otherwise prints the failure: its figure would be the time of nothing.
+inline bool DidWork(const char* what, bool done)
+{
+    if (!done)
+        std::printf("  %s: FAILED: it did not do the work it measures\n", what);
+    return done;
 }
 
 // The text of an error a case met (the core's exceptions are not std::exceptions).

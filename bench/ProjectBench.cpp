@@ -6,6 +6,7 @@
 #include "app/project/Project.h"
 #include "app/project/TerminalPane.h"
 #include "app/project/TerminalText.h"
+#include "bench/FloorCheck.h"
 #include "core/archive/TagArchive.h"
 #include "core/detect/DetectionFrame.h"
 #include "core/port/CommPort.h"
@@ -104,5 +105,10 @@ int main()
                 appended, appendMs, text.Length(), rtf.size(), rtfMs);
     std::remove(file.c_str());
     std::remove(folder);
-    return 0;
+    const bool projectDone = saved && savedAgain && written && loaded.PortCount() == CProject::kMaxPorts &&
+                         loaded.Port(loaded.PortCount() - 1)->MotorCount() == 120;
+    const bool terminalDone = text.Length() > 0 && rtf.size() > text.Length();
+    const bool projectHeld = bench::DidWork("project save and load", projectDone);
+    const bool terminalHeld = bench::DidWork("terminal text", terminalDone);
+    return projectHeld && terminalHeld ? 0 : 1;
 }

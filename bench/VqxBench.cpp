@@ -4,6 +4,7 @@
 
 #include "app/frame/gui/MainFrame.h"
 #include "app/frame/gui/VQXApp.h"
+#include "bench/FloorCheck.h"
 #include "core/shared/MotorModels.h"
 #include "platform/paths/Paths.h"
 #include "platform/registry/Profile.h"
@@ -107,10 +108,13 @@ int main(int argc, char** argv)
     }
     QApplication::processEvents();
     const double startup = SinceBoot() - ProcessStartSinceBoot();
+    const bool shown = app.MainFrame() && app.MainFrame()->isVisible();
     std::printf("VQX start-up, process start to main window shown: %.3f s (goal < 0.3 s; clock tick %ld Hz)\n",
                 startup, sysconf(_SC_CLK_TCK));
 
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    int ticks = 0;
+    QObject::connect(&app.MainFrame()->PollTimer(), &fw::ToolTimer::timeout, &qapp, [&ticks] { ++ticks; });
     QElapsedTimer wall;
     const double cpu0 = CpuSeconds();
     wall.start();
@@ -118,13 +122,17 @@ int main(int argc, char** argv)
     QApplication::exec();
     const double cpu = CpuSeconds() - cpu0;
     const double elapsed = wall.elapsed() / 1000.0;
-    std::printf("VQX idle with the poll timer running, %.1f s: %.2f %% of one core (goal < 1 %%); poll cursor state %d\n",
-                elapsed, 100.0 * cpu / elapsed, app.MainFrame()->PollState().State());
+    std::printf("VQX idle with the poll timer running, %.1f s: %.2f %% of one core (goal < 1 %%); %d poll ticks, poll "
+                "cursor state %d\n",
+                elapsed, 100.0 * cpu / elapsed, ticks, app.MainFrame()->PollState().State());
     const double bare = BareTickShare(std::min(seconds, 5));
     std::printf("  a bare 5 ms wait loop on this machine (the least any 5 ms tick costs): %.2f %% of one core; "
                 "VQX above it: %.2f %%\n",
                 100.0 * bare, 100.0 * (cpu / elapsed - bare));
     app.MainFrame()->close();
     app.ExitInstance(0);
-    return 0;
+    const bool idled = ticks > 0 && elapsed >= seconds * 0.9;
+    const bool startHeld = bench::DidWork("VQX start-up (main window shown)", shown);
+    const bool idleHeld = bench::DidWork("VQX idle (poll timer ticking)", idled);
+    return startHeld && idleHeld ? 0 : 1;
 }

@@ -83,7 +83,7 @@ TEST(FuzzCorpus, EveryCorpusFolderBelongsToATarget)
         }
     }
     EXPECT_FALSE(ec) << ec.message();
-    EXPECT_EQ(fuzz::Targets().size(), 16u) << "one target per reader of outside input";
+    EXPECT_EQ(fuzz::Targets().size(), 17u) << "one target per reader of outside input";
 }
 
 } // namespace

@@ -65,15 +65,19 @@ void CMotor::WriteProgramInfo(bool calibration)
     if (length < kMinStoreLength || length > kMaxStoreLength ||
         OverlapsSumByte(address, FACTORY_PROGRAM_RECORD, length))
         return;
-    uint8_t oldB[FACTORY_PROGRAM_RECORD], newB[FACTORY_PROGRAM_RECORD];
-    ReadEEPROM(address, oldB, FACTORY_PROGRAM_RECORD);
+    // The motor reads and writes whole values: the bytes behind the record in its last value come
+    // with the record's read and go back as they were, so that the write need not read them again.
+    constexpr int kWhole = (FACTORY_PROGRAM_RECORD + 3) / 4 * 4;
+    uint8_t oldB[kWhole], newB[kWhole];
+    ReadEEPROM(address, oldB, kWhole);
     const uint8_t sum = ReadEEPROMByte(SumAddress(length));
     if (calibration)
         PutProgramRecord(newB, CalProgName, calProgDate, CalProgSize);
     else
         PutProgramRecord(newB, ProgName, progDate, ProgSize);
-    WriteEEPROM(address, newB, FACTORY_PROGRAM_RECORD);
-    const uint8_t corrected = CorrectedSum(sum, address, oldB, newB, FACTORY_PROGRAM_RECORD, length);
+    std::memcpy(newB + FACTORY_PROGRAM_RECORD, oldB + FACTORY_PROGRAM_RECORD, kWhole - FACTORY_PROGRAM_RECORD);
+    WriteEEPROM(address, newB, kWhole);
+    const uint8_t corrected = CorrectedSum(sum, address, oldB, newB, kWhole, length);
     WriteEEPROMByte(SumAddress(length), corrected);
     if (ReadEEPROMByte(SumAddress(length)) != corrected) {
         // The write did not stick: the motor has no EEPROM.

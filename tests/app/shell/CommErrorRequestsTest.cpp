@@ -64,7 +64,11 @@ struct Session : shell::ISession, commerror::ICommErrorHandler {
     void Add(int port, int address)
     {
         auto m = std::make_unique<CMotor>();
-        m->Name = "P" + std::to_string(port) + "M" + std::to_string(address);
+        // Appended in steps: GCC 12 at -O3 takes the chained operator+ for an overlapping copy.
+        m->Name = "P";
+        m->Name += std::to_string(port);
+        m->Name += 'M';
+        m->Name += std::to_string(address);
         motors[{port, address}] = std::move(m);
     }
     // What each waiter was told, as "<who>=<answer>", in order.

@@ -59,7 +59,8 @@ TEST(FactoryWord, ProgramRecordIsWrittenAndSummedWithoutTouchingTheNextRecord)
     CMotorLine t;
     t.motor->Version = "450";
     t.PutFactoryBlock(200, 0);
-    t.sim.eeprom[32582] = 'c';  // first byte of the calibration program record
+    t.sim.eeprom[32582] = 'c';  // first bytes of the calibration program record
+    t.sim.eeprom[32583] = 'd';
     t.FixSum(200);
     t.motor->ProgName = "/home/user/progs/axis_x.tqx";
     t.motor->progDate = SystemTime{2011, 2, 0, 3, 4, 5, 6, 0};
@@ -71,7 +72,12 @@ TEST(FactoryWord, ProgramRecordIsWrittenAndSummedWithoutTouchingTheNextRecord)
     EXPECT_EQ(t.sim.eeprom[32548 + 29], 6);
     EXPECT_EQ(t.sim.GetBE(32548 + 30, 4), 0x01020304u);
     EXPECT_EQ(t.sim.eeprom[32582], 'c');
+    EXPECT_EQ(t.sim.eeprom[32583], 'd');
     EXPECT_TRUE(t.motor->eepromPresent);
+    // The record is read once, with the bytes behind it, and written once: no read of its last
+    // value again before the write.
+    EXPECT_EQ(t.sim.Count("EPTR=32548"), 2);
+    EXPECT_EQ(t.sim.Count("EPTR=32580"), 0);
 
     CMotor read;
     uint8_t block[300];
