@@ -128,7 +128,9 @@ bool CMotorMonitorPageForm::SaveTemplateAs()
     const std::string old = motor->UserTemplateFile;
     motor->UserTemplateFile = *path;
     if (!SaveTemplate()) {
-        motor->UserTemplateFile = old; // the motor keeps the file that holds its items
+        // The motor keeps the file that holds its items, unless it went under the failure's box.
+        if (m_target.motor == motor)
+            motor->UserTemplateFile = old;
         return false;
     }
     return true;

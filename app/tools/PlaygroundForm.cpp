@@ -194,9 +194,15 @@ void CPlaygroundForm::OnConfigurePort()
             m_motor = nullptr;
         const std::weak_ptr<bool> alive = m_alive;
         Services()->EditPort(*port, false);
-        // Its window may have gone while the dialog waited: this form with it.
-        if (alive.expired())
+        // Its window may have gone while the dialog waited: this form with it. The port is found
+        // again among the project's: another project or a deleted port leaves nothing to take.
+        if (alive.expired() || !Services())
             return;
+        const std::vector<CCommPort*> now = Services()->Ports();
+        if (std::find(now.begin(), now.end(), port) == now.end()) {
+            FillPortList(now);
+            return;
+        }
         if (place >= 0)
             m_motor = port->motors.GetAt(place);
         PortAdded(port);
@@ -266,12 +272,16 @@ void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
         std::unique_ptr<CCommPort> made = MakeEntryPort(entry);
         if (!made)
             return;
+        const std::weak_ptr<bool> alive = m_alive;
         const uint32_t answer = detect(*made, request);
+        // The question lets the window, and this form with it, go.
+        if (alive.expired())
+            return;
         m_motor = nullptr;
         CCommPort* added = made.get();
         // Nothing found: the new port goes again and the project stays as it was.
         if (!(answer & commerror::kAnswerWorks) || !Services() || !Services()->AppendPort(std::move(made))) {
-            FillPortList(m_ports);
+            FillPortList(CurrentPorts());
             return;
         }
         m_motor = added->motors.GetAt(0);
@@ -284,15 +294,30 @@ void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
         return;
     CCommPort& port = *m_ports[size_t(portIndex)];
     int place = 0;
+    bool onPort = false;
     for (int i = 0; i < port.motors.GetCount(); ++i)
-        if (port.motors.GetAt(i) == m_motor)
+        if (port.motors.GetAt(i) == m_motor) {
             place = i;
+            onPort = true;
+        }
+    const std::weak_ptr<bool> alive = m_alive;
     const uint32_t answer = detect(port, request);
+    // The question lets the window (this form with it) and the port go: the port is found again
+    // among the project's, and the motor on it is let go with it.
+    if (alive.expired())
+        return;
+    const std::vector<CCommPort*> now = CurrentPorts();
+    if (std::find(now.begin(), now.end(), &port) == now.end()) {
+        if (onPort)
+            m_motor = nullptr;
+        FillPortList(now);
+        return;
+    }
     // Detection may have replaced the motors: the one at the old place is taken.
     const bool found = (answer & commerror::kAnswerWorks) != 0;
     m_motor = found ? port.motors.GetAt(place) : nullptr;
-    FillPortList(m_ports, &port);
-    if (found && m_motor)
+    FillPortList(now, &port);
+    if (!alive.expired() && found && m_motor)
         OnConnect();
 }
 
@@ -755,9 +780,13 @@ void CPlaygroundForm::UpdateOutputLeds()
 
 void CPlaygroundForm::RestorePrograms()
 {
-    for (const std::string& message : m_programs.RestoreAll(CurrentPorts()))
-        ui::OptionMessageBox(m_context.Questions(), message, ui::MB_OK | ui::MB_ICONERROR, pg::kTitle);
+    const std::vector<std::string> messages = m_programs.RestoreAll(CurrentPorts());
     m_programTable.clear();
+    // The boxes let the window, and this form with it, go: they are shown through VQX's context,
+    // which outlives both.
+    ui::COperationContext& context = m_context;
+    for (const std::string& message : messages)
+        ui::OptionMessageBox(context.Questions(), message, ui::MB_OK | ui::MB_ICONERROR, pg::kTitle);
 }
 
 // ---- buttons ---------------------------------------------------------------------------------

@@ -557,6 +557,20 @@ TEST_F(MotorViewOnChain, MonitorTemplatesRoundTripAndBindToTheMotor)
     EXPECT_FALSE(other.Monitor().SaveTemplateAs());
     EXPECT_FALSE(std::filesystem::exists(late));
     EXPECT_EQ(port->GetMotor(1), nullptr);
+    // Save As to a file that cannot be written: the view's motor goes under the failure's box,
+    // and the file name it had is not put back into the gone motor.
+    host.paths = {folder / "no-such-folder/t.mtf"};
+    questions.AnswerMessageBox(ui::IDOK);
+    questions.DuringNextMessageBox([&] {
+        view->ForgetMotor();
+        ASSERT_EQ(port->motors.GetAt(0), port->GetMotor(2));
+        port->motors.RemoveAt(0);
+        port->RebuildAddressTable();
+    });
+    const size_t told = questions.MessageTexts().size();
+    EXPECT_FALSE(page.SaveTemplateAs());
+    EXPECT_EQ(questions.MessageTexts().size(), told + 1);
+    EXPECT_EQ(port->motors.GetCount(), 0);
 }
 
 TEST_F(MotorViewOnChain, InfoFieldsAndGetInfo)

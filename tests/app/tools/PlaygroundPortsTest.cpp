@@ -11,6 +11,9 @@
 #include "platform/serial/SerialProbe.h"
 #include "tests/common/HeadlessContext.h"
 
+#include <functional>
+#include <utility>
+
 using namespace tools;
 
 namespace {
@@ -36,7 +39,8 @@ struct NoPrograms : IPollingPrograms {
     void SaveUserProgram(CMotor&) override {}
     void ClearProgram(CMotor&) override {}
     void DownloadPollingProgram(CMotor&) override {}
-    std::vector<std::string> RestoreAll(const std::vector<CCommPort*>&) override { return {}; }
+    std::vector<std::string> RestoreAll(const std::vector<CCommPort*>&) override { return unrestored; }
+    std::vector<std::string> unrestored; // one message per motor that did not get its program back
 };
 
 class PlaygroundPorts : public ::testing::Test, protected HeadlessContext, public IPlaygroundPorts {
@@ -54,6 +58,7 @@ protected:
     std::vector<Edit> edits;
     bool answerOk = true;
     bool goInDialog = false; // the main window goes while the dialog waits
+    std::function<void()> duringDialog;
     std::shared_ptr<int> servicesAlive = std::make_shared<int>(0);
 
     CCommPort& AddPort(const std::string& portName, uint8_t type = COMM_RS232, int motors = 0)
@@ -92,6 +97,8 @@ protected:
         edits.push_back({&port, isNew, port.PortName, port.Name});
         if (goInDialog)
             servicesAlive.reset();
+        if (duringDialog)
+            std::exchange(duringDialog, nullptr)();
         return answerOk;
     }
     bool AppendPort(std::unique_ptr<CCommPort> port) override
@@ -253,6 +260,64 @@ TEST_F(PlaygroundPorts, DetectOnAMissingPortKeepsItOnlyWithMotors)
     EXPECT_EQ(form->PortEntries()[size_t(form->SelectedPort())].data, 1);
     EXPECT_EQ(form->MotorEntries().size(), 2u);
     EXPECT_TRUE(form->Connected());
+}
+
+TEST_F(PlaygroundPorts, WhatGoesUnderADialogOrQuestionIsLeftAlone)
+{
+    // Configure Port and Detect Motors on the chosen motor's port, and the boxes of programs not
+    // put back: the port, or the window with the form, goes while they wait.
+    enum Step { Configure, Detect, Restore };
+    const struct {
+        const char* what;
+        Step step;
+        bool portGoes; // else the form goes
+    } cases[] = {
+        {"Configure Port, the port goes", Configure, true},
+        {"Configure Port, the window goes", Configure, false},
+        {"Detect Motors, the port goes", Detect, true},
+        {"Detect Motors, the window goes", Detect, false},
+        {"programs not put back, the window goes", Restore, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        project.clear();
+        AddPort("Com3", COMM_RS232, 2);
+        Make();
+        form->SelectMotor(project[0]->motors.GetAt(1));
+        ASSERT_EQ(form->SelectedPort(), EntryOf("Com3"));
+        const auto going = [&] {
+            if (c.portGoes)
+                project.clear();
+            else
+                form.reset();
+        };
+        programs.unrestored = {"Motor1 lost its program.", "Motor2 lost its program."};
+        const size_t asked = questions.AskedQuestions().size();
+        switch (c.step) {
+        case Configure:
+            duringDialog = going;
+            form->OnConfigurePort();
+            break;
+        case Detect:
+            form->OnDetectMotors([&](CCommPort&, uint32_t) { return going(), commerror::kAnswerWorks; }, false);
+            break;
+        case Restore:
+            for (int i = 0; i < 2; ++i)
+                questions.AnswerMessageBox(ui::IDOK);
+            questions.DuringNextMessageBox(going);
+            form->RestorePrograms();
+            // Every message is shown, the last after the window went.
+            EXPECT_EQ(questions.AskedQuestions().size(), asked + 2);
+            break;
+        }
+        if (!c.portGoes)
+            continue;
+        // The motor went with its port; the list holds the machine's lines only.
+        EXPECT_EQ(form->Motor(), nullptr);
+        EXPECT_FALSE(form->Connected());
+        for (const auto& e : form->PortEntries())
+            EXPECT_EQ(e.data, -1) << e.text;
+    }
 }
 
 TEST_F(PlaygroundPorts, ThirtyPortsRefuseAnother)
