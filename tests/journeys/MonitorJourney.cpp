@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 
 #include <algorithm>
