@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #ifdef VQX_HAVE_XCB
@@ -171,11 +172,22 @@ public:
         const bool wasMinimised = change->oldState() & Qt::WindowMinimized;
         if (window != m_owner) {
             if (minimised && !wasMinimised && !event->spontaneous()) {
-                // The program itself minimised one of the owner's windows: the window manager's
-                // answer is to come.
-                Asked(window);
+                if (window->isVisible()) {
+                    // The program itself minimised one of the owner's windows: the window
+                    // manager's answer is to come.
+                    Asked(window);
+                } else if (IsToolWindow(window) && Owns(window) && window->windowHandle()) {
+                    // A tool window to be shown minimised (a project's saved window) is shown
+                    // owned by no window: the window manager minimises it alone and leaves the
+                    // owner on the screen, however late it comes to it.
+                    window->windowHandle()->setTransientParent(nullptr);
+                    if (!m_alone.contains(window))
+                        m_alone.append(window);
+                }
             } else if (!minimised && wasMinimised && m_alone.removeAll(window) > 0) {
                 // Back on the screen: owned by the owner again, above it.
+                if (window->windowHandle() && m_owner->windowHandle())
+                    window->windowHandle()->setTransientParent(m_owner->windowHandle());
                 SetWindowOwner(window, m_owner);
             }
             return false;

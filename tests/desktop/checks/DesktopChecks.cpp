@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QTextBrowser>
 #include <QWindowStateChangeEvent>
 
@@ -383,9 +384,23 @@ TEST_F(DesktopChecks, OneQuestionAtATimeWhileTheProjectChangesUnderEveryToolWind
     };
 
     ASSERT_EQ(OpenEveryToolWindow().size(), 5u);
-    // The project saved with its motor view minimised.
-    View()->showMinimized();
-    ASSERT_TRUE(WaitFor([&] { return x.State(Id(View())) == kIconic && x.State(Id(frame)) == kNormal; }, 5000));
+    // The project saved with its motor view and its monitor (kept in a file) minimised.
+    const std::string monitorFile = dir / "minimised.mon";
+    WhenModal([&](QWidget* w) {
+        if (auto* chooser = qobject_cast<QFileDialog*>(w)) {
+            chooser->selectFile(QString::fromStdString(monitorFile));
+            QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
+        } else {
+            ADD_FAILURE() << "not a file chooser: " << Name(w);
+            w->close();
+        }
+    });
+    Monitor()->RunCommand(tools::monitor::ID_WATCH_SAVE);
+    ASSERT_TRUE(std::filesystem::exists(monitorFile));
+    for (QWidget* w : {static_cast<QWidget*>(View()), static_cast<QWidget*>(Monitor())}) {
+        w->showMinimized();
+        ASSERT_TRUE(WaitFor([&] { return x.State(Id(w)) == kIconic && x.State(Id(frame)) == kNormal; }, 5000));
+    }
     ASSERT_TRUE(Command(cmd::ID_SAVE_PROJECT));
     {
         BoxWatch watch(*this, rules);
@@ -394,20 +409,30 @@ TEST_F(DesktopChecks, OneQuestionAtATimeWhileTheProjectChangesUnderEveryToolWind
         QTest::qWait(300);
         check(watch, {"Do you want to save changes to the current project?"});
     }
+    // The close leaves the monitor window open: closed by hand, it comes back with the project.
+    Monitor()->close();
+    ASSERT_TRUE(WaitFor([&] { return Monitor() == nullptr; }));
 
     // File > Recent Projects > the project: the main window comes up on the screen, the motor view
-    // minimised as it was saved, the windows the close left open beside the main window.
+    // and the monitor minimised as they were saved, the windows the close left open beside the
+    // main window.
     {
         BoxWatch watch(*this, rules);
         Q_EMIT frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"))->aboutToShow(); // lists the projects
-        ASSERT_TRUE(Command(cmd::ID_RECENT_PROJECT_FIRST));
+        // On a loaded machine: the program comes back to its events seconds after it restored
+        // the windows, and the window manager's answers come only then.
+        ASSERT_TRUE(Enabled(cmd::ID_RECENT_PROJECT_FIRST));
+        Action(cmd::ID_RECENT_PROJECT_FIRST)->trigger();
+        QThread::sleep(4);
         ASSERT_TRUE(WaitFor([&] { return !app->Session()->Project().isDefault; }));
         const auto asSaved = [&] {
-            return View() && x.State(Id(View())) == kIconic && x.Viewable(Id(frame)) && x.State(Id(frame)) == kNormal &&
-                   !frame->isMinimized() && x.Viewable(Id(Monitor()));
+            return View() && x.State(Id(View())) == kIconic && Monitor() && x.State(Id(Monitor())) == kIconic &&
+                   x.Viewable(Id(frame)) && x.State(Id(frame)) == kNormal && !frame->isMinimized() &&
+                   x.Viewable(Id(Chart())) && x.Viewable(Id(Playground()));
         };
         EXPECT_TRUE(WaitFor(asSaved, 5000)) << "main window " << x.State(Id(frame)) << ", motor view "
-                                             << (View() ? x.State(Id(View())) : -1);
+                                             << (View() ? x.State(Id(View())) : -1) << ", monitor "
+                                             << (Monitor() ? x.State(Id(Monitor())) : -1);
         QTest::qWait(500); // the window manager settled
         EXPECT_TRUE(asSaved());
         EXPECT_TRUE(watch.together.empty()) << ::testing::PrintToString(watch.together);
