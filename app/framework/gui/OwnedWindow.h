@@ -29,7 +29,8 @@ namespace fw {
 // (a minimise request named that tool window, or with no request the window the user worked in
 // was that tool window), that tool
 // window stays minimised on its own and the owner is shown again at once, and with it every other
-// tool window. A minimise of the owner itself stands.
+// tool window. A minimise of the owner itself stands. A tool window the program shows minimised
+// (not on the screen before) is owned by no window from the start, and the owner is never taken.
 void KeepOwnerOnScreen(QWidget* owner);
 
 // Shows the owner's minimised tool windows again.
