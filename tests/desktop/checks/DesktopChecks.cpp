@@ -419,6 +419,16 @@ TEST_F(DesktopChecks, OneQuestionAtATimeWhileTheProjectChangesUnderEveryToolWind
     {
         BoxWatch watch(*this, rules);
         Q_EMIT frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"))->aboutToShow(); // lists the projects
+        // The main window never leaves the screen meanwhile, not even for a moment.
+        struct Minimises : QObject {
+            int count = 0;
+            bool eventFilter(QObject* w, QEvent* e) override
+            {
+                count += e->type() == QEvent::WindowStateChange && static_cast<QWidget*>(w)->isMinimized();
+                return false;
+            }
+        } minimises;
+        frame->installEventFilter(&minimises);
         // On a loaded machine: the program comes back to its events seconds after it restored
         // the windows, and the window manager's answers come only then.
         ASSERT_TRUE(Enabled(cmd::ID_RECENT_PROJECT_FIRST));
@@ -435,6 +445,8 @@ TEST_F(DesktopChecks, OneQuestionAtATimeWhileTheProjectChangesUnderEveryToolWind
                                              << (Monitor() ? x.State(Id(Monitor())) : -1);
         QTest::qWait(500); // the window manager settled
         EXPECT_TRUE(asSaved());
+        frame->removeEventFilter(&minimises);
+        EXPECT_EQ(minimises.count, 0) << "the main window was minimised";
         EXPECT_TRUE(watch.together.empty()) << ::testing::PrintToString(watch.together);
     }
     EXPECT_TRUE(TypeAndWait("1RP", "0"));
