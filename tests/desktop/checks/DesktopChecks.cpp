@@ -398,6 +398,10 @@ TEST_F(DesktopChecks, OneQuestionAtATimeWhileTheProjectChangesUnderEveryToolWind
     Monitor()->RunCommand(tools::monitor::ID_WATCH_SAVE);
     ASSERT_TRUE(std::filesystem::exists(monitorFile));
     for (QWidget* w : {static_cast<QWidget*>(View()), static_cast<QWidget*>(Monitor())}) {
+        // Minimised while the user works in it.
+        w->raise();
+        w->activateWindow();
+        ASSERT_TRUE(Focus(w)) << w->windowTitle().toStdString();
         w->showMinimized();
         ASSERT_TRUE(WaitFor([&] { return x.State(Id(w)) == kIconic && x.State(Id(frame)) == kNormal; }, 5000));
     }
