@@ -18,7 +18,10 @@
 // (started again on the same link); and VQX is now and then started a second time, as from a
 // shell or a file manager, with a file of the walk's folder (a project kept there from another
 // folder, a source, a monitor, a chart, or a file the walk saved) or with none, and the running
-// VQX is handed it while it does whatever it does. Files of the walk's folder change under VQX
+// VQX is handed it while it does whatever it does. A task bar minimises one of the program's
+// windows (the main window or a tool window, whichever the user works in) or brings one back; the
+// line is pulled while a box or menu is open; and the project is closed and opened again from
+// Recent Projects while tool windows are open, shown or minimised. Files of the walk's folder change under VQX
 // (cut short, emptied, partly overwritten, deleted), and the disk fills up for some steps (as
 // root: the home, temporary and registry folders are small file systems of the walk's own). The
 // walk ends as the desktop session does under the program: the X server drops its connection, and
@@ -589,6 +592,76 @@ private:
             ChangeFile(PickFile());
         else if (roll < 70 && m_fullFor == 0 && m_box.Privileged())
             FillDisk();
+        else if (roll < 95)
+            TaskBar();
+        else if (roll < 110 && m_program.vqx)
+            ProjectRound();
+        else if (roll < 130 && m_lineOut == 0)
+            m_pullUnderBox = true;
+        // The line pulled once a box or menu is open.
+        if (m_pullUnderBox && m_lineOut == 0) {
+            const std::vector<Win> shown = m_desk.Windows(m_main.pid);
+            if (!shown.empty() && (shown.back().popup || shown.back().modal)) {
+                m_pullUnderBox = false;
+                Note("under " + Where(shown.back()) + ":");
+                PullLine();
+            }
+        }
+    }
+
+    // A task bar minimises one of the program's windows shown (WM_CHANGE_STATE to IconicState),
+    // or brings back one that is minimised.
+    void TaskBar()
+    {
+        std::vector<Window> hidden;
+        std::vector<Win> managed;
+        for (const Win& w : m_desk.Windows(m_main.pid, &hidden))
+            if (!w.popup)
+                managed.push_back(w);
+        if (!hidden.empty() && m_world.Chance(40)) {
+            const Window w = m_world.Pick(hidden);
+            Note("task bar: activate " + Hex(w));
+            m_desk.Activate(w);
+        } else if (!managed.empty()) {
+            const Win& w = m_world.Pick(managed);
+            Note("task bar: minimise " + Where(w));
+            m_desk.Minimise(w.id);
+        }
+        Settle();
+    }
+
+    // File > Close Project or File > Recent Projects > 1 by the main window's menu (Alt+F, then its
+    // letter), with the tool windows open, some minimised first by the task bar; after a close, the
+    // project back from Recent Projects now and then. The boxes they bring are left to the user's
+    // steps.
+    void ProjectRound()
+    {
+        std::vector<Win> managed;
+        const Win* main = nullptr;
+        for (const Win& w : m_desk.Windows(m_main.pid))
+            if (!w.popup)
+                managed.push_back(w);
+        for (const Win& w : managed)
+            if (w.title.find(kMainTitle) != std::string::npos)
+                main = &w;
+        if (!main || managed.back().modal)
+            return;
+        for (const Win& w : managed)
+            if (&w != main && m_world.Chance(30)) {
+                Note("task bar: minimise " + Where(w));
+                m_desk.Minimise(w.id);
+            }
+        Note("task bar: activate " + Where(*main));
+        m_desk.Activate(main->id);
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const bool close = m_world.Chance(60);
+        if (close)
+            Keys("File > Close Project: Alt+f l", XK_f, {XK_l});
+        if (!close || m_world.Chance(50)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            Keys("File > Recent Projects > 1: Alt+f t 1", XK_f, {XK_t, XK_1});
+        }
     }
 
     // A file of the home changed under the program, as another program or user would: cut short,
@@ -879,6 +952,7 @@ private:
     Proc m_main, m_second;
     pid_t m_simPid = -1;
     bool m_mounted = false;
+    bool m_pullUnderBox = false;
     int m_step = 0, m_restarts = 0, m_opened = 0, m_secondStarts = 0, m_linePulls = 0, m_lineOut = 0, m_fullFor = 0;
 
     void Report(const std::string& what)

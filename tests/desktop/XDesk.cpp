@@ -8,6 +8,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
@@ -45,6 +46,9 @@ XDesk::XDesk()
     m_active = XInternAtom(m_dpy, "_NET_ACTIVE_WINDOW", False);
     m_name = XInternAtom(m_dpy, "_NET_WM_NAME", False);
     m_utf8 = XInternAtom(m_dpy, "UTF8_STRING", False);
+    m_changeState = XInternAtom(m_dpy, "WM_CHANGE_STATE", False);
+    m_state = XInternAtom(m_dpy, "_NET_WM_STATE", False);
+    m_modal = XInternAtom(m_dpy, "_NET_WM_STATE_MODAL", False);
 }
 
 XDesk::~XDesk()
@@ -110,6 +114,9 @@ std::vector<Win> XDesk::Windows(int pid, std::vector<Window>* hidden)
         if (!XTranslateCoordinates(m_dpy, id, m_root, 0, 0, &win.x, &win.y, &child))
             return false;
         win.title = Title(id);
+        std::vector<unsigned long> states;
+        Property(id, m_state, XA_ATOM, &states);
+        win.modal = std::find(states.begin(), states.end(), m_modal) != states.end();
         out.push_back(win);
         return false;
     };
@@ -216,6 +223,7 @@ void XDesk::RootMessage(Window w, Atom type, long d0, long d1, long d2)
 // Source 2: a pager or task bar, which the window manager obeys as the user.
 void XDesk::Close(Window w) { RootMessage(w, m_close, CurrentTime, 2, 0); }
 void XDesk::Activate(Window w) { RootMessage(w, m_active, 2, CurrentTime, 0); }
+void XDesk::Minimise(Window w) { RootMessage(w, m_changeState, IconicState, 0, 0); }
 
 void XDesk::Disconnect(Window w)
 {

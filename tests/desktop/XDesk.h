@@ -14,6 +14,7 @@ struct Win {
     Window id = 0;
     int x = 0, y = 0, w = 0, h = 0; // root coordinates of the client area
     bool popup = false;             // an override-redirect window: a menu, a combo's list, a tooltip
+    bool modal = false;             // a modal box or dialog (the window manager's _NET_WM_STATE_MODAL)
     std::string title;
 };
 
@@ -35,9 +36,11 @@ public:
     // A key with modifiers held (keysyms, e.g. XK_Control_L), pressed and released.
     void Chord(const std::vector<unsigned long>& modifiers, unsigned long key);
     void Type(const std::string& text);
-    // The window manager's close (as its close button) and its activation (as a task bar).
+    // The window manager's close (as its close button), its activation (as a task bar) and a task
+    // bar's or pager's minimise (WM_CHANGE_STATE to IconicState).
     void Close(Window w);
     void Activate(Window w);
+    void Minimise(Window w);
     // The X server drops the connection of the client of `w`, as when the desktop session ends.
     void Disconnect(Window w);
     // Pings the client of `w`; true when it answered within `ms`.
@@ -55,7 +58,7 @@ private:
     Display* m_dpy = nullptr;
     Window m_root = 0;
     long m_tag = 0x5a000000;
-    Atom m_stacking, m_pid, m_protocols, m_ping, m_close, m_active, m_name, m_utf8;
+    Atom m_stacking, m_pid, m_protocols, m_ping, m_close, m_active, m_name, m_utf8, m_changeState, m_state, m_modal;
 };
 
 } // namespace desk

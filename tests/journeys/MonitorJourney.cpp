@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 
 #include <algorithm>
@@ -364,6 +365,37 @@ TEST_F(MonitorJourney, APollingMonitorComesBackWithItsProject)
         EXPECT_EQ(entries[0].path, path);
         ASSERT_EQ(entries[0].placement.size(), 11u);
         EXPECT_EQ(entries[0].placement[10], 1);
+    }
+
+    // Close Project leaves the monitor window open; File > Recent Projects brings the project back
+    // beside it, twice over: each time that window comes up, no second one opens the same file,
+    // and the project keeps the file once.
+    const auto showingFile = [&] {
+        int n = 0;
+        for (int slot = 0; slot < shell::kToolSlots; ++slot)
+            if (auto* m = dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(slot)); m && m->Form().FilePath() == path)
+                ++n;
+        return n;
+    };
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(Command(cmd::ID_CLOSE_PROJECT)) << round;
+        ASSERT_TRUE(frame->Project().IsDefault()) << round;
+        EXPECT_EQ(showingFile(), 1) << round;
+        mon->showMinimized();
+        Q_EMIT frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"))->aboutToShow(); // lists the projects
+        ASSERT_TRUE(Command(cmd::ID_RECENT_PROJECT_FIRST)) << round;
+        ASSERT_EQ(frame->Project().Name(), "Chain") << round;
+        EXPECT_EQ(showingFile(), 1) << "round " << round;
+        EXPECT_EQ(Monitor(), mon) << round;
+        EXPECT_TRUE(mon->isVisible() && !mon->isMinimized()) << round;
+        EXPECT_EQ(mon->geometry(), placed) << round;
+        EXPECT_TRUE(mon->Form().Polling()) << round;
+    }
+    ASSERT_TRUE(Command(cmd::ID_SAVE_PROJECT));
+    {
+        CProject saved;
+        ASSERT_NO_THROW(saved.Load(ProjectFile()));
+        EXPECT_EQ(ParseOpenDocuments(saved.OpenDocuments).size(), 1u) << saved.OpenDocuments;
     }
 
     ASSERT_TRUE(Restart(start));

@@ -4,7 +4,10 @@
 // line typed into the terminal or a command of its menu, a click or a typed value in an open tool
 // window or bar, a window closed, VQX ended and started again. Every dialog, message box, menu
 // and please-wait that comes meanwhile is answered at random by a timer (file choosers inside the
-// test's folder or cancelled, printing always cancelled).
+// test's folder or cancelled, printing always cancelled). The world around VQX acts too, by dice
+// of its own: the motors' line is pulled while a box or menu is open and put back a few steps
+// later, a task bar minimises or restores the main window or a tool window, and the project is
+// closed and opened again from Recent Projects while tool windows are open, shown or minimised.
 //
 // The walk fails on a sanitizer report, an uncaught exception, an event loop that does not answer
 // within its bound (60 s, MONKEY_STEP_SECONDS) or a step that does not end within ten times it
@@ -30,6 +33,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -424,6 +428,8 @@ protected:
         QObject::connect(&m_answering, &QTimer::timeout, [this] { AnswerTick(); });
         m_answering.start(20);
 
+        m_world = Dice(seed ^ 0x5eedu);
+        m_start.behindLink = true; // the line can be pulled
         m_start.chainProject = !dice.Chance(20);
         Trace::Get().Add(m_start.chainProject ? "start on the chain's project" : "start on the default project");
         watchdog.StepStarts(0);
@@ -431,6 +437,7 @@ protected:
         for (int step = 1; step <= steps && !HasFatalFailure(); ++step) {
             watchdog.StepStarts(step);
             m_step = step;
+            WorldStep();
             Step(dice);
             AfterStep();
         }
@@ -477,6 +484,60 @@ private:
         WaitFor([] { return QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr; },
                 100000);
         ASSERT_TRUE(frame && app) << "the main frame went away";
+    }
+
+    // ---- the world around VQX, by dice of its own ----
+    // Before each step: the line put back when its time is up; now and then a task bar's minimise
+    // or restore, the project closed and opened again, or the line pulled under the next box.
+    void WorldStep()
+    {
+        if (m_lineOut > 0 && --m_lineOut == 0 && !rig) {
+            Note("the motors' line put back");
+            PutLineBack();
+        }
+        const int roll = m_world.Below(1000);
+        if (roll < 40)
+            TaskBar();
+        else if (roll < 60)
+            ProjectRound();
+        else if (roll < 90 && m_lineOut == 0 && rig)
+            m_pullUnderBox = true;
+    }
+    // A task bar minimises a window (the main window or a tool window) or restores a minimised one:
+    // the window system changes its state, as a window manager does.
+    void TaskBar()
+    {
+        std::vector<QWidget*> windows = ToolWindows();
+        windows.push_back(frame);
+        QWidget* w = m_world.Pick(windows);
+        if (!w->windowHandle())
+            return;
+        const bool minimised = w->isMinimized();
+        Note(std::string("task bar: ") + (minimised ? "restore " : "minimise ") + WindowName(w));
+        w->windowHandle()->setWindowState(minimised ? Qt::WindowNoState : Qt::WindowMinimized);
+    }
+    // File > Close Project, or File > Recent Projects > the first, with tool windows open (some
+    // minimised first); after a close, with a chance, the project back from Recent Projects.
+    void ProjectRound()
+    {
+        const std::vector<QWidget*> tools = ToolWindows();
+        if (tools.empty())
+            return;
+        for (QWidget* w : tools)
+            if (m_world.Chance(30) && !w->isMinimized()) {
+                Note("minimise " + WindowName(w));
+                w->showMinimized();
+            }
+        Q_EMIT frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"))->aboutToShow(); // lists the projects
+        const bool recent = m_world.Chance(50);
+        if (!Use(recent ? cmd::ID_RECENT_PROJECT_FIRST : cmd::ID_CLOSE_PROJECT,
+                 recent ? "File > Recent Projects > 1" : "File > Close Project"))
+            return;
+        AfterStep();
+        if (!recent && m_world.Chance(60) && frame) {
+            Q_EMIT frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"))->aboutToShow();
+            Use(cmd::ID_RECENT_PROJECT_FIRST, "File > Recent Projects > 1");
+        }
     }
 
     bool RunCommand(Dice& dice) { return TriggerOne(dice, Reachable(nullptr), true, [this](const std::string& s) { Note(s); }); }
@@ -802,6 +863,13 @@ private:
         if (!w)
             return;
         Answering& a = StateOf(w);
+        if (m_pullUnderBox && !m_finishing && rig) {
+            m_pullUnderBox = false;
+            m_lineOut = m_world.Between(1, 5);
+            Trace::Get().Add(std::to_string(m_step) + ":   the motors' line pulled under " + WindowName(w) + " for " +
+                             std::to_string(m_lineOut) + " steps");
+            PullLine();
+        }
         if (a.pending || a.settled)
             return;
         a.pending = true;
@@ -941,6 +1009,9 @@ private:
     }
 
     uint32_t m_seed = 0;
+    Dice m_world{0};
+    bool m_pullUnderBox = false;
+    int m_lineOut = 0; // steps until the line is put back
     int m_step = 0;
     int m_dialogs = 0;
     bool m_finishing = false;

@@ -8,7 +8,8 @@ class CMainFrame;
 class CMonitorDlg;
 class CProjectSession;
 
-// A new monitor window ("Monitor%d"), or one showing a monitor file. Null when all ten slots are
+// A new monitor window ("Monitor%d"), or one showing a monitor file (the window that shows that
+// file already, brought up, when there is one). Null when all ten slots are
 // taken (nothing happens) or the file could not be read (the user was told, or `problem` holds
 // why when one is given: then a full table is reported there too). show false: the caller
 // shows the window.

@@ -406,9 +406,12 @@ void CProjectSession::RestoreMonitor(const OpenDocumentEntry& entry)
 {
     // A file that cannot be read, or a full table, is one line in the information view: the
     // project goes on opening.
+    // One saved minimised is shown minimised at once, not shown first (the window manager would
+    // take the main window along).
+    const bool minimised = entry.placement.size() >= 2 && entry.placement[1] == fw::SW_SHOWMINIMIZED;
     std::string problem;
     CMonitorDlg* monitor =
-        OpenMonitorWindow(m_frame, *this, entry.path, &problem, m_frame.isVisible());
+        OpenMonitorWindow(m_frame, *this, entry.path, &problem, m_frame.isVisible() && !minimised);
     if (!monitor) {
         m_project.Context().Info().AddError(entry.path + ": " + problem);
         return;

@@ -7,11 +7,14 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #ifdef VQX_HAVE_XCB
 #include <QGuiApplication>
+#include <QSocketNotifier>
 #include <cstdlib>
+#include <functional>
 #include <xcb/xcb.h>
 #endif
 
@@ -72,9 +75,90 @@ void SetWindowOwner(QWidget* window, QWidget* owner)
 #endif
 }
 
+#ifdef VQX_HAVE_XCB
+// The minimise requests (WM_CHANGE_STATE to IconicState) that a task bar, a pager, a key binding
+// or the program itself sends the window manager. They go to the root window, where only a client
+// that listens to the changes of its children hears them: a connection of its own listens, so that
+// Qt's own connection gets nothing it did not ask for.
+class MinimiseRequests final {
+public:
+    // `asked` is called with the window each request names.
+    MinimiseRequests(QObject* parent, std::function<void(WId)> asked) : m_asked(std::move(asked))
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        int screenNumber = 0;
+        m_c = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(m_c)) {
+            xcb_disconnect(m_c);
+            m_c = nullptr;
+            return;
+        }
+        xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(m_c));
+        for (; screen.rem && screenNumber > 0; --screenNumber)
+            xcb_screen_next(&screen);
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, 15, "WM_CHANGE_STATE"), nullptr);
+        if (!screen.rem || !atom) {
+            free(atom);
+            return;
+        }
+        m_changeState = atom->atom;
+        free(atom);
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c, screen.data->root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_c);
+        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_c), QSocketNotifier::Read, parent);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, parent, [this] { Read(); });
+    }
+    ~MinimiseRequests()
+    {
+        delete m_notifier;
+        if (m_c)
+            xcb_disconnect(m_c);
+    }
+    MinimiseRequests(const MinimiseRequests&) = delete;
+    MinimiseRequests& operator=(const MinimiseRequests&) = delete;
+
+    // Takes in the requests that came (the rest of what the root's children do is dropped). The
+    // server sends a request here before the window manager acts on it: read before the program
+    // looks at a minimise, it is there.
+    void Read()
+    {
+        if (!m_c)
+            return;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                constexpr uint32_t kIconicState = 3;
+                if (message->type == m_changeState && message->format == 32 && message->data.data32[0] == kIconicState)
+                    m_asked(WId(message->window));
+            }
+            free(event);
+        }
+    }
+
+private:
+    std::function<void(WId)> m_asked;
+    xcb_connection_t* m_c = nullptr;
+    xcb_atom_t m_changeState = 0;
+    QSocketNotifier* m_notifier = nullptr;
+};
+#else
+class MinimiseRequests final {
+public:
+    MinimiseRequests(QObject*, std::function<void(WId)>) {}
+    void Read() {}
+};
+#endif
+
 class OwnerOnScreen final : public QObject {
 public:
-    explicit OwnerOnScreen(QWidget* owner) : QObject(owner), m_owner(owner) { qApp->installEventFilter(this); }
+    explicit OwnerOnScreen(QWidget* owner)
+        : QObject(owner), m_owner(owner), m_requests(this, [this](WId id) { Asked(QWidget::find(id)); })
+    {
+        qApp->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -87,22 +171,34 @@ public:
         const bool minimised = window->windowState() & Qt::WindowMinimized;
         const bool wasMinimised = change->oldState() & Qt::WindowMinimized;
         if (window != m_owner) {
-            if (minimised && !wasMinimised && !event->spontaneous() && Owns(window)) {
-                // The program itself minimised one of the owner's windows: the window manager's
-                // answer is to come.
-                m_asked.start();
-                m_askedWindow = window;
+            if (minimised && !wasMinimised && !event->spontaneous()) {
+                if (window->isVisible()) {
+                    // The program itself minimised one of the owner's windows: the window
+                    // manager's answer is to come.
+                    Asked(window);
+                } else if (IsToolWindow(window) && Owns(window) && window->windowHandle()) {
+                    // A tool window to be shown minimised (a project's saved window) is shown
+                    // owned by no window: the window manager minimises it alone and leaves the
+                    // owner on the screen, however late it comes to it.
+                    window->windowHandle()->setTransientParent(nullptr);
+                    if (!m_alone.contains(window))
+                        m_alone.append(window);
+                }
             } else if (!minimised && wasMinimised && m_alone.removeAll(window) > 0) {
                 // Back on the screen: owned by the owner again, above it.
+                if (window->windowHandle() && m_owner->windowHandle())
+                    window->windowHandle()->setTransientParent(m_owner->windowHandle());
                 SetWindowOwner(window, m_owner);
             }
             return false;
         }
         if (!minimised || wasMinimised)
             return false;
-        // The owner minimised by the window manager. Its title bar, its menu or a key minimise the
-        // window the user works in, the owner: that stands, and its tool windows go with it. A
-        // tool window's took the owner along: that tool window alone stays minimised.
+        // The owner minimised by the window manager. A minimise the owner received (its title
+        // bar, its menu, a key in it, a task bar's request) stands, and its tool windows go with
+        // it. A tool window's took the owner along: that tool window alone stays minimised. A
+        // request names its window; a title bar's click does not, and is the active window's.
+        m_requests.Read();
         const bool asked = m_asked.isValid() && m_asked.elapsed() < kAskedMs;
         QWidget* tool = asked ? m_askedWindow.data() : QApplication::activeWindow();
         m_asked.invalidate();
@@ -121,6 +217,16 @@ public:
     }
 
 private:
+    // A minimise was asked of `window` (the owner or one of its windows): the window manager's
+    // answer is to come.
+    void Asked(QWidget* window)
+    {
+        if (!window || !m_owner || (window != m_owner && !Owns(window)))
+            return;
+        m_asked.start();
+        m_askedWindow = window;
+    }
+
     // The window is the owner's, or a window of one of its windows (isAncestorOf stops at windows).
     bool Owns(const QWidget* window) const
     {
@@ -135,6 +241,7 @@ private:
     QPointer<QWidget> m_askedWindow;
     // The tool windows minimised on their own.
     QList<QPointer<QWidget>> m_alone;
+    MinimiseRequests m_requests;
 };
 
 } // namespace

@@ -15,7 +15,8 @@
 // window alone is minimised. The
 // window manager's window list, a panel's task list or View > "Where are my windows?"
 // (ShowMinimisedToolWindows) bring it back, owned by the main window again. The main window's own
-// minimise takes its tool windows along, and its restore brings them back.
+// minimise (its title bar, or a task bar's request while a tool window is active) takes its tool
+// windows along, and its restore brings them back.
 
 #include <Qt>
 
@@ -25,9 +26,11 @@ namespace fw {
 
 // From now until `owner` goes, as said above: when the window manager minimises `owner` because
 // one of its tool windows (modeless, of the dialog type, with the minimise button) was minimised
-// (the window the user worked in was that tool window, or the program minimised it), that tool
+// (a minimise request named that tool window, or with no request the window the user worked in
+// was that tool window), that tool
 // window stays minimised on its own and the owner is shown again at once, and with it every other
-// tool window. A minimise of the owner itself stands.
+// tool window. A minimise of the owner itself stands. A tool window the program shows minimised
+// (not on the screen before) is owned by no window from the start, and the owner is never taken.
 void KeepOwnerOnScreen(QWidget* owner);
 
 // Shows the owner's minimised tool windows again.

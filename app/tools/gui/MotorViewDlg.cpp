@@ -84,11 +84,16 @@ void CMotorViewDlg::MotorChanged()
 
 void CMotorViewDlg::ShowPage(int tab)
 {
+    SelectPage(tab);
+    show();
+    raise();
+}
+
+void CMotorViewDlg::SelectPage(int tab)
+{
     m_form->SelectTab(tab);
     m_tabs->setCurrentIndex(m_form->CurrentTab());
     ShowCurrentPage();
-    show();
-    raise();
 }
 
 void CMotorViewDlg::ShowCurrentPage()
@@ -201,10 +206,15 @@ void CMotorViewDlg::LoadState()
         const fw::PlacementRect& r = placement->normal;
         setGeometry(r.left, r.top, r.Width(), r.Height());
     }
-    ShowPage(m_form->CurrentTab());
-    // The stored show command too: a view left maximised or minimised comes back so.
-    if (placement && placement->showCmd == fw::SW_SHOWMAXIMIZED)
+    // Shown as stored at once: a view left maximised or minimised comes back so, never shown
+    // first and minimised after (the window manager would take the main window along).
+    SelectPage(m_form->CurrentTab());
+    if (placement && placement->showCmd == fw::SW_SHOWMAXIMIZED) {
         showMaximized();
-    else if (placement && placement->showCmd == fw::SW_SHOWMINIMIZED)
+    } else if (placement && placement->showCmd == fw::SW_SHOWMINIMIZED) {
         showMinimized();
+    } else {
+        show();
+        raise();
+    }
 }

@@ -69,6 +69,8 @@ protected:
 private:
     // Lets go of the motor and leaves the frame's slot; the object goes after this event.
     void Leave();
+    // Selects that tab, the window shown or not.
+    void SelectPage(int tab);
     void ShowCurrentPage();
     std::string PlacementText() const;
 

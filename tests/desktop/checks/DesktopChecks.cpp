@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QTextBrowser>
 #include <QWindowStateChangeEvent>
 
@@ -103,6 +104,7 @@ public:
         return true;
     }
     static XId Id(const QWidget* w) { return w->window()->winId(); }
+    static constexpr int kNormal = 1, kIconic = 3; // WM_STATE
     // Mapped by the window manager (shown on the screen).
     bool Shown(const QWidget* w, int ms = 10000) { return WaitFor([&] { return x.Viewable(Id(w)); }, ms); }
     // A point of a widget on the screen, from where the server has its window.
@@ -350,7 +352,8 @@ TEST_F(DesktopChecks, ToolWindowsAndDialogsStayAboveTheMainWindowTheyBelongTo)
     everyToolAbove("a click in the work area");
 }
 
-// A project change under every tool window: File > Close Project, then (the project open again)
+// A project change under every tool window: File > Close Project, then (the project open again
+// from Recent Projects, the main window on the screen and the motor view minimised as saved)
 // File > New Project. One box at a time is shown, and the windows' own questions (the tuner's
 // Select Motor, the chart's polling error) come only after the change's own questions.
 TEST_F(DesktopChecks, OneQuestionAtATimeWhileTheProjectChangesUnderEveryToolWindow)
@@ -381,6 +384,28 @@ TEST_F(DesktopChecks, OneQuestionAtATimeWhileTheProjectChangesUnderEveryToolWind
     };
 
     ASSERT_EQ(OpenEveryToolWindow().size(), 5u);
+    // The project saved with its motor view and its monitor (kept in a file) minimised.
+    const std::string monitorFile = dir / "minimised.mon";
+    WhenModal([&](QWidget* w) {
+        if (auto* chooser = qobject_cast<QFileDialog*>(w)) {
+            chooser->selectFile(QString::fromStdString(monitorFile));
+            QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
+        } else {
+            ADD_FAILURE() << "not a file chooser: " << Name(w);
+            w->close();
+        }
+    });
+    Monitor()->RunCommand(tools::monitor::ID_WATCH_SAVE);
+    ASSERT_TRUE(std::filesystem::exists(monitorFile));
+    for (QWidget* w : {static_cast<QWidget*>(View()), static_cast<QWidget*>(Monitor())}) {
+        // Minimised while the user works in it.
+        w->raise();
+        w->activateWindow();
+        ASSERT_TRUE(Focus(w)) << w->windowTitle().toStdString();
+        w->showMinimized();
+        ASSERT_TRUE(WaitFor([&] { return x.State(Id(w)) == kIconic && x.State(Id(frame)) == kNormal; }, 5000));
+    }
+    ASSERT_TRUE(Command(cmd::ID_SAVE_PROJECT));
     {
         BoxWatch watch(*this, rules);
         ASSERT_TRUE(Command(cmd::ID_CLOSE_PROJECT));
@@ -388,9 +413,46 @@ TEST_F(DesktopChecks, OneQuestionAtATimeWhileTheProjectChangesUnderEveryToolWind
         QTest::qWait(300);
         check(watch, {"Do you want to save changes to the current project?"});
     }
+    // The close leaves the monitor window open: closed by hand, it comes back with the project.
+    Monitor()->close();
+    ASSERT_TRUE(WaitFor([&] { return Monitor() == nullptr; }));
 
-    ASSERT_TRUE(OpenFile(ProjectFile(), cmd::ID_OPEN_PROJECT));
-    ASSERT_TRUE(WaitFor([&] { return !app->Session()->Project().isDefault; }));
+    // File > Recent Projects > the project: the main window comes up on the screen, the motor view
+    // and the monitor minimised as they were saved, the windows the close left open beside the
+    // main window.
+    {
+        BoxWatch watch(*this, rules);
+        Q_EMIT frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"))->aboutToShow(); // lists the projects
+        // The main window never leaves the screen meanwhile, not even for a moment.
+        struct Minimises : QObject {
+            int count = 0;
+            bool eventFilter(QObject* w, QEvent* e) override
+            {
+                count += e->type() == QEvent::WindowStateChange && static_cast<QWidget*>(w)->isMinimized();
+                return false;
+            }
+        } minimises;
+        frame->installEventFilter(&minimises);
+        // On a loaded machine: the program comes back to its events seconds after it restored
+        // the windows, and the window manager's answers come only then.
+        ASSERT_TRUE(Enabled(cmd::ID_RECENT_PROJECT_FIRST));
+        Action(cmd::ID_RECENT_PROJECT_FIRST)->trigger();
+        QThread::sleep(4);
+        ASSERT_TRUE(WaitFor([&] { return !app->Session()->Project().isDefault; }));
+        const auto asSaved = [&] {
+            return View() && x.State(Id(View())) == kIconic && Monitor() && x.State(Id(Monitor())) == kIconic &&
+                   x.Viewable(Id(frame)) && x.State(Id(frame)) == kNormal && !frame->isMinimized() &&
+                   x.Viewable(Id(Chart())) && x.Viewable(Id(Playground()));
+        };
+        EXPECT_TRUE(WaitFor(asSaved, 5000)) << "main window " << x.State(Id(frame)) << ", motor view "
+                                             << (View() ? x.State(Id(View())) : -1) << ", monitor "
+                                             << (Monitor() ? x.State(Id(Monitor())) : -1);
+        QTest::qWait(500); // the window manager settled
+        EXPECT_TRUE(asSaved());
+        frame->removeEventFilter(&minimises);
+        EXPECT_EQ(minimises.count, 0) << "the main window was minimised";
+        EXPECT_TRUE(watch.together.empty()) << ::testing::PrintToString(watch.together);
+    }
     EXPECT_TRUE(TypeAndWait("1RP", "0"));
     ASSERT_TRUE(Command(cmd::ID_TUNER));
     ASSERT_NE(Tuner(), nullptr);
@@ -747,7 +809,8 @@ TEST_F(DesktopChecks, HelpComesAboveTheWindowTheUserWorksInAndIsClosedWhileADial
 // while it is the window the user works in, or the program's own minimise; the main window and
 // the other tool windows stay. It comes back from the task list (a pager's activation) or by View
 // > "Where are my windows?". The main window's own minimise takes its tool windows along, and its
-// restore brings them back. A tuner run, started by a real click, leaves the keyboard in the tuner.
+// restore brings them back; so does a task bar's minimise of the main window while a tool window
+// is active. A tuner run, started by a real click, leaves the keyboard in the tuner.
 TEST_F(DesktopChecks, MinimisingAToolWindowTakesItAloneOffTheScreen)
 {
     ASSERT_TRUE(StartOnDesktop());
@@ -758,7 +821,6 @@ TEST_F(DesktopChecks, MinimisingAToolWindowTakesItAloneOffTheScreen)
     for (size_t i = 0; i < tools.size(); ++i)
         tools[i]->move(main.left() + 200 + int(i) * 40, main.top() + 80 + int(i) * 40);
     QTest::qWait(300);
-    constexpr int kNormal = 1, kIconic = 3; // WM_STATE
     for (QWidget* w : tools) {
         EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint) << w->windowTitle().toStdString();
         EXPECT_EQ(x.TransientFor(Id(w)), Id(frame)) << w->windowTitle().toStdString();
@@ -824,6 +886,49 @@ TEST_F(DesktopChecks, MinimisingAToolWindowTakesItAloneOffTheScreen)
     for (QWidget* w : tools)
         EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(w)) && !w->isMinimized(); }, 3000))
             << w->windowTitle().toStdString() << " did not come back with the main window";
+
+    // A task bar's minimise (a request naming its window) goes to the window it names, whichever
+    // window the user works in: the main window's minimises the program, a tool window's that
+    // window alone.
+    struct Request {
+        QWidget* active;
+        QWidget* named;
+    };
+    for (const Request& r : {Request{tools[1], frame}, Request{tools[3], frame}, Request{frame, tools[2]},
+                             Request{tools[0], tools[4]}}) {
+        const std::string what = "a task bar's minimise of " + r.named->windowTitle().toStdString() + " while " +
+                                 r.active->windowTitle().toStdString() + " is active";
+        r.active->raise();
+        r.active->activateWindow();
+        ASSERT_TRUE(Focus(r.active)) << what;
+        x.Minimise(Id(r.named));
+        if (r.named == frame) {
+            const auto programMinimised = [&] {
+                if (x.State(Id(frame)) != kIconic || x.Viewable(Id(frame)) || !frame->isMinimized())
+                    return false;
+                return std::none_of(tools.begin(), tools.end(), [&](QWidget* w) { return x.Viewable(Id(w)); });
+            };
+            EXPECT_TRUE(WaitFor(programMinimised, 3000)) << what << ": the main window " << x.State(Id(frame));
+            QTest::qWait(500); // and stays so
+            EXPECT_TRUE(programMinimised()) << what << " was undone";
+            // Back from the task bar, all of it, each tool window owned by the main window.
+            x.Activate(Id(frame));
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return x.State(Id(r.named)) == kIconic && x.Viewable(Id(frame)) &&
+                                             x.State(Id(frame)) == kNormal && !frame->isMinimized(); },
+                                3000))
+                << what;
+            QTest::qWait(500);
+            EXPECT_EQ(x.State(Id(r.named)), kIconic) << what;
+            EXPECT_TRUE(x.Viewable(Id(frame))) << what;
+            x.Activate(Id(r.named));
+        }
+        for (QWidget* w : tools)
+            EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(w)) && !w->isMinimized() && x.TransientFor(Id(w)) == Id(frame); },
+                                3000))
+                << w->windowTitle().toStdString() << " is not back after " << what;
+        EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(frame)) && !frame->isMinimized(); }, 3000)) << what;
+    }
 
     // A tuner run: the keyboard stays in the tuner once the run's boxes are gone.
     auto* tuner = Tuner();
