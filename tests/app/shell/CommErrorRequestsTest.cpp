@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -81,6 +82,19 @@ struct Session : shell::ISession, commerror::ICommErrorHandler {
             line += std::to_string(x);
             told.push_back(line);
         };
+    }
+    // Poll steps raise these questions while the user is busy: "<who>" is told the answer.
+    struct Raised {
+        MotorRef ref;
+        int32_t code;
+        const char* who;
+    };
+    void RaiseUnderABox(std::initializer_list<Raised> raised)
+    {
+        free = false;
+        const auto step = Step();
+        for (const Raised& r : raised)
+            requests->Request(r.ref, r.code, Note(r.who));
     }
     // The user is free: what waited runs.
     void BecomeFree()
@@ -276,12 +290,7 @@ TEST(CommErrorRequests, ACommandsQuestionIsThePortsQuestion)
         s.Add(0, 1);
         s.Add(0, 2);
         s.Add(1, 1);
-        s.free = false;
-        {
-            const auto step = s.Step();
-            s.requests->Request({0, 1}, 1005, s.Note("1"));
-            s.requests->Request({0, 2}, 1005, s.Note("2"));
-        }
+        s.RaiseUnderABox({{{0, 1}, 1005, "1"}, {{0, 2}, 1005, "2"}});
         // While the command's question is up a window's poll step fails on the port, and a second
         // command asks about it.
         s.whileAsked = [&] {
@@ -319,12 +328,7 @@ TEST(CommErrorRequests, AQuestionThatWaitedIsForgottenWhenTheMotorsChange)
         Session s;
         s.Add(0, 1);
         s.Add(1, 1);
-        s.free = false;
-        {
-            const auto step = s.Step();
-            s.requests->Request({0, 1}, 1005, s.Note("old"));
-            s.requests->Request({1, 1}, 1006, s.Note("p1"));
-        }
+        s.RaiseUnderABox({{{0, 1}, 1005, "old"}, {{1, 1}, 1006, "p1"}});
         auto change = [&s] {
             s.requests->Forget(0);
             s.motors[{0, 1}]->Name = "P0M1-Other";
