@@ -160,7 +160,12 @@ chart::Picture DrawTuningChart(const TuningChartInput& in, CSampleArray& positio
 }
 
 int64_t SampleTime(int64_t index, int tuningTime, int count) { return count > 0 ? index * tuningTime / count : 0; }
-int64_t SampleAtTime(int64_t time, int tuningTime, int count) { return tuningTime > 0 ? time * count / tuningTime : 0; }
+// A typed time may lie far outside the run: it is held to the run first, so the product cannot
+// overflow.
+int64_t SampleAtTime(int64_t time, int tuningTime, int count)
+{
+    return tuningTime > 0 ? std::clamp<int64_t>(time, 0, tuningTime) * count / tuningTime : 0;
+}
 
 int SampleAtX(int x, int y, const chart::Rect& plot, int visible, int offset)
 {

@@ -140,6 +140,8 @@ TEST(TuningChart, PictureCurvesRulerScrollAndList)
     EXPECT_EQ(SampleTime(250, 2000, 1000), 500);
     EXPECT_EQ(SampleAtTime(500, 2000, 1000), 250);
     EXPECT_EQ(SampleAtTime(500, 0, 1000), 0);
+    EXPECT_EQ(SampleAtTime(99999999999999999, 2000, 1000), 1000); // a typed time beyond the run
+    EXPECT_EQ(SampleAtTime(-99999999999999999, 2000, 1000), 0);
     EXPECT_EQ(ScrollOffset(ScrollAction::LineLeft, 0, 5, 1000, 100), 0);
     EXPECT_EQ(ScrollOffset(ScrollAction::PageRight, 0, 5, 1000, 100), 95);
     EXPECT_EQ(ScrollOffset(ScrollAction::Thumb, 5000, 5, 1000, 100), 900);
