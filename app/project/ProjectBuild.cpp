@@ -16,6 +16,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 using transfer::DL_CANCELLED;
@@ -85,16 +87,20 @@ BuildResult CompileProject(CProject& project, CScanner& scanner, ICommandSurroun
     ui::CInfoView& info = project.Context().Info();
     info.Show(true);
     scanner.Reset();
+    // The files are listed first: saving an open one may ask, and the project's motors may go
+    // while it does.
+    std::vector<std::pair<std::string, std::string>> files; // file, firmware version
+    ForEachMotor(project, [&](CMotor& motor) {
+        for (int f = 0; f < motor.associatedFiles.GetCount(); ++f)
+            files.emplace_back(motor.associatedFiles.GetAt(f)->FileName, motor.Version);
+    });
     try {
-        ForEachMotor(project, [&](CMotor& motor) {
-            for (int f = 0; f < motor.associatedFiles.GetCount(); ++f) {
-                const int errors =
-                    BuildOneOfMany(scanner, motor.associatedFiles.GetAt(f)->FileName, motor.Version, info, around);
-                ++result.files;
-                result.errors += errors;
-                result.written += errors == 0;
-            }
-        });
+        for (const auto& [file, version] : files) {
+            const int errors = BuildOneOfMany(scanner, file, version, info, around);
+            ++result.files;
+            result.errors += errors;
+            result.written += errors == 0;
+        }
     } catch (const CVQXException& e) {
         info.AddException(e);
         result.failed = true;
@@ -118,19 +124,23 @@ BuildResult CompileAndDownloadProject(shell::ISession& session, CScanner& scanne
     scanner.Reset();
     // By port and address: each download's boxes and waits let events through, and the motors
     // after it are found again (a motor gone meanwhile is passed over).
+    // The main files are listed first, as for Compile Project.
     std::vector<shell::MotorRef> targets;
-    try {
-        ForEachMotor(project, [&](CMotor& motor) {
-            const CAssociatedFile* main = motor.GetMainAssociatedFile();
-            if (!main)
-                return;
-            // Each file is judged on its own; a file with errors is not written and the next follows.
+    std::vector<std::pair<std::string, std::string>> files; // file, firmware version
+    ForEachMotor(project, [&](CMotor& motor) {
+        if (const CAssociatedFile* main = motor.GetMainAssociatedFile()) {
             targets.push_back(session.RefOf(motor));
-            const int errors = BuildOneOfMany(scanner, main->FileName, motor.Version, info, around);
+            files.emplace_back(main->FileName, motor.Version);
+        }
+    });
+    try {
+        // Each file is judged on its own; a file with errors is not written and the next follows.
+        for (const auto& [file, version] : files) {
+            const int errors = BuildOneOfMany(scanner, file, version, info, around);
             ++result.files;
             result.errors += errors;
             result.written += errors == 0;
-        });
+        }
     } catch (const CVQXException& e) {
         info.AddException(e);
         result.failed = true;

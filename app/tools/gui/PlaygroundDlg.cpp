@@ -297,8 +297,15 @@ void CPlaygroundDlg::BuildTop()
     // The window shows the form as each action of the user left it.
     for (QComboBox* list : {m_portList, m_motorList})
         connect(list, &QComboBox::activated, this, [this, ports = list == m_portList](int i) {
-            ports ? m_form->OnPortSelected(i) : m_form->OnMotorSelected(i);
-            Refresh();
+            // Another motor of a connected window is connected in turn, and its questions let
+            // the window go.
+            const QPointer<CPlaygroundDlg> self = this;
+            if (ports)
+                m_form->OnPortSelected(i);
+            else
+                m_form->OnMotorSelected(i);
+            if (self)
+                Refresh();
         });
     auto act = [this](QAbstractButton* button, void (CPlaygroundForm::*run)()) {
         connect(button, &QAbstractButton::clicked, this, [this, run] {

@@ -3,7 +3,9 @@
 // port list against an injected probe, and the OpenDocuments text.
 #include <gtest/gtest.h>
 
+#include "app/project/CommandSurroundings.h"
 #include "app/project/Project.h"
+#include "app/project/ProjectBuild.h"
 #include "tests/common/CodeOf.h"
 #include "core/VQXException.h"
 #include "core/archive/TagArchive.h"
@@ -15,6 +17,7 @@
 #include "tests/common/HeadlessContext.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/paths/Paths.h"
+#include "scanner/Scanner.h"
 #include "tests/common/TempFolder.h"
 #include "tests/core/ui/TestProfile.h"
 #include "tests/support/ui/HeadlessQuestions.h"
@@ -452,6 +455,41 @@ TEST(ProjectMotors, FindMotorByFileWalksPortsAndMotorsInOrder)
     EXPECT_EQ(p.FindMotorByFile(dir / "Nowhere.tqs"), nullptr);
     CMotor stranger;
     EXPECT_EQ(p.FindMotorByFile(file, &stranger), nullptr) << "a motor of no port of the project";
+}
+
+// Saving an open source may ask, and the project's motors may go meanwhile (another project taken
+// under the box): Compile Project builds the files it listed first and reads no motor after.
+TEST(ProjectMotors, CompileProjectListsItsFilesBeforeASaveMayAsk)
+{
+    HeadlessContext headless;
+    TempFolder dir;
+    CProject p;
+    p.SetContext(&headless.context);
+    auto made = std::make_unique<CCommPort>();
+    for (int m = 0; m < 2; ++m) {
+        auto* motor = new CMotor;
+        motor->Address = m + 1;
+        made->motors.Add(motor);
+        ASSERT_TRUE(motor->AddAssociatedFile(dir.File("m" + std::to_string(m) + ".tqs")));
+    }
+    ASSERT_TRUE(p.AddPort(std::move(made)));
+    struct Surroundings : ICommandSurroundings {
+        CProject& project;
+        std::vector<std::string> saved;
+        explicit Surroundings(CProject& inProject) : project(inProject) {}
+        bool SaveOpenDocument(const std::string& path) override
+        {
+            saved.push_back(path);
+            while (project.PortCount() > 0)
+                project.RemovePort(0);
+            return false;
+        }
+    } around(p);
+    CScanner scanner;
+    const BuildResult result = CompileProject(p, scanner, around);
+    EXPECT_EQ(around.saved, (std::vector<std::string>{dir.File("m0.tqs"), dir.File("m1.tqs")}));
+    EXPECT_EQ(result.files, 2);
+    EXPECT_EQ(result.errors, 2) << "neither file was saved";
 }
 
 // A port of the project is still the project's while it is told that it goes, and so are its
