@@ -28,7 +28,7 @@
 #include "platform/clock/Clock.h"
 #include "scanner/Scanner.h"
 #include "tests/common/TestSession.h"
-#include "tests/sim/wiring/SerialRig.h"
+#include "tests/sim/wiring/FakeLineRig.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -162,9 +162,15 @@ int main(int argc, char** argv)
     profile.firmware = "450";
     profile.channel[0].baud = 38400;
     profile.echo[0] = true;
-    vqxsim::SerialOptions options;
+    // The motor answers inside the PC's writes, each byte handed to the PC's reads when it is whole,
+    // as on the core's download cases: a line thread behind a pseudo-terminal adds its own wake-ups
+    // to every chunk and every reply (0.1 to 0.2 s over this download on a busy machine), which
+    // real wires do not have and the floor rightly does not count.
+    constexpr const char* kLine = "bench-editor-line";
+    vqxsim::FakeLineOptions options;
     options.pacing = true;
-    auto rig = vqxsim::SerialRig::Chain(vqxsim::MakeProfiles(1, profile, true), options);
+    options.exactArrival = true;
+    auto rig = vqxsim::FakeLineRig::Chain(vqxsim::MakeProfiles(1, profile, true), kLine, options);
     bench::SentCounter sent;
     ui::COperationContext context;
     context.Options().DownloadDelay = 0;
@@ -173,7 +179,7 @@ int main(int argc, char** argv)
     CProject project;
     project.SetContext(&context);
     auto chainPort = std::make_unique<CCommPort>();
-    SetUpChainPort(*chainPort, context, rig->DevicePath(), 38400, 1);
+    SetUpChainPort(*chainPort, context, kLine, 38400, 1);
     CMotor* motor = &AddBenchMotor(*chainPort, 1);
     project.AddPort(std::move(chainPort));
     CCommPort& port = *project.Port(0);
