@@ -1,7 +1,7 @@
 // The analyzer's row view scrolling through a full log: 30 pages of 5,000 entries (150,000),
 // each page scrolled from its first screen to its last, every screen drawn into an image. Prints the
 // view's first paint apart, then the time per screen drawn and the rows drawn per screen (goal:
-// under 5 ms a screen). A plain program; runs headless.
+// under 5 ms a screen on average, marked MISSED beyond it). A plain program; runs headless.
 
 #include "app/setup/gui/AnalyzerView.h"
 #include "bench/FloorCheck.h"
@@ -67,6 +67,7 @@ int main(int argc, char** argv)
                 screens ? rows / screens : 0);
     std::printf("  the view's first paint %.3f ms; then %.3f ms per screen on average, worst %.3f ms (goal: under 5 ms)\n",
                 firstMs, total / std::max(screens, 1LL), worst);
+    bench::MarkGoal("analyzer view (a screen on average)", total / std::max(screens, 1LL), 5, "ms");
     // The worst screen is the machine's (a wake-up late under load), the quantiles the view's.
     std::sort(times.begin(), times.end());
     if (!times.empty())

@@ -9,6 +9,9 @@
 namespace bench {
 namespace {
 
+// A miss is marked, not failed: figures taken on a loaded machine miss targets the code meets.
+const std::string kAboveTarget = std::string(kMissed) + ": above target";
+
 std::string Seconds(double s)
 {
     char text[32];
@@ -54,12 +57,12 @@ int RunCases(const std::vector<Case>& cases)
                 status = kBelowFloor;
                 ++failed;
             } else if (q > r.target) {
-                status = "above target";
+                status = kAboveTarget;
             }
         } else if (r.error.empty() && r.target > 0) {
             target = "< " + Seconds(r.target);
             if (r.measured >= r.target)
-                status = "above target";
+                status = kAboveTarget;
         }
         if (!r.error.empty()) {
             status = "FAILED: " + r.error;

@@ -1,7 +1,8 @@
 #pragma once
 // The benchmark cases and the one table they print: case, measured, floor, ratio, target.
 // Every case runs; one that throws or reports an error is listed as failed, and so is one whose
-// ratio falls below 1.0 (its reference is wrong).
+// ratio falls below 1.0 (its reference is wrong). One above its target is marked MISSED and fails
+// nothing.
 
 #include "tests/support/platform/ThreadCpuTime.h"
 

@@ -1,8 +1,8 @@
 // The chart view: (1) drawing 8 curves of 1,000,000 samples each into a 1600 x 1000 chart (the
 // picture's display list and its painting; goal under 4 ms a frame in a release build); (2)
 // sampling 8 items on a simulated RS-232 chain at 38400 bit/s against the line time of the queries
-// a sampling step must make (goal within 1.10 of it; below it the benchmark fails). A plain
-// program printing its figures.
+// a sampling step must make (goal within 1.10 of it; below it the benchmark fails). A figure beyond
+// its goal is marked MISSED without failing. A plain program printing its figures.
 
 #include "app/tools/ChartView.h"
 #include "app/tools/gui/ChartPainter.h"
@@ -92,6 +92,7 @@ bool Drawing()
     std::printf("chart drawing, %d curves x %d samples into %d x %d (median of %zu frames): %.3f ms a frame "
                 "(display list %.3f ms, painting %.3f ms); goal: under 4 ms\n",
                 kItems, kSamples, kWidth, kHeight, whole.size(), Median(whole), Median(model), Median(paint));
+    bench::MarkGoal("chart drawing (median frame)", Median(whole), 4, "ms");
     return bench::DidWork("chart drawing (every curve in every frame)", everyCurveDrawn);
 }
 
@@ -165,6 +166,7 @@ int Sampling()
                 "floor for its queries %.2f ms; ratio %.3f; goal: within 1.10. The same queries sent straight "
                 "through the port: %.2f ms (ratio %.3f), so the chart itself adds %.1f%%\n",
                 kMotors, kMotors, kBaud, kSteps, t, f, t / f, raw, raw / f, 100.0 * (t - raw) / raw);
+    bench::MarkGoal("chart sampling step (ratio to its floor)", t / f, 1.10, "");
     return bench::HoldsFloor("chart sampling step", t / f) ? 0 : 1;
 }
 

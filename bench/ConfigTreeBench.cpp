@@ -1,6 +1,6 @@
 // The configuration bar's RebuildTree for a project of 30 ports x 120 motors x 3 associated files
-// (goal: under 50 ms), and the tree's data alone. A plain program printing the figures; runs
-// headless unless a display is asked for.
+// (goal: under 50 ms, marked MISSED beyond it), and the tree's data alone. A plain program printing
+// the figures; runs headless unless a display is asked for.
 
 #include "app/framework/gui/CommandTable.h"
 #include "app/project/ConfigTree.h"
@@ -89,6 +89,7 @@ int main(int argc, char** argv)
     std::printf("configuration tree: %zu ports, %d items\n", items, count);
     std::printf("  tree data (BuildConfigTree):         median %.2f ms\n", Median(data));
     std::printf("  RebuildTree with its widget, painted: median %.2f ms (goal under 50 ms)\n", Median(whole));
+    bench::MarkGoal("RebuildTree (median)", Median(whole), 50, "ms");
     // Every port and every motor of it in the tree (the files under them besides).
     const bool built = items == size_t(CProject::kMaxPorts) &&
                        count > CProject::kMaxPorts * (MAX_MOTOR_ADDRESS + 1);

@@ -7,7 +7,8 @@
 //     download to a chosen motor must send and take (bench/LineFloor.h), listed here whatever the
 //     run sent (goal within 1.10); faster than the floor fails the benchmark, and so does a motor
 //     that does not hold the compiled program afterwards (it starts with none).
-// Runs headless (offscreen) unless a display platform is given.
+// A figure beyond its goal is marked MISSED without failing. Runs headless (offscreen) unless a
+// display platform is given.
 
 #include "app/editor/EditorDownload.h"
 #include "app/editor/gui/SourceHighlighter.h"
@@ -28,7 +29,7 @@
 #include "platform/clock/Clock.h"
 #include "scanner/Scanner.h"
 #include "tests/common/TestSession.h"
-#include "tests/sim/wiring/SerialRig.h"
+#include "tests/sim/wiring/FakeLineRig.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -131,6 +132,7 @@ int main(int argc, char** argv)
     std::printf("open and highlight 10,000 lines: median %.1f ms, best %.1f ms (goal < 150 ms; %d runs; %d lines "
                 "carry colours)\n",
                 Median(open), *std::min_element(open.begin(), open.end()), static_cast<int>(open.size()), highlighted);
+    bench::MarkGoal("open and highlight (median)", Median(open), 150, "ms");
     // Nine of every ten of the program's lines hold a keyword or a comment ("a=a+n" holds neither).
     const bool opened = bench::DidWork("open and highlight", highlighted >= view->document()->blockCount() * 9 / 10);
 
@@ -154,6 +156,7 @@ int main(int argc, char** argv)
     std::printf("one keystroke with its re-highlight: median %.3f ms, 95th %.3f ms (goal < 2 ms; %zu keys)\n",
                 Median(keys), [&] { auto k = keys; std::sort(k.begin(), k.end()); return k[k.size() * 95 / 100]; }(),
                 keys.size());
+    bench::MarkGoal("one keystroke (median)", Median(keys), 2, "ms");
     const bool keystrokes = bench::DidWork("keystrokes (each typed and erased)", typed);
     delete view;
 
@@ -162,9 +165,15 @@ int main(int argc, char** argv)
     profile.firmware = "450";
     profile.channel[0].baud = 38400;
     profile.echo[0] = true;
-    vqxsim::SerialOptions options;
+    // The motor answers inside the PC's writes, each byte handed to the PC's reads when it is whole,
+    // as on the core's download cases: a line thread behind a pseudo-terminal adds its own wake-ups
+    // to every chunk and every reply (0.1 to 0.2 s over this download on a busy machine), which
+    // real wires do not have and the floor rightly does not count.
+    constexpr const char* kLine = "bench-editor-line";
+    vqxsim::FakeLineOptions options;
     options.pacing = true;
-    auto rig = vqxsim::SerialRig::Chain(vqxsim::MakeProfiles(1, profile, true), options);
+    options.exactArrival = true;
+    auto rig = vqxsim::FakeLineRig::Chain(vqxsim::MakeProfiles(1, profile, true), kLine, options);
     bench::SentCounter sent;
     ui::COperationContext context;
     context.Options().DownloadDelay = 0;
@@ -173,7 +182,7 @@ int main(int argc, char** argv)
     CProject project;
     project.SetContext(&context);
     auto chainPort = std::make_unique<CCommPort>();
-    SetUpChainPort(*chainPort, context, rig->DevicePath(), 38400, 1);
+    SetUpChainPort(*chainPort, context, kLine, 38400, 1);
     CMotor* motor = &AddBenchMotor(*chainPort, 1);
     project.AddPort(std::move(chainPort));
     CCommPort& port = *project.Port(0);
@@ -222,6 +231,7 @@ int main(int argc, char** argv)
         std::printf("compile and download %zu bytes at 38400: %.2f s (the compile alone %.1f ms); floor %.2f s "
                     "(ratio %.3f); the host sent %zu bytes, the protocol sends %zu\n",
                     image.size(), seconds, compileMs, f.Seconds(), ratio, sent.sent - before, f.BytesSent());
+        bench::MarkGoal("compile and download (ratio to its floor)", ratio, 1.10, "");
         return bench::HoldsFloor("compile and download", ratio);
     });
     port.ClosePort();

@@ -1,8 +1,9 @@
 #pragma once
 // The verdict every benchmark gives a time measured against its floor: a ratio below 1.0 means the
 // floor claims more than the protocol needs, so the reference is wrong and the benchmark fails.
-// A case that did not do the work it times fails too. And how a case that meets an error fails:
-// with the error's text, the benchmark going on.
+// A case that did not do the work it times fails too. A figure beyond its goal is marked MISSED
+// but fails nothing: a loaded machine misses goals the code meets. And how a case that meets an
+// error fails: with the error's text, the benchmark going on.
 
 #include "core/VQXException.h"
 
@@ -13,6 +14,18 @@
 namespace bench {
 
 inline constexpr const char* kBelowFloor = "FAILED: below the floor, the reference is wrong";
+inline constexpr const char* kMissed = "MISSED";
+
+// Marks a figure above its goal (a time to stay under, a ratio to stay within, in the same unit:
+// "ms", "s", "%", or "" for a ratio) as MISSED, both numbers printed; says nothing when it holds.
+inline void MarkGoal(const char* what, double figure, double goal, const char* unit)
+{
+    if (figure <= goal)
+        return;
+    const char* space = *unit ? " " : "";
+    std::printf("  %s: %s: %.4g%s%s against the goal %.4g%s%s\n", what, kMissed, figure, space, unit, goal, space, unit);
+    std::fflush(stdout);
+}
 
 // True when measured / floor is at least 1.0; otherwise prints the failure for what was measured.
 inline bool HoldsFloor(const char* what, double ratio)

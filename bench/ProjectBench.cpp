@@ -1,4 +1,5 @@
-// Figures for the project file and the terminal text (printed, not asserted):
+// Figures for the project file and the terminal text (printed; one beyond its goal is marked MISSED
+// without failing):
 //  - saving and loading a project of 30 ports with 120 motors each (goal: under 100 ms each);
 //  - a terminal pane taking 1,000,000 characters of received text in blocks of 999 with its trim
 //    rule, and writing the result as a ".trm" RTF file (goal: under 1 s).
@@ -60,6 +61,9 @@ int main()
                 "%d motors on the last) - goal under 100 ms each\n",
                 saveMs, saved ? "ok" : "FAILED", againMs, savedAgain ? "ok" : "FAILED", loadMs, loaded.PortCount(),
                 loaded.PortCount() ? loaded.Port(loaded.PortCount() - 1)->MotorCount() : 0);
+    bench::MarkGoal("project save", saveMs, 100, "ms");
+    bench::MarkGoal("project saved again", againMs, 100, "ms");
+    bench::MarkGoal("project load", loadMs, 100, "ms");
 
     // Where the time of a save goes: the records built in memory, then the file written and
     // flushed to disk (the atomic replacement's fsync).
@@ -103,6 +107,7 @@ int main()
     std::printf("terminal text: %zu characters received in %.1f ms (pane holds %zu), written as RTF "
                 "(%zu bytes) in %.1f ms - goal under 1 s\n",
                 appended, appendMs, text.Length(), rtf.size(), rtfMs);
+    bench::MarkGoal("terminal text (taken and written as RTF)", appendMs + rtfMs, 1000, "ms");
     std::remove(file.c_str());
     std::remove(folder);
     const bool projectDone = saved && savedAgain && written && loaded.PortCount() == CProject::kMaxPorts &&

@@ -1,6 +1,7 @@
 // VQX's start-up time and idle CPU use, printed as figures (goals: under 0.3 s from process start
 // to the main window shown with the splash off; under 1 % of one core while idle for 10 s with the
-// 5 ms poll timer running and no tool window). Runs headless unless a display is asked for.
+// 5 ms poll timer running and no tool window; a figure beyond its goal is marked MISSED without
+// failing). Runs headless unless a display is asked for.
 
 #include "app/frame/gui/MainFrame.h"
 #include "app/frame/gui/VQXApp.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
     const bool shown = app.MainFrame() && app.MainFrame()->isVisible();
     std::printf("VQX start-up, process start to main window shown: %.3f s (goal < 0.3 s; clock tick %ld Hz)\n",
                 startup, sysconf(_SC_CLK_TCK));
+    bench::MarkGoal("VQX start-up", startup, 0.3, "s");
 
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
     int ticks = 0;
@@ -125,6 +127,7 @@ int main(int argc, char** argv)
     std::printf("VQX idle with the poll timer running, %.1f s: %.2f %% of one core (goal < 1 %%); %d poll ticks, poll "
                 "cursor state %d\n",
                 elapsed, 100.0 * cpu / elapsed, ticks, app.MainFrame()->PollState().State());
+    bench::MarkGoal("VQX idle (share of one core)", 100.0 * cpu / elapsed, 1, "%");
     const double bare = BareTickShare(std::min(seconds, 5));
     std::printf("  a bare 5 ms wait loop on this machine (the least any 5 ms tick costs): %.2f %% of one core; "
                 "VQX above it: %.2f %%\n",
