@@ -252,6 +252,13 @@ TEST(CommErrorQuery, QueryTextsRememberedAnswersTargetsAndTheAnswerContract)
     ASSERT_EQ(detector.warnings.size(), 1u);
     EXPECT_EQ(detector.warnings[0], "The port settings changed to RS-485.");
 
+    // A port dialog's working copy is the sender's own, not the project's: its detection's answer
+    // comes back.
+    CCommPort copy;
+    copy.CommType = COMM_RS232;
+    detector.results = {kPortUnchanged};
+    EXPECT_EQ(query.OnCommError(kDetectTakeAsFound, Target::OwnPort(copy)), kPortUnchanged);
+
     // The contract the senders rely on.
     EXPECT_TRUE(KeepPolling(kPortReplaced) && !RepeatNow(kPortReplaced));
     EXPECT_TRUE(RepeatNow(kPortUnchanged) && !KeepPolling(kPortUnchanged));
