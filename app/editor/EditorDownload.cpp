@@ -38,19 +38,6 @@ ui::CInfoView& CEditorDownload::Info() { return m_context.Info(); }
 
 void CEditorDownload::Summary(bool problemsOnly) { Info().ShowSummary(false, problemsOnly, m_context.Questions()); }
 
-CEditorDownload::MotorKey CEditorDownload::KeyOf(CMotor& motor, bool own) const
-{
-    MotorKey key;
-    key.port = motor.port;
-    key.ref = m_session->RefOf(motor);
-    // A motor the project does not hold at its ref (the caller's own record) is kept as given.
-    if (own || m_session->Find(key.ref) != &motor)
-        key.own = &motor;
-    return key;
-}
-
-bool CEditorDownload::HoldsPort(const CCommPort* port) const { return m_session->IndexOf(port) >= 0; }
-
 bool CEditorDownload::Build(ISourceDocument& doc, CMotor* motor, bool summary)
 {
     bool built = false;
@@ -59,23 +46,18 @@ bool CEditorDownload::Build(ISourceDocument& doc, CMotor* motor, bool summary)
     return built && SourceOpen();
 }
 
-void CEditorDownload::AskCommError(const MotorKey& key, int32_t code)
+void CEditorDownload::AskCommError(const shell::CHeldMotor& held, int32_t code)
 {
-    if (!key.own)
-        m_session->RequestCommError(key.ref, code, {}, {});
-    else if (m_commError && Find(key))
+    if (!held.Own())
+        m_session->RequestCommError(held.Ref(), code, {}, {});
+    else if (m_commError && Find(held))
         m_commError->OnCommError(commerror::kMotorOperationFailed | static_cast<uint32_t>(code),
-                                 commerror::Target::Motor(key.ref));
+                                 commerror::Target::Motor(held.Ref()));
 }
 
-CMotor* CEditorDownload::Find(const MotorKey& key) const
+bool CEditorDownload::Transmit(const shell::CHeldMotor& held, const std::string& file, uint32_t& flags, bool recordInfo)
 {
-    return SourceOpen() ? m_session->FindOn(key.ref, key.port, key.own) : nullptr;
-}
-
-bool CEditorDownload::Transmit(const MotorKey& key, const std::string& file, uint32_t& flags, bool recordInfo)
-{
-    CMotor* motor = Find(key);
+    CMotor* motor = Find(held);
     if (!motor)
         return false;
     const std::string target = DownloadTargetName(*motor);
@@ -87,7 +69,7 @@ bool CEditorDownload::Transmit(const MotorKey& key, const std::string& file, uin
         // The wait let events through: the question is about the motor as it is now, if it is
         // still there.
         if (IsRecoverableCode(e.GetCode())) {
-            AskCommError(key, e.GetCode());
+            AskCommError(held, e.GetCode());
         } else {
             // No question follows (a line that went, a refused download): the user is told in a
             // box, as the option for errors asks, with what the motor was left holding.
@@ -99,12 +81,12 @@ bool CEditorDownload::Transmit(const MotorKey& key, const std::string& file, uin
     }
 }
 
-CEditorDownload::Outcome CEditorDownload::OneDownload(IDownloadSource& doc, const MotorKey& key, uint32_t& flags,
+CEditorDownload::Outcome CEditorDownload::OneDownload(IDownloadSource& doc, const shell::CHeldMotor& held, uint32_t& flags,
                                                       bool single, bool buildSummary)
 {
     // Every box and wait below may close the source's window or replace the motor: both are
     // found again after each, and the download stops quietly when one is gone.
-    CMotor* motor = Find(key);
+    CMotor* motor = Find(held);
     if (!motor || !Build(doc, motor, buildSummary))
         return Outcome::Stop;
     const std::string file = CScanner::GetCompiledFileName(doc.PathName());
@@ -113,7 +95,7 @@ CEditorDownload::Outcome CEditorDownload::OneDownload(IDownloadSource& doc, cons
         Summary(true);
         return SourceOpen() ? Outcome::Skipped : Outcome::Stop;
     }
-    if (!Transmit(key, file, flags, true) || !SourceOpen())
+    if (!Transmit(held, file, flags, true) || !SourceOpen())
         return Outcome::Stop;
     if (flags & transfer::DL_CANCELLED) {
         Summary(true);
@@ -122,8 +104,8 @@ CEditorDownload::Outcome CEditorDownload::OneDownload(IDownloadSource& doc, cons
     if (single) {
         const bool calibration = doc.IsCalibration();
         Summary(false);
-        const int answer = calibration || !Find(key) ? ui::IDOK : ui::DownloadDoneBox(m_context.Questions());
-        motor = Find(key);
+        const int answer = calibration || !Find(held) ? ui::IDOK : ui::DownloadDoneBox(m_context.Questions());
+        motor = Find(held);
         if (!motor)
             return Outcome::Stop;
         try {
@@ -136,14 +118,17 @@ CEditorDownload::Outcome CEditorDownload::OneDownload(IDownloadSource& doc, cons
             Info().AddException(e);
         }
         if (SourceOpen())
-            doc.ShowTerminal(key.ref.port);
+            doc.ShowTerminal(held.Ref().port);
     }
     return Outcome::Done;
 }
 
 bool CEditorDownload::Broadcast(IDownloadSource& doc, CCommPort& port, bool blind)
 {
-    if (!Build(doc, nullptr, true) || !HoldsPort(&port))
+    // The build's and the download's boxes and waits may let the port go: it is read only while
+    // it is still the project's at its place.
+    const shell::CHeldPort held(*m_session, &port);
+    if (!Build(doc, nullptr, true) || !held.Get())
         return false;
     const std::string file = CScanner::GetCompiledFileName(doc.PathName());
     if (!FileLength(file)) {
@@ -168,13 +153,13 @@ bool CEditorDownload::Broadcast(IDownloadSource& doc, CCommPort& port, bool blin
     all.port = &port;
     all.Name = "All Motors in port " + Quoted(port.Name);
     uint32_t flags = blind ? kBlindFlags : 0;
-    if (!Transmit(KeyOf(all, true), file, flags, false) || !SourceOpen() || !HoldsPort(&port))
+    if (!Transmit(Hold(all, true), file, flags, false) || !SourceOpen() || !held.Get())
         return false;
     if (flags & transfer::DL_CANCELLED) {
         Summary(true);
         return false;
     }
-    doc.ShowTerminal(m_session->IndexOf(&port));
+    doc.ShowTerminal(held.Index());
     Summary(false);
     return false;
 }
@@ -187,13 +172,13 @@ bool CEditorDownload::EachMotor(IDownloadSource& doc, int portIndex, bool blind)
     CProject& project = m_session->Project();
     const int first = portIndex < 0 ? 0 : portIndex;
     const int last = portIndex < 0 ? project.PortCount() - 1 : portIndex;
-    const CCommPort* shown = nullptr; // compared only
+    shell::CHeldPort shown; // the first port's terminal is shown at the end
     for (int p = first; p <= last; ++p) {
         CCommPort* port = project.Port(p);
         if (!port)
             continue;
-        if (!shown)
-            shown = port;
+        if (shown.Index() < 0)
+            shown = shell::CHeldPort(*m_session, port);
         // Several motors in a row: the motors' questions offer their "all" answers.
         if (port->motors.GetCount() > 1 || (portIndex < 0 && project.PortCount() > 1))
             flags |= kSeveralMotors;
@@ -203,12 +188,12 @@ bool CEditorDownload::EachMotor(IDownloadSource& doc, int portIndex, bool blind)
                 continue;
             // A compiled file that does not open, a cancel or a failure ends the run (only the
             // run over the associated motors goes past a file that does not open).
-            if (OneDownload(doc, KeyOf(*motor), flags, false, false) != Outcome::Done)
+            if (OneDownload(doc, Hold(*motor), flags, false, false) != Outcome::Done)
                 return false;
         }
     }
-    if (const int index = m_session->IndexOf(shown); index >= 0)
-        doc.ShowTerminal(index);
+    if (shown.Get())
+        doc.ShowTerminal(shown.Index());
     return true;
 }
 
@@ -218,7 +203,7 @@ bool CEditorDownload::DownloadProgram(IDownloadSource& doc, CMotor* motor)
         return false;
     if (motor) {
         uint32_t flags = kChosenTargetFlags;
-        OneDownload(doc, KeyOf(*motor), flags, true, true);
+        OneDownload(doc, Hold(*motor), flags, true, true);
         return false;
     }
     uint32_t selection = m_session->TerminalKey();
@@ -252,14 +237,14 @@ bool CEditorDownload::DownloadProgram(IDownloadSource& doc, CMotor* motor)
         } catch (const CVQXException& e) {
             Info().AddException(e);
             if (IsRecoverableCode(e.GetCode()))
-                AskCommError(KeyOf(*temporary, true), e.GetCode());
+                AskCommError(Hold(*temporary, true), e.GetCode());
             Summary(true);
             return false;
         }
         target = temporary.get();
     }
     uint32_t flags = kChosenTargetFlags | (blind ? kBlindFlags : 0);
-    OneDownload(doc, KeyOf(*target, temporary != nullptr), flags, true, true);
+    OneDownload(doc, Hold(*target, temporary != nullptr), flags, true, true);
     return false;
 }
 
@@ -275,9 +260,9 @@ void CEditorDownload::CompileAndTransmit(IDownloadSource& doc)
         return;
     const std::string path = doc.PathName();
     // Keys, not pointers: the questions below let events through.
-    std::vector<MotorKey> motors;
+    std::vector<shell::CHeldMotor> motors;
     for (CMotor* motor : AssociatedMotors(m_session ? &m_session->Project() : nullptr, path))
-        motors.push_back(KeyOf(*motor));
+        motors.push_back(Hold(*motor));
     if (motors.empty()) {
         if (DownloadProgram(doc, nullptr))
             Summary(true);
@@ -305,15 +290,15 @@ void CEditorDownload::CompileAndTransmit(IDownloadSource& doc)
         return;
     }
     uint32_t flags = kAssociatedRunFlags;
-    for (const MotorKey& key : motors) {
+    for (const shell::CHeldMotor& held : motors) {
         // A motor gone meanwhile is passed over; a closed window ends the run.
         if (!SourceOpen())
             return;
-        if (Find(key) && OneDownload(doc, key, flags, false, false) == Outcome::Stop)
+        if (Find(held) && OneDownload(doc, held, flags, false, false) == Outcome::Stop)
             return;
     }
-    if (const int shown = m_session->IndexOf(motors.front().port); shown >= 0)
-        doc.ShowTerminal(shown);
+    if (const shell::CHeldPort& shown = motors.front().Port(); shown.Get())
+        doc.ShowTerminal(shown.Index());
     Summary(true);
 }
 

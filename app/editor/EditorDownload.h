@@ -6,6 +6,7 @@
 // communication-error question.
 
 #include "app/editor/SourceBuild.h"
+#include "app/shell/HeldMotor.h"
 #include "app/shell/Session.h"
 
 #include <cstdint>
@@ -55,31 +56,26 @@ public:
 
 private:
     enum class Outcome { Done, Skipped, Stop };
-    // The motor a download works on, found again after each box or wait, since detection or
-    // another project may have replaced it meanwhile: a motor of the project by its ref, or a
-    // record the download made itself (`own`) while its port is still the project's at that place.
-    struct MotorKey {
-        shell::MotorRef ref;
-        const CCommPort* port = nullptr; // compared only
-        CMotor* own = nullptr;
-    };
-    MotorKey KeyOf(CMotor& motor, bool own = false) const;
+    // The motor a download works on is held (shell::CHeldMotor) and found again after each box or
+    // wait, since detection or another project may have replaced it meanwhile: a motor of the
+    // project, or a record the download made itself (`own`) while its port is still the project's
+    // at that place.
+    shell::CHeldMotor Hold(CMotor& motor, bool own = false) const { return {*m_session, motor, own}; }
     // The motor now; null when it (or its port, or the source's window) is gone.
-    CMotor* Find(const MotorKey& key) const;
-    bool HoldsPort(const CCommPort* port) const;
+    CMotor* Find(const shell::CHeldMotor& held) const { return SourceOpen() ? held.Get() : nullptr; }
     bool SourceOpen() const { return !m_build.expired(); }
     // Builds for the motor's language (none: the source's own); false, too, when the source closed
     // meanwhile.
     bool Build(ISourceDocument& doc, CMotor* motor, bool summary);
     // The communication-error question about the motor after `code` failed.
-    void AskCommError(const MotorKey& key, int32_t code);
+    void AskCommError(const shell::CHeldMotor& held, int32_t code);
     // Builds for the motor and transmits; flags in and out.
-    Outcome OneDownload(IDownloadSource& doc, const MotorKey& key, uint32_t& flags, bool single, bool buildSummary);
+    Outcome OneDownload(IDownloadSource& doc, const shell::CHeldMotor& held, uint32_t& flags, bool single, bool buildSummary);
     bool Broadcast(IDownloadSource& doc, CCommPort& port, bool blind);
     bool EachMotor(IDownloadSource& doc, int portIndex, bool blind);
     // Transmits a compiled file with the dialog and the analyzer tag; reports an exception (and
     // routes a communication error). False after an exception.
-    bool Transmit(const MotorKey& key, const std::string& file, uint32_t& flags, bool recordInfo);
+    bool Transmit(const shell::CHeldMotor& held, const std::string& file, uint32_t& flags, bool recordInfo);
     void Summary(bool problemsOnly);
     ui::CInfoView& Info();
 

@@ -3,6 +3,7 @@
 #include "app/project/CommandSurroundings.h"
 #include "app/project/ProgramTag.h"
 #include "app/project/Project.h"
+#include "app/shell/HeldPort.h"
 #include "core/detect/DetectionFrame.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
@@ -159,9 +160,9 @@ CompareOutcome CompareDetected(CProject& project, ICommandSurroundings& around)
         } else {
             // The summary and the question let another project in: each port is found again by
             // its place, and one that is not the same port any more takes nothing detected.
-            std::vector<const CCommPort*> asked;
+            std::vector<shell::CHeldPort> asked;
             for (int p = 0; p < project.PortCount(); ++p)
-                asked.push_back(project.Port(p));
+                asked.emplace_back(project, project.Port(p));
             info.ShowSummary(true, true, context.Questions());
             summarized = true;
             int answer = kMergeReplace;
@@ -174,9 +175,10 @@ CompareOutcome CompareDetected(CProject& project, ICommandSurroundings& around)
             if (answer == kMergeReplace || answer == kMergeAddNew || answer == kMergeAddAndUpdate || answer == 0) {
                 for (int p = 0; p < project.PortCount() && p < static_cast<int>(asked.size()); ++p) {
                     CCommPort* copy = detected[static_cast<size_t>(p)];
-                    if (!copy || answer == 0 || project.IndexOf(asked[static_cast<size_t>(p)]) != p)
+                    CCommPort* const still = asked[static_cast<size_t>(p)].Get();
+                    if (!copy || answer == 0 || !still)
                         continue;
-                    CCommPort& port = *project.Port(p);
+                    CCommPort& port = *still;
                     around.MotorsChanging(port);
                     outcome.changed |= MergeDetectedMotors(port, *copy, answer);
                 }

@@ -4,6 +4,7 @@
 #include "app/project/PollingHeld.h"
 #include "app/project/ProgramTag.h"
 #include "app/project/Project.h"
+#include "app/shell/HeldPort.h"
 #include "app/shell/CommError.h"
 #include "core/VQXException.h"
 #include "core/analyzer/TrafficLog.h"
@@ -240,9 +241,9 @@ uint32_t DetectAllMotors(CProject& project, CCommPort& port, uint32_t flags, IDe
         } else {
             // The dialog's loop may let the port go (another project): it is found again by its
             // place, and what was detected is dropped when it is no longer there.
-            const int place = project.IndexOf(&port);
+            const shell::CHeldPort held(project, &port);
             const int choice = DoModalOrRemembered([&] { return s.AskDifferentSettings(port, *copy); });
-            if (project.IndexOf(&port) != place) {
+            if (!held.Get()) {
                 copy->ClosePort();
                 return DETECT_CANCELLED;
             }
@@ -288,7 +289,7 @@ void CProjectRecoveryActions::RunRecoveryCommandFor(int choice, CCommPort& port)
     m_surroundings.RunRecoveryCommand(choice, m_project.IndexOf(&port));
 }
 
-bool CProjectRecoveryActions::HoldsPort(const CCommPort* port) const { return m_project.IndexOf(port) >= 0; }
+int CProjectRecoveryActions::IndexOf(const CCommPort* port) const { return m_project.IndexOf(port); }
 
 CCommPort* CProjectRecoveryActions::PortAt(int index) const { return m_project.Port(index); }
 

@@ -80,7 +80,7 @@ public:
     void RunRecoveryCommandFor(int choice, CCommPort& port) override;
     void AddInfoWarning(const std::string& text) override;
     void ShowInfoSummary() override;
-    bool HoldsPort(const CCommPort* port) const override;
+    int IndexOf(const CCommPort* port) const override;
     CCommPort* PortAt(int index) const override;
 
 private:

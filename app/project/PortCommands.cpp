@@ -3,6 +3,7 @@
 #include "app/project/CommandSurroundings.h"
 #include "app/project/ProgramTag.h"
 #include "app/project/Project.h"
+#include "app/shell/HeldPort.h"
 #include "core/VQXException.h"
 #include "core/port/CommPort.h"
 #include "core/ui/InfoView.h"
@@ -74,7 +75,7 @@ void SetPortEcho(CProject& project, int portIndex, bool on, ICommandSurroundings
         project.Context().Info().AddException(e);
         if (on)
             around.CommError(commerror::kTerminalOperationFailed | static_cast<uint32_t>(e.GetCode() & 0xFFFF),
-                             commerror::Target::Port(port));
+                             commerror::Target::Port(portIndex));
     }
 }
 
@@ -125,6 +126,9 @@ uint32_t DetectMotorsCommand(CProject& project, int portIndex, bool address, boo
     CCommPort* port = project.Port(portIndex);
     if (!port)
         return 0;
+    // The question's loop may let the port go (another project), the detection replace its
+    // motors: after each it is the same port at its place, or it is left alone.
+    const shell::CHeldPort held(project, port);
     ui::COperationContext& context = project.Context();
     if (ask) {
         const std::string text = port->CommType == COMM_RS232
@@ -132,19 +136,16 @@ uint32_t DetectMotorsCommand(CProject& project, int portIndex, bool address, boo
                                            "\"?\n\n\nNote: User programs will end."
                                      : "Do you want to detect the motors in \"" + port->Name + "\"?";
         const uint32_t style = ui::kNeverRememberNo | ui::kRememberAnswer | ui::MB_ICONQUESTION | ui::MB_YESNO;
-        // The question's loop may let the port go (another project): it is left alone then.
         if (ui::OptionMessageBox(context.Questions(), text, style, {}, ui::kCheckToDisable, "Address") != ui::IDYES ||
-            project.IndexOf(port) != portIndex)
+            !held.Get())
             return 0;
         context.Info().Show(false);
     } else {
         context.Info().Show(true);
     }
     const uint32_t answer = around.CommError(address ? commerror::kDetectPortAddressing : commerror::kDetectPort,
-                                             commerror::Target::Port(port));
-    // The detection may have replaced the port's motors, the question's loop the port: it is the
-    // same port at its place, or it is left alone.
-    if ((answer & commerror::kAnswerWorks) && project.IndexOf(port) == portIndex) {
+                                             commerror::Target::Port(portIndex));
+    if ((answer & commerror::kAnswerWorks) && held.Get()) {
         const CalibrationChoice chosen = CalibrationFollowUp(project, portIndex);
         if (choice)
             *choice = chosen;

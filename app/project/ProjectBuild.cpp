@@ -4,6 +4,7 @@
 #include "app/project/CompiledDownload.h"
 #include "app/project/ProgramTag.h"
 #include "app/project/Project.h"
+#include "app/shell/HeldMotor.h"
 #include "app/shell/Session.h"
 #include "core/VQXException.h"
 #include "core/motor/Motor.h"
@@ -206,7 +207,7 @@ BuildResult TransmitCompiled(shell::ISession& session, const std::string& file, 
     // Each download's boxes and waits let events through: the ports and motors are found again
     // after each one, by their place and address.
     bool single = false;
-    const CCommPort* singlePort = nullptr; // compared only: the port may go under a box
+    shell::CHeldMotor singleMotor;
     std::unique_ptr<CMotor> standIn;
     const int first = portIndex < 0 ? 0 : portIndex;
     const int last = portIndex < 0 ? project.PortCount() - 1 : portIndex;
@@ -250,16 +251,16 @@ BuildResult TransmitCompiled(shell::ISession& session, const std::string& file, 
                     standIn->ReadVersion();
                     motor = standIn.get();
                 }
+                singleMotor = shell::CHeldMotor(session, *motor, standIn != nullptr);
                 flags = DownloadCompiledFile(*motor, file, flags);
                 ++result.downloads;
                 single = true;
-                singlePort = port;
             }
         } catch (const CVQXException& e) {
             info.AddException(e);
             if (IsRecoverableCode(e.GetCode()) && project.Port(p) == port)
                 around.CommError(commerror::kPortOperationFailed | static_cast<uint32_t>(e.GetCode()),
-                                 commerror::Target::Port(port));
+                                 commerror::Target::Port(p));
             result.failed = true;
         }
         result.cancelled = (flags & DL_CANCELLED) != 0;
@@ -270,7 +271,7 @@ BuildResult TransmitCompiled(shell::ISession& session, const std::string& file, 
         const int answer = ui::DownloadDoneBox(context.Questions());
         // The summary and this box let events through: the motor is found again by its port and
         // address (a record made for the address goes on only while its port is the project's).
-        CMotor* motor = session.FindOn({first, address}, singlePort, standIn.get());
+        CMotor* motor = singleMotor.Get();
         try {
             if (motor && answer == ui::kDownloadDoneRun)
                 motor->SendCommand("RUN");

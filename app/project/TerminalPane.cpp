@@ -1,6 +1,7 @@
 #include "app/project/TerminalPane.h"
 
 #include "app/project/ProgramTag.h"
+#include "app/shell/HeldPort.h"
 
 #include "core/VQXException.h"
 #include "core/analyzer/TrafficLog.h"
@@ -254,11 +255,11 @@ bool CTerminalPane::SendCommands(std::string_view text, bool noReply)
         return result;
     }
     const std::vector<std::string> commands = SplitCommands(trimmed);
-    CCommPort* const typedFor = port;
+    const shell::CHeldPort typedFor(host, port);
     for (size_t i = 0; i < commands.size(); ++i) {
         // The rest of the line was typed for a port that went meanwhile (an error query's box let
         // another project in): it is not sent to whatever port the pane shows now.
-        if (!port || port != typedFor)
+        if (!typedFor.Holds(port) || !typedFor.Get())
             break;
         const std::string& command = commands[i];
         const bool restEmpty = i + 1 == commands.size();
@@ -339,13 +340,14 @@ bool CTerminalPane::HandleCommandError(const CVQXException& e, const std::string
 void CTerminalPane::SendCommErrorRequest(uint32_t code)
 {
     ITerminalHost& host = m_host ? *m_host : m_noHost;
+    const shell::CHeldPort asked(host, port);
     if (CMotor* motor = TargetMotor())
         host.OnCommError(code | commerror::kMotorOperationFailed, commerror::Target::Motor({portIndex, motor->Address}));
     else
-        host.OnCommError(code | commerror::kPortOperationFailed, commerror::Target::Port(port));
+        host.OnCommError(code | commerror::kPortOperationFailed, commerror::Target::Port(port ? portIndex : -1));
     // The question's box may have let the port go (another project): the pane lets go of it until
     // it is pointed at the project's ports again.
-    if (port && !host.HoldsPort(port))
+    if (asked.Holds(port) && !asked.Get())
         port = nullptr;
     // Detection may have replaced the port's motors: the target is looked up again by index.
     if (!port || targetIndex >= port->MotorCount())

@@ -32,9 +32,10 @@ public:
     virtual void AddInfoException(const CVQXException& e) { (void)e; }
     // The communication-error request to the main frame.
     virtual uint32_t OnCommError(uint32_t /*request*/, commerror::Target /*target*/) { return commerror::kGaveUp; }
-    // Whether the port is still one of the project's (compared only, never read): a pane asks it
-    // after a question before it reads its port again.
-    virtual bool HoldsPort(const CCommPort* port) { return port != nullptr; }
+    // The place of a port in the project's list (compared only, never read), -1 when it is not one
+    // of the project's: a pane holds its port by it across a question (shell::CHeldPort). Without
+    // a project every port is the pane's own.
+    virtual int IndexOf(const CCommPort* port) { return port ? 0 : -1; }
     // The program-wide polling-allowed flag (off while a terminal exchange is in flight).
     virtual void SetPollingAllowed(bool allowed) { (void)allowed; }
 };

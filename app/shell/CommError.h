@@ -77,15 +77,25 @@ inline bool KeepPolling(uint32_t answer) { return (answer & kAnswerKeepPolling) 
 inline bool RepeatNow(uint32_t answer) { return (answer & kAnswerRepeat) != 0; }
 inline bool ShouldStop(uint32_t answer) { return !KeepPolling(answer) && !RepeatNow(answer); }
 
-// The target of a request: a port, or a motor of the project by its port's place and address
-// (found again by the handler, also after each box it shows; an address the project holds no
-// motor at is named as a stand-in for it).
+// The target of a request: a port of the project by its place, or a motor of the project by its
+// port's place and address (found again by the handler, also after each box it shows; an address
+// the project holds no motor at is named as a stand-in for it). A port that is not the project's
+// (a dialog's working copy, a port not added yet) is the sender's own, which it keeps for the
+// whole request.
 struct Target {
-    CCommPort* port = nullptr;
+    int port = -1;
     shell::MotorRef motor;
-    static Target Port(CCommPort* p) { return Target{p, {}}; }
-    static Target Motor(shell::MotorRef ref) { return Target{nullptr, ref}; }
+    CCommPort* own = nullptr;
+    static Target Port(int index) { return Target{index, {}, nullptr}; }
+    static Target Motor(shell::MotorRef ref) { return Target{-1, ref, nullptr}; }
+    static Target OwnPort(CCommPort& p) { return Target{-1, {}, &p}; }
 };
+// The target for `port` as the sender has it now: the project's by its place, else its own.
+inline Target PortTarget(shell::ISession& session, CCommPort& port)
+{
+    const int place = session.IndexOf(&port);
+    return place >= 0 ? Target::Port(place) : Target::OwnPort(port);
+}
 
 // The main frame's side. A sender calls it while its own operation waits; it never throws.
 class ICommErrorHandler {

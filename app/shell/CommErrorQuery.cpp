@@ -1,5 +1,7 @@
 #include "app/shell/CommErrorQuery.h"
 
+#include "app/shell/HeldPort.h"
+
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
 #include "core/ui/Questions.h"
@@ -55,13 +57,30 @@ const std::vector<int> kListC{kTryAgain, kSearchRS485, kRunSetupWizard, kRunLock
 
 constexpr int kGiveUp = 0;
 
+// The request's port across the handler's boxes and detections: the project's held at its place
+// (null once it went), or the sender's own, which stays for the whole request.
+class RequestPort {
+public:
+    RequestPort(const ICommErrorActions& actions, CCommPort& port, int place, bool own)
+        : m_own(own ? &port : nullptr),
+          m_held([&actions](const CCommPort* p) { return actions.IndexOf(p); }, own ? nullptr : &port, place)
+    {
+    }
+    CCommPort* Get() const { return m_own ? m_own : m_held.Get(); }
+
+private:
+    CCommPort* m_own;
+    shell::CHeldPort m_held;
+};
+
 // One run of the handler: the port, what it was at the start, and the request word as the
 // actions change it. Every box and every detection lets events in: the port is found again after
 // each, and a port that went ends the run untouched.
 class RecoveryRun {
 public:
-    RecoveryRun(CCommPort& port, uint32_t f, ICommErrorActions& actions, ui::IQuestions& questions)
-        : m_port(port), m_f(f), m_actions(actions), m_questions(questions), m_startType(port.CommType),
+    RecoveryRun(const RequestPort& held, CCommPort& port, uint32_t f, ICommErrorActions& actions,
+                ui::IQuestions& questions)
+        : m_held(held), m_port(port), m_f(f), m_actions(actions), m_questions(questions), m_startType(port.CommType),
           m_startMax(port.MaxMotors), m_startChannel(port.MotorChannel)
     {
     }
@@ -81,7 +100,7 @@ public:
         }
     }
 
-    bool PortThere() const { return m_actions.HoldsPort(&m_port); }
+    bool PortThere() const { return m_held.Get() == &m_port; }
 
     // Detects the port's motors; a port that went meanwhile gives up.
     uint32_t Detect(uint32_t flags)
@@ -325,7 +344,8 @@ private:
         return r;
     }
 
-    CCommPort& m_port;
+    const RequestPort& m_held;
+    CCommPort& m_port; // read only while m_held finds it
     uint32_t m_f;
     ICommErrorActions& m_actions;
     ui::IQuestions& m_questions;
@@ -403,9 +423,12 @@ std::string CCommErrorQuery::QueryText(uint32_t code, bool motor, const std::str
 uint32_t CCommErrorQuery::OnCommError(uint32_t request, Target target)
 {
     const bool toMotor = !(request & kPortTarget);
-    CCommPort* port = toMotor ? m_actions.PortAt(target.motor.port) : target.port;
+    const bool own = !toMotor && target.own;
+    const int place = toMotor ? target.motor.port : target.port;
+    CCommPort* const port = own ? target.own : m_actions.PortAt(place);
     if (!port)
         return kGaveUp; // nothing to recover
+    const RequestPort held(m_actions, *port, place, own);
 
     if (request & kAskFirst) {
         const uint32_t code = request & kCodeMask;
@@ -421,12 +444,12 @@ uint32_t CCommErrorQuery::OnCommError(uint32_t request, Target target)
             style |= ui::MB_DEFBUTTON2;
         const int answer = ui::OptionMessageBox(m_questions, QueryText(code, forMotor, name), style, QueryTitle(code),
                                                 ui::kCheckToDisable, "OnCommError");
-        if (answer != ui::IDYES || !m_actions.HoldsPort(port))
+        if (answer != ui::IDYES || held.Get() != port)
             return kGaveUp;
     }
 
     // What the port was when the request came is what an abandoned recovery puts back.
-    RecoveryRun recovery(*port, request, m_actions, m_questions);
+    RecoveryRun recovery(held, *port, request, m_actions, m_questions);
     uint32_t r = recovery.Detect(request);
     if (!(r & kAnswerWorks) && !(r & kGaveUp))
         r = recovery.Run(r);

@@ -44,12 +44,13 @@ public:
     }
     virtual void AddInfoWarning(const std::string& text) = 0;
     virtual void ShowInfoSummary() = 0;
-    // Whether `port` is still one of the project's ports. Asked after each box and detection: the
-    // port may have gone meanwhile, and it is then compared, never read.
-    virtual bool HoldsPort(const CCommPort* port) const
+    // The place of `port` in the project's port list, -1 when it is not one of the project's
+    // (compared, never read). The port is held by it across each box and detection
+    // (shell::CHeldPort): it may have gone meanwhile.
+    virtual int IndexOf(const CCommPort* port) const
     {
         (void)port;
-        return true;
+        return -1;
     }
     // The project's port at `index` in its list; null when there is none.
     virtual CCommPort* PortAt(int index) const

@@ -22,7 +22,7 @@ void CCommErrorRequests::Request(MotorRef ref, int32_t code, Then then, std::wea
 
 uint32_t CCommErrorRequests::OnCommError(uint32_t request, commerror::Target target)
 {
-    const int port = (request & commerror::kPortTarget) ? m_session.IndexOf(target.port) : target.motor.port;
+    const int port = (request & commerror::kPortTarget) ? target.port : target.motor.port;
     if (!(request & commerror::kAskFirst) || port < 0)
         return m_query.OnCommError(request, target);
     Question& question = m_pending[port];

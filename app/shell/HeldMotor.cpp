@@ -4,15 +4,17 @@
 
 namespace shell {
 
-CHeldMotor::CHeldMotor(ISession& session, CMotor& motor)
-    : m_session(session), m_ref(session.RefOf(motor)), m_motor(&motor), m_port(motor.GetPort()),
-      m_own(session.Find(m_ref) != &motor)
+CHeldMotor::CHeldMotor(ISession& session, CMotor& motor, bool own)
+    : m_session(&session), m_ref(session.RefOf(motor)), m_motor(&motor), m_port(session, motor.GetPort()),
+      m_own(own || session.Find(m_ref) != &motor)
 {
 }
 
 CMotor* CHeldMotor::Get() const
 {
-    return m_session.FindOn(m_ref, m_port, m_own ? m_motor : nullptr) == m_motor ? m_motor : nullptr;
+    if (!m_port.Get())
+        return nullptr;
+    return m_own || m_session->Find(m_ref) == m_motor ? m_motor : nullptr;
 }
 
 } // namespace shell

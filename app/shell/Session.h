@@ -69,15 +69,6 @@ public:
     // (named "Motor Address=N in port "name""), nothing read from it yet; null without that port.
     // The caller owns it and lets go of it when the port goes.
     virtual std::unique_ptr<CMotor> StandIn(MotorRef ref) = 0;
-    // The motor at `ref` now, found by a caller that held it on `port` (and maybe a stand-in of its
-    // own for it) across the event loop: null unless `port` is still the project's port at
-    // ref.port (compared, never read); then its own `standIn` when it has one, else Find(ref).
-    CMotor* FindOn(MotorRef ref, const CCommPort* port, CMotor* standIn = nullptr)
-    {
-        if (ref.port < 0 || !port || IndexOf(port) != ref.port)
-            return nullptr;
-        return standIn ? standIn : Find(ref);
-    }
     // The communication-error question for the motor at `ref` after `code` failed; `then` gets the
     // answer (commerror::ShouldStop and the rest), 0 when the motor is gone. `then` may run after
     // the call returned and after the caller's window closed: it checks before touching it.

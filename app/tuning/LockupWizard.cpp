@@ -57,12 +57,14 @@ CLockupWizard::CLockupWizard(std::vector<CCommPort*> ports, CCommPort* current, 
                              ui::IQuestions& questions, ICommandSurroundings& around)
     : m_clock(clock), m_questions(questions), m_around(around), m_text(lockup::kWelcomeText)
 {
-    for (CCommPort* port : ports) {
+    for (size_t i = 0; i < ports.size(); ++i) {
+        CCommPort* port = ports[i];
         if (!port || !port->IsSerial())
             continue;
         if (port == current)
             m_selected = static_cast<int>(m_ports.size());
         m_ports.push_back(port);
+        m_places.push_back(static_cast<int>(i));
         m_names.push_back(port->Name);
     }
     if (m_selected < 0 && !m_ports.empty())
@@ -114,6 +116,7 @@ void CLockupWizard::OnContinue(const std::function<void()>& pump)
         return; // no port to work on: Continue is not offered
     m_text = lockup::kPowerUpText;
     m_port = m_ports[static_cast<size_t>(m_selected)];
+    m_place = m_places[static_cast<size_t>(m_selected)];
     m_comboEnabled = false;
     m_contact = false;
     m_continuePressed = false;
@@ -159,7 +162,7 @@ void CLockupWizard::RunLoop(const std::function<void()>& pump)
         RestoreBaud(false);
         // The main window's detection with its messages and recovery; the port's motors may be
         // replaced.
-        const uint32_t answer = m_around.CommError(commerror::kDetectWithSummary, commerror::Target::Port(m_port));
+        const uint32_t answer = m_around.CommError(commerror::kDetectWithSummary, commerror::Target::Port(m_place));
         if (!(answer & commerror::kAnswerWorks))
             throw CVQXException(CVQXException::Silent, "No motor was found!");
         m_text = lockup::kContactText;

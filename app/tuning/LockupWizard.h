@@ -79,6 +79,7 @@ private:
     std::unique_ptr<CMotor> ContactMotor() const;
 
     std::vector<CCommPort*> m_ports;
+    std::vector<int> m_places; // of m_ports in the project's list
     std::vector<std::string> m_names;
     int m_selected = -1;
     platform::Clock& m_clock;
@@ -86,6 +87,7 @@ private:
     ICommandSurroundings& m_around;
 
     CCommPort* m_port = nullptr;
+    int m_place = -1; // of m_port in the project's list
     bool m_closeRequested = false;
     bool m_running = false;
     bool m_continuePressed = false;

@@ -79,8 +79,8 @@ CMotor* CTunerForm::FindMotor(shell::MotorRef ref) const
 {
     if (!m_services.session)
         return nullptr;
-    if (m_temporary && m_temporary->Address == ref.address)
-        if (CMotor* own = m_services.session->FindOn(ref, m_temporary->GetPort(), m_temporary.get()))
+    if (m_temporary && m_motor.Ref() == ref)
+        if (CMotor* own = m_motor.Get())
             return own;
     return m_services.session->Find(ref);
 }
@@ -104,8 +104,8 @@ std::string CTunerForm::SetTarget(uint32_t key)
         temporary = m_services.session->StandIn(ref);
         motor = temporary.get();
     }
+    m_motor = shell::CHeldMotor(*m_services.session, *motor, temporary != nullptr);
     m_temporary = std::move(temporary);
-    m_motor = motor;
     m_portIndex = ref.port;
     m_address = ref.address;
     return {};
@@ -123,11 +123,15 @@ uint32_t CTunerForm::Key() const { return shell::MotorRef{m_portIndex, m_address
 
 void CTunerForm::ForgetMotor()
 {
-    m_motor = nullptr;
+    m_motor = {};
     m_temporary.reset();
 }
 
-std::string CTunerForm::MotorName() const { return m_motor ? m_motor->Name : std::string(); }
+std::string CTunerForm::MotorName() const
+{
+    const CMotor* motor = Motor();
+    return motor ? motor->Name : std::string();
+}
 
 void CTunerForm::LoadSettings()
 {
@@ -152,18 +156,21 @@ GainsServices CTunerForm::Gains() const { return {Context(), m_services.commErro
 bool CTunerForm::ReadValues()
 {
     fw::LongOperation busy;
-    return m_motor && valuesPage.ReadValues(*m_motor, Gains());
+    CMotor* motor = Motor();
+    return motor && valuesPage.ReadValues(*motor, Gains());
 }
 
 bool CTunerForm::ApplyValues()
 {
     fw::LongOperation busy;
-    return m_motor && valuesPage.ApplyValues(*m_motor, Gains());
+    CMotor* motor = Motor();
+    return motor && valuesPage.ApplyValues(*motor, Gains());
 }
 
 bool CTunerForm::Run()
 {
-    if (!m_motor || !m_motor->GetPort()) {
+    CMotor* const motor = Motor();
+    if (!motor || !motor->GetPort()) {
         Error("The tuner has no motor: select the target motor first.");
         return false;
     }
@@ -171,11 +178,11 @@ bool CTunerForm::Run()
         Error(why);
         return false;
     }
-    ui::COperationContext& context = m_motor->Context();
+    ui::COperationContext& context = motor->Context();
     BusyScope running(m_busy);
     fw::LongOperation busy;
-    tools::PollTrafficScope traffic(*m_motor, tools::TrafficKind::Tool);
-    CTuningMotorLink link(*m_motor, *m_services.scanner, m_backups, context.Progress());
+    tools::PollTrafficScope traffic(*motor, tools::TrafficKind::Tool);
+    CTuningMotorLink link(*motor, *m_services.scanner, m_backups, context.Progress());
     CTuningRun run(link, context.Questions(), context.Progress());
     run.showErrors = &m_showErrors;
     const int before = ruler;

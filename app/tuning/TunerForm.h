@@ -3,6 +3,7 @@
 // temporary one it owns), the settings and pages, the samples of the last run or file, the ruler
 // and scroll offset, tuning files, the clipboard texts, and the programs it saved. A thin window
 // shows this state and hands the user's actions here.
+#include "app/shell/HeldMotor.h"
 #include "app/shell/Session.h"
 #include "app/tools/ProgramBackupStore.h"
 #include "app/tuning/SampleArray.h"
@@ -78,7 +79,9 @@ public:
     // The user chose the target (Select Motor, or a new one after the motor was removed): as
     // SetTarget, and the next run asks about the motor's faults again.
     std::string SelectTarget(uint32_t key);
-    CMotor* Motor() const { return m_motor; }
+    // The target motor while it is still the one chosen (the project's at its place and address,
+    // or the tuner's own record for it while its port is there).
+    CMotor* Motor() const { return m_motor.Get(); }
     bool TemporaryMotor() const { return m_temporary != nullptr; }
     uint32_t Key() const;
     // The motor is going away: the reference is dropped (no traffic).
@@ -159,7 +162,7 @@ private:
     std::vector<tools::CProgramBackupStore::Result> RestoreFound(const CCommPort* onlyPort);
 
     Services m_services;
-    CMotor* m_motor = nullptr;
+    shell::CHeldMotor m_motor;
     std::unique_ptr<CMotor> m_temporary;
     int m_portIndex = 0;
     int m_address = 1;

@@ -41,6 +41,7 @@
 #include "app/tuning/gui/TunerCommand.h"
 #include "app/shell/FrameDecisions.h"
 #include "app/shell/HeldMotor.h"
+#include "app/shell/HeldPort.h"
 #include "app/shell/HelpTopics.h"
 #include "app/shell/gui/AppContext.h"
 #include "app/shell/gui/Help.h"
@@ -508,13 +509,13 @@ bool CFrameCommands::EditPortProperties(CCommPort& port, QWidget* parent)
         ports.push_back(m_project.Port(i));
     // The dialog's loop may let the port go (another project, a detection): it is found again
     // by its place after it and left alone when it is no longer there.
-    const int place = m_session.IndexOf(&port);
-    const auto stillThere = [this, &port, place] { return place >= 0 && m_session.IndexOf(&port) == place; };
+    const shell::CHeldPort still(m_session, &port);
     const bool accepted = EditPortOfList(parent ? parent : &m_frame, port, ports, SetupDialogServices(),
-                                         [this, &port, &stillThere] {
-                                             if (!stillThere())
+                                         [this, &still] {
+                                             CCommPort* const edited = still.Get();
+                                             if (!edited)
                                                  return false;
-                                             MotorsChanging(port);
+                                             MotorsChanging(*edited);
                                              return true;
                                          });
     if (accepted) {
@@ -523,9 +524,9 @@ bool CFrameCommands::EditPortProperties(CCommPort& port, QWidget* parent)
     }
     // A port that does not open again (its device is gone) stays closed, as its tab shows, and
     // says why.
-    if (wasOpen && stillThere()) {
+    if (CCommPort* const again = wasOpen ? still.Get() : nullptr) {
         try {
-            port.OpenPort();
+            again->OpenPort();
         } catch (const CVQXException& e) {
             ui::CInfoView& info = m_project.Context().Info();
             info.Show(false);

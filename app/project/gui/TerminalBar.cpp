@@ -420,7 +420,7 @@ uint32_t CTerminalBar::OnCommError(uint32_t request, commerror::Target target)
     return answer;
 }
 
-bool CTerminalBar::HoldsPort(const CCommPort* port) { return m_project && m_project->IndexOf(port) >= 0; }
+int CTerminalBar::IndexOf(const CCommPort* port) { return m_project ? m_project->IndexOf(port) : -1; }
 
 void CTerminalBar::SetPollingAllowed(bool allowed)
 {

@@ -76,7 +76,7 @@ public:
     void ShowInfo(bool clear) override;
     void AddInfoException(const CVQXException& e) override;
     uint32_t OnCommError(uint32_t request, commerror::Target target) override;
-    bool HoldsPort(const CCommPort* port) override;
+    int IndexOf(const CCommPort* port) override;
     void SetPollingAllowed(bool allowed) override;
 
     // IProjectSection: "TerminalView" ("CurTab", "TerminalCtrl" with "CurMotorIndex" per pane).

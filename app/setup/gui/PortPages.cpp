@@ -293,7 +293,7 @@ void CPortMotorsPage::OnDetect()
     if (m_port.motors.GetCount() > 0 && !AskYesNo(Questions(), setup::kDetectQuestion, true))
         return;
     if (commerror::ICommErrorHandler* handler = m_services.detect)
-        handler->OnCommError(commerror::kDetectTakeAsFound, commerror::Target::Port(&m_port));
+        handler->OnCommError(commerror::kDetectTakeAsFound, commerror::Target::OwnPort(m_port));
     Refill();
     try {
         m_port.ClosePort();

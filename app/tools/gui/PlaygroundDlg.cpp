@@ -324,7 +324,7 @@ void CPlaygroundDlg::BuildTop()
             QPointer<CPlaygroundDlg> self = this;
             if (detect)
                 m_form->OnDetectMotors([this](CCommPort& port, uint32_t request) {
-                    return commError ? commError->OnCommError(request, commerror::Target::Port(&port)) : 0u;
+                    return commError ? commError->OnCommError(request, commerror::PortTarget(m_session, port)) : 0u;
                 }, MainHidden());
             else
                 m_form->OnConfigurePort();

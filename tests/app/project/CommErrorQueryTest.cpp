@@ -54,14 +54,14 @@ struct FakeDetector final : ICommErrorActions {
     // The project's first port (a motor's request names its port by its place).
     CCommPort* first = nullptr;
     CCommPort* PortAt(int index) const override { return index == 0 ? first : nullptr; }
-    bool HoldsPort(const CCommPort*) const override
+    int IndexOf(const CCommPort* port) const override
     {
         ++asks;
         const bool held = (portGoesAfter < 0 || static_cast<int>(calls.size()) < portGoesAfter) &&
                           (portGoesAfterAsks < 0 || asks <= portGoesAfterAsks);
         if (!held && reused)
             reused->SetMaxMotors(55);
-        return held;
+        return held && port && port == first ? 0 : -1;
     }
 };
 
@@ -160,8 +160,9 @@ TEST_P(CommErrorQueryTable, RecoveryFollowsTheResultAndPortType)
     port.CommType = c.type;
     port.SetMaxMotors(12);
     CCommErrorQuery query(detector, questions);
+    detector.first = &port;
 
-    const uint32_t answer = query.OnCommError(c.request, Target::Port(&port));
+    const uint32_t answer = query.OnCommError(c.request, Target::Port(0));
     EXPECT_EQ(answer, c.expected);
     ASSERT_EQ(detector.calls.size(), c.flags.size());
     for (size_t i = 0; i < c.flags.size(); ++i) {
@@ -232,24 +233,31 @@ TEST(CommErrorQuery, QueryTextsRememberedAnswersTargetsAndTheAnswerContract)
     // Remembered Yes goes straight to detection; the summary is shown when asked for.
     ui::SetRememberedAnswer("OnCommError", ui::IDYES);
     detector.results = {kPortUnchanged};
-    EXPECT_EQ(query.OnCommError(kDetectWithSummary | kAskFirst | 1005, Target::Port(&port)), kPortUnchanged);
+    EXPECT_EQ(query.OnCommError(kDetectWithSummary | kAskFirst | 1005, Target::Port(0)), kPortUnchanged);
     EXPECT_EQ(detector.summaries, 1);
     EXPECT_EQ(questions.AskedQuestions().size(), std::size(named));
     // Remembered No: no detection at all.
     ui::SetRememberedAnswer("OnCommError", ui::IDNO);
-    EXPECT_EQ(query.OnCommError(kAsk, Target::Port(&port)), kGaveUp);
+    EXPECT_EQ(query.OnCommError(kAsk, Target::Port(0)), kGaveUp);
     EXPECT_EQ(detector.calls.size(), 1u);
 
     // A request without a port, or about a motor whose port is not there, gives up at once.
-    EXPECT_EQ(query.OnCommError(kDetectPort, Target::Port(nullptr)), kGaveUp);
+    EXPECT_EQ(query.OnCommError(kDetectPort, Target::Port(5)), kGaveUp);
     EXPECT_EQ(query.OnCommError(kMotorOperationFailed | 1005, Target::Motor({3, 2})), kGaveUp);
     EXPECT_EQ(query.OnCommError(kMotorOperationFailed | 1005, Target::Motor({})), kGaveUp);
 
     // A type change that worked is reported to the information view.
     detector.results = {0x40, kPortReplaced};
-    EXPECT_EQ(query.OnCommError(kDetectPort, Target::Port(&port)), kPortReplaced);
+    EXPECT_EQ(query.OnCommError(kDetectPort, Target::Port(0)), kPortReplaced);
     ASSERT_EQ(detector.warnings.size(), 1u);
     EXPECT_EQ(detector.warnings[0], "The port settings changed to RS-485.");
+
+    // A port dialog's working copy is the sender's own, not the project's: its detection's answer
+    // comes back.
+    CCommPort copy;
+    copy.CommType = COMM_RS232;
+    detector.results = {kPortUnchanged};
+    EXPECT_EQ(query.OnCommError(kDetectTakeAsFound, Target::OwnPort(copy)), kPortUnchanged);
 
     // The contract the senders rely on.
     EXPECT_TRUE(KeepPolling(kPortReplaced) && !RepeatNow(kPortReplaced));
@@ -270,11 +278,12 @@ TEST(CommErrorQuery, APortGoneUnderAQuestionEndsTheRecoveryWithoutTouchingIt)
     port.Name = "Line";
     port.CommType = COMM_RS232;
     port.SetMaxMotors(12);
+    detector.first = &port;
 
     // Gone under the first question: Yes detects nothing.
     detector.portGoesAfter = 0;
     questions.AnswerMessageBox(ui::IDYES);
-    EXPECT_EQ(query.OnCommError(kAsk, Target::Port(&port)), kGaveUp);
+    EXPECT_EQ(query.OnCommError(kAsk, Target::Port(0)), kGaveUp);
     EXPECT_TRUE(detector.calls.empty());
 
     // Gone under the recovery's questions (after the first detection): no second detection, and
@@ -285,7 +294,7 @@ TEST(CommErrorQuery, APortGoneUnderAQuestionEndsTheRecoveryWithoutTouchingIt)
     detector.results = {kResultUnaddressed};
     questions.AnswerMessageBox(ui::IDYES);
     questions.AnswerMessageBox(ui::IDYES);
-    EXPECT_EQ(query.OnCommError(kDetectPort, Target::Port(&port)), kGaveUp);
+    EXPECT_EQ(query.OnCommError(kDetectPort, Target::Port(0)), kGaveUp);
     EXPECT_EQ(detector.calls.size(), 1u);
     EXPECT_EQ(port.MaxMotors, 77);
     EXPECT_EQ(questions.PendingAnswers(), 0u);
@@ -302,7 +311,7 @@ TEST(CommErrorQuery, APortGoneUnderAQuestionEndsTheRecoveryWithoutTouchingIt)
         port.CommType = COMM_RS232;
         port.SetMaxMotors(12);
         const size_t before = questions.AskedQuestions().size();
-        EXPECT_EQ(query.OnCommError(kDetectPort | kToInfoView, Target::Port(&port)), kGaveUp) << result;
+        EXPECT_EQ(query.OnCommError(kDetectPort | kToInfoView, Target::Port(0)), kGaveUp) << result;
         EXPECT_EQ(detector.calls.size(), 2u) << result;
         EXPECT_EQ(questions.AskedQuestions().size(), before) << result;
         EXPECT_TRUE(detector.warnings.empty()) << result;
@@ -319,7 +328,7 @@ TEST(CommErrorQuery, APortGoneUnderAQuestionEndsTheRecoveryWithoutTouchingIt)
     port.SetMaxMotors(12);
     questions.AnswerChoice(kSearchRS485);
     questions.AnswerMessageBox(ui::IDOK);
-    EXPECT_EQ(query.OnCommError(kDetectPort, Target::Port(&port)), kGaveUp);
+    EXPECT_EQ(query.OnCommError(kDetectPort, Target::Port(0)), kGaveUp);
     EXPECT_EQ(detector.calls.size(), 2u);
     EXPECT_EQ(port.MaxMotors, 55);
     EXPECT_EQ(questions.PendingAnswers(), 0u);

@@ -32,7 +32,7 @@ struct RecordingHost final : ITerminalHost {
             std::exchange(duringQuestion, nullptr)();
         return commerror::kGaveUp;
     }
-    bool HoldsPort(const CCommPort* port) override { return port && port == held; }
+    int IndexOf(const CCommPort* port) override { return port && port == held ? 0 : -1; }
     void SetPollingAllowed(bool allowed) override { ++(allowed ? pollingOn : pollingOff); }
 };
 
@@ -153,7 +153,7 @@ TEST_F(TerminalPaneTest, TypedLinesRepliesTargetsAndSilentReports)
     EXPECT_FALSE(pane.SendLine("0RV", true, false));
     ASSERT_EQ(host.requests.size(), 2u);
     EXPECT_EQ(host.requests[1].first, commerror::kPortOperationFailed | 1005u);
-    EXPECT_EQ(host.requests[1].second.port, port.get());
+    EXPECT_EQ(host.requests[1].second.port, pane.portIndex);
 
     // Bad input: an address above 120 and a command of 10,000 characters are refused with a clear
     // error, nothing goes on the wire and the target stays.

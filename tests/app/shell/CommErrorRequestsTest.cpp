@@ -4,6 +4,7 @@
 #include "app/shell/CommErrorRequests.h"
 #include "app/shell/CommError.h"
 #include "core/motor/Motor.h"
+#include "core/port/CommPort.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ struct Session : shell::ISession, commerror::ICommErrorHandler {
     uint32_t OnCommError(uint32_t request, commerror::Target target) override
     {
         if (request & commerror::kPortTarget) {
-            asked.push_back("port " + std::to_string(IndexOf(target.port)));
+            asked.push_back("port " + std::to_string(target.port));
         } else {
             EXPECT_EQ(request & ~commerror::kCodeMask, commerror::kMotorOperationFailed);
             asked.push_back(Find(target.motor)->Name + ":" + std::to_string(request & commerror::kCodeMask));
@@ -265,6 +266,7 @@ TEST(CommErrorRequests, ACommandsQuestionIsThePortsQuestion)
 {
     using namespace commerror;
     const uint32_t failed = kMotorOperationFailed | 1005;
+    CCommPort notTheProjects; // a dialog's working copy
     const struct {
         const char* what;
         uint32_t request;
@@ -275,14 +277,14 @@ TEST(CommErrorRequests, ACommandsQuestionIsThePortsQuestion)
     } cases[] = {
         {"the motor's question", failed, Target::Motor({0, 1}), {"P0M1:1005"}, 0x10001,
          {"second=262144", "1=65537", "2=65537", "joined=65537"}},
-        {"the port's question", kPortOperationFailed | 1005, Target::Port(reinterpret_cast<CCommPort*>(0x1000)),
+        {"the port's question", kPortOperationFailed | 1005, Target::Port(0),
          {"port 0"}, 0x10001, {"second=262144", "1=65537", "2=65537", "joined=65537"}},
         // Not the port's question: the second command asks the one that waited for port 0.
         {"another port's question", failed, Target::Motor({1, 1}), {"P1M1:1005", "P0M2:1005"}, 0x10001,
          {"1=65537", "2=65537", "joined=65537", "second=65537"}},
-        {"detection without a question", kDetectPort, Target::Port(reinterpret_cast<CCommPort*>(0x1000)),
+        {"detection without a question", kDetectPort, Target::Port(0),
          {"port 0", "P0M2:1005"}, 0x10001, {"1=65537", "2=65537", "joined=65537", "second=65537"}},
-        {"a port not the project's", kPortOperationFailed | 1005, Target::Port(reinterpret_cast<CCommPort*>(0x3000)),
+        {"a port not the project's", kPortOperationFailed | 1005, Target::OwnPort(notTheProjects),
          {"port -1", "P0M2:1005"}, 0x10001, {"1=65537", "2=65537", "joined=65537", "second=65537"}},
     };
     for (const auto& c : cases) {

@@ -68,7 +68,10 @@ protected:
         uint32_t CommError(uint32_t request, commerror::Target target) override
         {
             EXPECT_EQ(request, commerror::kDetectWithSummary);
-            return target.port && t.Detect(*target.port) ? commerror::kAnswerWorks : commerror::kGaveUp;
+            // The port by its place in the project's list the wizard was given.
+            const bool listed = target.port >= 0 && target.port < static_cast<int>(t.listed.size());
+            return listed && t.Detect(*t.listed[static_cast<size_t>(target.port)]) ? commerror::kAnswerWorks
+                                                                                : commerror::kGaveUp;
         }
         bool OpenUploadedProgram(const std::string& file, const std::string&, bool) override
         {
@@ -101,6 +104,7 @@ protected:
     std::unique_ptr<CLockupWizard> Wizard(std::vector<CCommPort*> ports)
     {
         CCommPort* current = ports.empty() ? nullptr : ports.front();
+        listed = ports;
         return std::make_unique<CLockupWizard>(std::move(ports), current, clock, questions, frame);
     }
     // Continue that starts the loop; `onRound` runs in the pump of each round (the user's hand).
@@ -136,6 +140,7 @@ protected:
     platform::ScopedClock clockScope{clock};
     std::unique_ptr<vqxsim::FakeLineRig> rig;
     std::unique_ptr<CCommPort> port;
+    std::vector<CCommPort*> listed; // the project's ports the wizard was given
     std::function<void(int round)> onRound;
     int rounds = 0;
     int address = 1;
