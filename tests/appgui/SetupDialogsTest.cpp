@@ -113,7 +113,8 @@ TEST_F(SetupGuiTest, PortPropertiesChecksEachEntryAndEditsTheWorkingCopy)
             EXPECT_FALSE(Id<QPushButton>(settings, 1492)->isVisible());
             Id<QLineEdit>(settings, 1023)->setText("Feeder");
             Id<QLineEdit>(settings, 1025)->setText("7");
-            Id<QComboBox>(settings, 1015)->setEditText("450");
+            Id<QComboBox>(settings, 1015)->setEditText("500"); // a "5" version shows the serial field
+            EXPECT_TRUE(Id<QLineEdit>(settings, 1017)->isVisible());
             Id<QLineEdit>(settings, 1017)->setText("F12");
             Click(settings, 1);
             EXPECT_EQ(LastMessage(), "Please enter a motor address between 1 and 6!");
