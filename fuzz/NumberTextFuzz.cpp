@@ -6,9 +6,10 @@
 #include "fuzz/FuzzTarget.h"
 #include "platform/text/NumberText.h"
 
-#include <cfloat>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -42,21 +43,34 @@ void CheckPlainDecimal(std::string_view number, bool exponent)
         VQX_FUZZ_CHECK(number[i] >= '0' && number[i] <= '9');
 }
 
-// The value read against the standard library's reader of the same characters (which takes no
-// '+'); out of range, an infinity of the same sign or a value below the smallest normal one.
+// The value read against the standard library's readers of the same characters. std::strtod
+// (these programs never leave the "C" locale) tells with its range error that a number lies beyond
+// a double: one too large reads as the infinity of its sign, one too small even for a denormal as
+// the zero of its sign. Every other value, denormals included, is what std::from_chars (which
+// takes no '+') makes of the digits.
 void CheckValue(std::string_view number, double value)
 {
     const bool negative = number.front() == '-';
+    VQX_FUZZ_CHECK(std::signbit(value) == negative);
+    const std::string text(number);
+    char* end = nullptr;
+    errno = 0;
+    const double standard = std::strtod(text.c_str(), &end);
+    const bool rangeError = errno == ERANGE;
+    VQX_FUZZ_CHECK(end == text.c_str() + text.size());
+    if (rangeError && std::isinf(standard)) {
+        VQX_FUZZ_CHECK(std::isinf(value));
+        return;
+    }
+    if (rangeError && standard == 0) {
+        VQX_FUZZ_CHECK(value == 0);
+        return;
+    }
     if (number.front() == '+' || negative)
         number.remove_prefix(1);
     double expected = 0;
     const auto r = std::from_chars(number.data(), number.data() + number.size(), expected);
     VQX_FUZZ_CHECK(r.ptr == number.data() + number.size());
-    VQX_FUZZ_CHECK(std::signbit(value) == negative);
-    if (r.ec == std::errc::result_out_of_range) {
-        VQX_FUZZ_CHECK(std::isinf(value) || std::fabs(value) < DBL_MIN);
-        return;
-    }
     VQX_FUZZ_CHECK(r.ec == std::errc());
     VQX_FUZZ_CHECK(SameDouble(value, negative ? -expected : expected));
 }

@@ -86,11 +86,15 @@ MotorSettingsOutcome ApplyMotorSettings(CMotor& motor, bool isNew, const MotorSe
             out.error = "Please enter the version of this motor!";
             return out;
         }
-        serial = ParseSerialNumber(e.serial);
-        if (serial == kNoSerialNumber) {
-            out.error = "Invalid Serial Number.\n\nSerial number must include a character followed by a number between "
-                        "1 and 16777215.";
-            return out;
+        // A hidden serial field is none of the user's business: it is not checked, and the stored
+        // number stays (a motor whose serial number could not be read still takes a new name).
+        if (SerialFieldShown(e.version)) {
+            serial = ParseSerialNumber(e.serial);
+            if (serial == kNoSerialNumber) {
+                out.error = "Invalid Serial Number.\n\nSerial number must include a character followed by a "
+                            "number between 1 and 16777215.";
+                return out;
+            }
         }
     }
     // A field that still shows the stored number keeps it whole.

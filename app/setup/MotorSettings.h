@@ -20,7 +20,8 @@ namespace setup {
 
 // Only motors of the newer class have an editable version, sample period, serial number and model.
 bool IsNewerClass(const CMotor& motor);
-// The serial number field is shown for an empty version or one whose first character is above '4'.
+// The serial number field is shown for an empty version or one whose first character is above '4';
+// the dialog shows or hides it by this, and OK checks and takes it only when shown.
 bool SerialFieldShown(const std::string& version);
 // The entries of the version combo: the known firmware versions text ("name-" each, "name@" for
 // the default one) cut at every '-' or '@'.

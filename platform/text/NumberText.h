@@ -20,7 +20,9 @@ std::string FormatSignificant(double value, int digits);
 // The decimal number at the start of a text: blanks, an optional sign, digits with at most one
 // decimal point (".5" and "5." count), and, when `exponent`, an optional "e" or "E" with an
 // optional sign and digits. No hexadecimal, no "inf" or "nan". `length` is how many characters it
-// took, blanks before it included; a number too large for a double reads as infinity.
+// took, blanks before it included. A number too large for a double reads as the infinity of its
+// sign, so that a caller taking only finite numbers refuses it instead of taking some other value;
+// one too small even for a denormal reads as the zero of its sign.
 struct LeadingNumber {
     double value = 0;
     size_t length = 0;

@@ -11,8 +11,10 @@
 #include "app/shell/gui/DialogWidgets.h"
 #include "platform/serial/SerialProbe.h"
 #include "core/detect/RS232Chain.h"
+#include "core/motor/FactoryBytes.h"
 #include "core/motor/Motor.h"
 #include "core/settings/Options.h"
+#include "core/shared/MotorModels.h"
 #include "core/ui/OperationContext.h"
 #include "platform/clock/Clock.h"
 #include "tests/core/detect/DetectServices.h"
@@ -111,7 +113,8 @@ TEST_F(SetupGuiTest, PortPropertiesChecksEachEntryAndEditsTheWorkingCopy)
             EXPECT_FALSE(Id<QPushButton>(settings, 1492)->isVisible());
             Id<QLineEdit>(settings, 1023)->setText("Feeder");
             Id<QLineEdit>(settings, 1025)->setText("7");
-            Id<QComboBox>(settings, 1015)->setEditText("450");
+            Id<QComboBox>(settings, 1015)->setEditText("500"); // a "5" version shows the serial field
+            EXPECT_TRUE(Id<QLineEdit>(settings, 1017)->isVisible());
             Id<QLineEdit>(settings, 1017)->setText("F12");
             Click(settings, 1);
             EXPECT_EQ(LastMessage(), "Please enter a motor address between 1 and 6!");
@@ -219,28 +222,35 @@ TEST_F(MotorSettingsOnTheLine, GetMotorInfoSerialNumberAndFactoryImage)
     EXPECT_EQ(motor.Version, "450");
     EXPECT_FALSE(motor.UseConversionFactor);
 
-    // Motor Properties: a new serial number, sent when asked; the rest of the block stays.
+    // Motor Properties: a "4" version hides the serial field; a new model is sent when asked, and
+    // the rest of the block stays.
     const std::vector<uint8_t> before = SimBlock();
     CMotor copy = motor;
+    int chosen = -1;
+    // The program's models table, as the program loads it at start; emptied again at the end.
+    struct LoadedModels {
+        LoadedModels() { EXPECT_TRUE(LoadMotorModels()); }
+        ~LoadedModels() { GetMotorModels().Clear(); }
+    } models;
     {
         CMotorSettingsDlg dlg(nullptr, copy, services);
         dlg.show();
         EXPECT_EQ(dlg.windowTitle(), "Motor Properties");
         EXPECT_FALSE(Id<QLineEdit>(&dlg, 1025)->isEnabled());
-        Id<QLineEdit>(&dlg, 1017)->setText("Q0");
-        Click(&dlg, 1);
-        EXPECT_EQ(LastMessage(), "Invalid Serial Number.\n\nSerial number must include a character followed by a number "
-                                 "between 1 and 16777215.");
-        EXPECT_TRUE(dlg.isVisible());
-        Id<QLineEdit>(&dlg, 1017)->setText("Q777");
+        EXPECT_FALSE(Id<QLineEdit>(&dlg, 1017)->isVisible());
+        auto* model = Id<QComboBox>(&dlg, 1215);
+        ASSERT_GE(model->count(), 2);
+        model->setCurrentIndex(model->currentIndex() == 1 ? 0 : 1);
+        chosen = model->currentData().toInt();
         questions.AnswerMessageBox(ui::IDYES);
         Click(&dlg, 1);
         EXPECT_EQ(LastMessage(), "Do you want to send this information to the motor now?");
     }
+    EXPECT_EQ(copy.SerialNumber, (uint32_t('T') << 24) | 500);
     const std::vector<uint8_t> after = SimBlock();
-    EXPECT_EQ(std::vector<uint8_t>(after.begin() + 44, after.begin() + 48), (std::vector<uint8_t>{'Q', 0, 3, 9}));
+    EXPECT_EQ(factory::GetBE32(after.data() + factory::kMotorType), static_cast<uint32_t>(chosen));
     for (size_t i = 0; i < 199; ++i) {
-        if (i < 44 || i >= 48) {
+        if (i < factory::kMotorType || i >= factory::kMotorType + 4) {
             EXPECT_EQ(after[i], before[i]) << i;
         }
     }
@@ -260,7 +270,7 @@ TEST_F(MotorSettingsOnTheLine, GetMotorInfoSerialNumberAndFactoryImage)
     Click(&dlg, 1492);
     EXPECT_EQ(LastMessage(), "The file specified is not a valid settings file.");
     EXPECT_TRUE(dlg.isVisible());
-    image[47] = 8; // Q776
+    image[47] = static_cast<uint8_t>(image[47] - 1); // T499
     image[199] = static_cast<uint8_t>(image[199] - 1);
     {
         QFile f(file);
@@ -271,7 +281,7 @@ TEST_F(MotorSettingsOnTheLine, GetMotorInfoSerialNumberAndFactoryImage)
     Click(&dlg, 1492);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(SimBlock(), image);
-    EXPECT_EQ(copy.SerialNumber, (uint32_t('Q') << 24) | 776);
+    EXPECT_EQ(copy.SerialNumber, (uint32_t('T') << 24) | 499);
     ASSERT_EQ(app.desktop.asked.size(), 2u);
     EXPECT_EQ(app.desktop.asked[0].title, QStringLiteral("Open factory settings file"));
     EXPECT_TRUE(questions.ScriptErrors().empty());

@@ -1,7 +1,9 @@
 // Decimal numbers through the real program, whatever the user's locale (the comma lane runs this
 // under one whose decimal separator is a comma): a scaling factor typed in Motor Properties is
 // stored and saved as typed and shown with a point, a factor kept through OK stays whole, and a
-// decimal speed typed in the playground reaches the motor as that speed, not as its whole part.
+// decimal speed typed in the playground reaches the motor as that speed, not as its whole part;
+// and Motor Properties of a bus motor whose serial number could not be read take a name and a
+// decimal factor.
 
 #include "JourneyRig.h"
 
@@ -143,4 +145,50 @@ TEST_F(DecimalPointJourney, ScalingFactorAndPlaygroundSpeedKeepTheirDecimals)
     EXPECT_EQ(pg->Form().Velocity().maximumText, "12.5");
     EXPECT_EQ(In<QLabel>(speedPage, CVelocityPage::kTopLabel)->text(), QStringLiteral("12.50"));
     pg->close();
+}
+
+
+// Three unaddressed "450" motors on an RS-485 bus, as `vqx-motorsim bus 3 --unaddressed`: they
+// answer at once, so detection lists one motor whose serial number could not be read. Its Motor
+// Properties hide the serial field (a "4" version) and still take a new name and a decimal scaling
+// factor: the hidden field is not checked, the stored number stays and nothing is sent. Shown
+// again by another version, the field is checked as ever.
+TEST_F(DecimalPointJourney, UnreadSerialNumberOnABusDoesNotStopMotorProperties)
+{
+    JourneyStart bus;
+    bus.bus = true;
+    bus.unaddressed = true;
+    ASSERT_TRUE(Start(bus));
+    EXPECT_EQ(BoxOf([this] { EXPECT_TRUE(Command(cmd::ID_FIND_MOTORS)); }), QStringLiteral("The operation finished successfully."));
+    ASSERT_NE(Tree().ItemOf(0, 0), nullptr);
+    ASSERT_EQ(ProjectMotor().Version, "450");
+    ASSERT_EQ(ProjectMotor().SerialNumber, 0u);
+
+    Properties([this](QWidget* dlg) {
+        auto* version = dlg->findChild<QComboBox*>(QStringLiteral("1015"));
+        auto* serial = dlg->findChild<QLineEdit*>(QStringLiteral("1017"));
+        EXPECT_FALSE(serial->isVisible());
+        version->setEditText(QStringLiteral("500"));
+        EXPECT_TRUE(serial->isVisible());
+        EXPECT_EQ(BoxOf([&] { Click(dlg, 1); }).toStdString(),
+                  "Invalid Serial Number.\n\nSerial number must include a character followed by a number between 1 and "
+                  "16777215.");
+        version->setEditText(QStringLiteral("450"));
+        EXPECT_FALSE(serial->isVisible());
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("1023"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Lift"));
+        dlg->findChild<QCheckBox*>(QStringLiteral("1220"))->setChecked(true);
+        auto* factor = dlg->findChild<QLineEdit*>(QStringLiteral("1000"));
+        factor->selectAll();
+        QTest::keyClicks(factor, QStringLiteral("2.5"));
+        for (auto [id, text] : {std::pair{"1001", "mm"}, std::pair{"1002", "Sec."}})
+            dlg->findChild<QComboBox*>(QString::fromLatin1(id))->setEditText(QString::fromLatin1(text));
+    });
+    EXPECT_EQ(ProjectMotor().Name, "Lift");
+    EXPECT_TRUE(ProjectMotor().UseConversionFactor);
+    EXPECT_DOUBLE_EQ(ProjectMotor().ConversionFactor, 2.5);
+    EXPECT_EQ(ProjectMotor().Version, "450");
+    EXPECT_EQ(ProjectMotor().SerialNumber, 0u);
+    EXPECT_TRUE(TreeText(0, 0).contains(QStringLiteral("Lift"))) << TreeText(0, 0).toStdString();
 }

@@ -133,6 +133,10 @@ struct JourneyStart {
     int motors = 3;
     // The motors' profile before addressing (addresses 1..n, echo on: a chain ready for use).
     vqxsim::MotorProfile motor = JourneyMotor();
+    // The motors hang on an RS-485 bus (no echo) behind an RS-485 port instead of a chain; and,
+    // with `unaddressed`, start without an address, as `vqx-motorsim bus N --unaddressed`.
+    bool bus = false;
+    bool unaddressed = false;
     // These motors (1..n) are Quintalocs made from that profile, as `vqx-motorsim --quintaloc`.
     std::vector<int> quintalocs;
     // The project VQX opens: a project file holding only the chain's port (named "Chain"), with a
@@ -201,7 +205,7 @@ protected:
         QStringList arguments = options.arguments;
         if (options.chainProject && m_projectFile.empty())
             m_projectFile = WriteProject("Chain", options.portName, options.startupMacro, options.projectMotors, options.motor,
-                                         options.ethernetPort);
+                                         options.ethernetPort, options.bus);
         if (options.chainProject)
             arguments.prepend(QString::fromStdString(m_projectFile));
         // Watched from the start: a question of the start-up itself never hangs the journey.
@@ -220,10 +224,14 @@ protected:
     void StartMotors(const JourneyStart& options = {})
     {
         if (!rig) {
-            m_profiles = vqxsim::MakeProfiles(options.motors, options.motor, true);
+            vqxsim::MotorProfile motor = options.motor;
+            if (options.bus)
+                motor.echo[0] = false;
+            m_profiles = vqxsim::MakeProfiles(options.motors, motor, !options.unaddressed);
             for (int m : options.quintalocs)
                 m_profiles.at(size_t(m - 1)) = vqxsim::QuintalocProfile(m_profiles.at(size_t(m - 1)));
-            rig = vqxsim::SerialRig::Chain(m_profiles);
+            m_bus = options.bus;
+            rig = MakeLine();
             m_motorCount = options.motors;
             if (options.behindLink) {
                 m_link = dir / "chain-line";
@@ -245,7 +253,7 @@ protected:
     // The motors start again, as they were first made, on a new device behind the same link.
     void PutLineBack()
     {
-        rig = vqxsim::SerialRig::Chain(m_profiles);
+        rig = MakeLine();
         if (!m_link.empty())
             Relink();
     }
@@ -741,6 +749,10 @@ protected:
     std::function<bool(QWidget*)> answersDialog;
 
 private:
+    std::unique_ptr<vqxsim::SerialRig> MakeLine() const
+    {
+        return m_bus ? vqxsim::SerialRig::Bus(m_profiles) : vqxsim::SerialRig::Chain(m_profiles);
+    }
     void Relink()
     {
         std::filesystem::remove(m_link);
@@ -749,6 +761,7 @@ private:
     std::string m_projectFile;
     std::string m_link;
     std::vector<vqxsim::MotorProfile> m_profiles;
+    bool m_bus = false;
     int m_motorCount = 0;
     std::mutex m_heardLock;
     std::vector<Heard> m_heard;
@@ -759,11 +772,12 @@ private:
     }
 
 protected:
-    // A project file named `name` holding one RS-232 port on the chain (saved open), with a
-    // "startup" macro when one is given; the path of the file. Written while VQX does not hold the
-    // line (before Start()).
+    // A project file named `name` holding one RS-232 port on the chain (an RS-485 port on the bus)
+    // saved open, with a "startup" macro when one is given; the path of the file. Written while
+    // VQX does not hold the line (before Start()).
     std::string WriteProject(const std::string& name, const std::string& portName, const std::string& startupMacro = {},
-                             int motors = 0, const vqxsim::MotorProfile& motor = JourneyMotor(), bool ethernet = false)
+                             int motors = 0, const vqxsim::MotorProfile& motor = JourneyMotor(), bool ethernet = false,
+                             bool bus = false)
     {
         const std::string folder = dir / name;
         std::filesystem::create_directories(folder);
@@ -774,9 +788,9 @@ protected:
         auto port = std::make_unique<CCommPort>();
         port->Name = portName;
         port->PortName = LinePath();
-        port->CommType = COMM_RS232;
+        port->CommType = bus ? COMM_RS485 : COMM_RS232;
         port->BitPerSec = port->savedBitPerSec = 9600;
-        port->Echo = 1;
+        port->Echo = bus ? 0 : 1;
         for (int address = 1; address <= motors; ++address) {
             CMotor* m = EnterDetectedMotor(*port, address);
             m->Version = motor.firmware;

@@ -11,6 +11,7 @@
 #include "core/port/CommPort.h"
 #include "core/settings/Options.h"
 #include "core/shared/MotorModels.h"
+#include "core/shared/SharedFunctions.h"
 #include "platform/clock/Clock.h"
 #include "tests/core/detect/DetectServices.h"
 #include "tests/sim/wiring/FakeLineRig.h"
@@ -48,13 +49,14 @@ TEST(MotorSettingsRules, OkChecksInOrderAndStoresOnlyWhenAllPass)
 {
     CCommPort port;
     port.SetMaxMotors(8);
-    const setup::MotorSettingsEntries good{"Lift", "5", "450", "0.24576", "A77", 0, "", true, "2.5", "mm", "Sec."};
+    const setup::MotorSettingsEntries good{"Lift", "5", "500", "0.24576", "A77", 0, "", true, "2.5", "mm", "Sec."};
     struct Case {
         const char* what;
         std::function<void(setup::MotorSettingsEntries&)> edit;
         bool isNew;
         bool ethernet;
         const char* error; // nullptr: stored
+        uint32_t serial = 0; // the serial number stored; 0: the one typed
     };
     const Case cases[] = {
         {"no name", [](auto& e) { e.name.clear(); }, true, false, "Please enter a name for this motor!"},
@@ -85,6 +87,9 @@ TEST(MotorSettingsRules, OkChecksInOrderAndStoresOnlyWhenAllPass)
         {"serial max", [](auto& e) { e.serial = "A16777215"; }, true, false, nullptr},
         {"existing motor keeps its address", [](auto& e) { e.address = "3"; }, false, false, nullptr},
         {"leading zeros", [](auto& e) { e.ipAddress = "010.001.0.9"; }, true, true, nullptr},
+        // A "4" version hides the serial field: what it holds is neither checked nor taken.
+        {"hidden serial N/A", [](auto& e) { e.version = "450"; e.serial = "N/A"; }, false, false, nullptr, Serial('A', 77)},
+        {"hidden serial edited", [](auto& e) { e.version = "462"; e.serial = "B5"; }, false, false, nullptr, Serial('A', 77)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,10 +118,11 @@ TEST(MotorSettingsRules, OkChecksInOrderAndStoresOnlyWhenAllPass)
         EXPECT_EQ(out.error, std::nullopt);
         EXPECT_EQ(motor.Name, "Lift");
         EXPECT_EQ(motor.Address, c.isNew ? 5 : 2);
-        EXPECT_EQ(motor.Version, "450");
+        EXPECT_EQ(motor.Version, e.version);
         EXPECT_DOUBLE_EQ(motor.SamplePeriod, 0.24576);
         EXPECT_TRUE(motor.UseConversionFactor);
         EXPECT_EQ(motor.Unit, "mm");
+        EXPECT_EQ(motor.SerialNumber, c.serial ? c.serial : ParseSerialNumber(e.serial));
         EXPECT_EQ(out.identityChanged, motor.SerialNumber != Serial('A', 77));
         if (c.ethernet) {
             EXPECT_EQ(motor.EthernetAddress(), "10.1.0.9") << "stored as plain decimal text";
