@@ -302,12 +302,12 @@ void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
     if (portIndex < 0) {
         if (entry.portName.empty())
             return;
-        std::unique_ptr<CCommPort> made = MakeEntryPort(entry);
-        if (!made)
-            return;
+        // Its box, and the detection's question, let the window, and this form with it, go.
         const std::weak_ptr<bool> alive = m_alive;
+        std::unique_ptr<CCommPort> made = MakeEntryPort(entry);
+        if (!made || alive.expired())
+            return;
         const uint32_t answer = detect(*made, request);
-        // The question lets the window, and this form with it, go.
         if (alive.expired())
             return;
         HoldMotor(nullptr);
