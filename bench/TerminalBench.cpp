@@ -65,7 +65,7 @@ int main()
     port.OpenPort();
 
     CTerminalPane pane;
-    pane.port = &port;
+    pane.SetPort(&port);
     bench::LineShape shape;
     shape.baud = kBaud;
     bench::LineFloor line(shape, bench::MotorsNow(*rig));

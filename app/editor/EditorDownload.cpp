@@ -275,7 +275,8 @@ void CEditorDownload::CompileAndTransmit(IDownloadSource& doc)
             return;
         const std::string text = "Do you want to Compile and Download the file " + Quoted(path) + " to the motor " +
                                  Quoted(motor->Name) + "?";
-        if (ui::OptionMessageBox(m_context.Questions(), text, style, {}, ui::kCheckToDisable, "Download") == ui::IDYES)
+        if (ui::OptionMessageBox(m_context.Questions(), text, style, {}, ui::kCheckToDisable, "Download") == ui::IDYES &&
+            SourceOpen())
             if (CMotor* motor = Find(motors.front()))
                 DownloadProgram(doc, motor);
         return;
@@ -297,7 +298,8 @@ void CEditorDownload::CompileAndTransmit(IDownloadSource& doc)
         if (Find(held) && OneDownload(doc, held, flags, false, false) == Outcome::Stop)
             return;
     }
-    if (const shell::CHeldPort& shown = motors.front().Port(); shown.Get())
+    // The last download's questions may have closed the source's window.
+    if (const shell::CHeldPort& shown = motors.front().Port(); shown.Get() && SourceOpen())
         doc.ShowTerminal(shown.Index());
     Summary(true);
 }

@@ -73,6 +73,11 @@ void CTerminalPane::Attach(ITerminalText* text, ITerminalHost* host)
     m_lastWasAA = false;
 }
 
+void CTerminalPane::SetPort(CCommPort* p)
+{
+    port = shell::CHeldPort([this](const CCommPort* q) { return Host().IndexOf(q); }, p, Host().IndexOf(p));
+}
+
 void CTerminalPane::Append(std::string_view text, TermFormat f)
 {
     if (m_text)
@@ -149,9 +154,10 @@ std::string CTerminalPane::PadToColumn15(size_t length) { return std::string(len
 
 CMotor* CTerminalPane::TargetMotor() const
 {
-    if (!port || targetIndex < 0 || targetIndex >= port->MotorCount())
+    CCommPort* const p = port.Get();
+    if (!p || targetIndex < 0 || targetIndex >= p->MotorCount())
         return nullptr;
-    return port->motors.GetAt(targetIndex);
+    return p->motors.GetAt(targetIndex);
 }
 
 int CTerminalPane::TargetAddress() const
@@ -177,7 +183,7 @@ bool CTerminalPane::ExecuteLine(const std::string& line, bool noReply)
         log->EnableLogging(false);
     bool result;
     {
-        ProgramTag tag(port);
+        ProgramTag tag(port.Get());
         result = SendLine(line, true, noReply);
     }
     if (log)
@@ -195,11 +201,12 @@ bool CTerminalPane::SendLine(std::string line, bool forceEcho, bool noReply)
             Append(line, TermFormat::Echo);
     }
     lastCommand = line;
-    if (!port)
+    CCommPort* const p = port.Get();
+    if (!p)
         return false;
-    if (!port->isOpen) {
+    if (!p->isOpen) {
         try {
-            port->OpenPort();
+            p->OpenPort();
         } catch (const CVQXException& e) {
             ShowError(MessageOf(e));
             return false;
@@ -238,28 +245,30 @@ bool CTerminalPane::SendSelectedWord(std::string_view selected)
 
 bool CTerminalPane::SendCommands(std::string_view text, bool noReply)
 {
-    ITerminalHost& host = m_host ? *m_host : m_noHost;
-    if (!port)
+    ITerminalHost& host = Host();
+    CCommPort* const typed = port.Get();
+    if (!typed)
         return false;
-    ProgramTag tag(port, SDA_FROM_TERMINAL);
+    ProgramTag tag(typed, SDA_FROM_TERMINAL);
     bool result = true;
     const std::string_view trimmed = TrimBlanks(text);
     if (trimmed.empty()) {
         Append("\n", TermFormat::Echo);
         PollingPause pause(host);
         try {
-            port->WriteCommand("", -1, true);
+            typed->WriteCommand("", -1, true);
         } catch (const CVQXException& e) {
             result = HandleCommandError(e, "", true, nullptr);
         }
         return result;
     }
     const std::vector<std::string> commands = SplitCommands(trimmed);
-    const shell::CHeldPort typedFor(host, port);
+    const shell::CHeldPort typedFor = port;
     for (size_t i = 0; i < commands.size(); ++i) {
         // The rest of the line was typed for a port that went meanwhile (an error query's box let
         // another project in): it is not sent to whatever port the pane shows now.
-        if (!typedFor.Holds(port) || !typedFor.Get())
+        CCommPort* const p = typedFor.Get();
+        if (!p || !port.Holds(p))
             break;
         const std::string& command = commands[i];
         const bool restEmpty = i + 1 == commands.size();
@@ -273,16 +282,16 @@ bool CTerminalPane::SendCommands(std::string_view text, bool noReply)
         try {
             if (rawNext) {
                 rawNext = false;
-                port->WriteCommand(command, -2, true);
+                p->WriteCommand(command, -2, true);
                 continue;
             }
-            if (port->currentAddress < 0)
-                port->SelectMotor(TargetAddress());
+            if (p->currentAddress < 0)
+                p->SelectMotor(TargetAddress());
             SelectAddress(command);
             if (noReply) {
-                port->WriteCommand(command, -1, true);
+                p->WriteCommand(command, -1, true);
             } else {
-                const int n = port->Query(command, reply, sizeof reply);
+                const int n = p->Query(command, reply, sizeof reply);
                 std::string shown(reply, static_cast<size_t>(std::clamp(n, 0, 255)));
                 for (char& c : shown)
                     if (static_cast<unsigned char>(c) >= 0x80)
@@ -304,7 +313,7 @@ bool CTerminalPane::SendCommands(std::string_view text, bool noReply)
 bool CTerminalPane::HandleCommandError(const CVQXException& e, const std::string& command, bool restEmpty,
                                        const char* partial)
 {
-    ITerminalHost& host = m_host ? *m_host : m_noHost;
+    ITerminalHost& host = Host();
     const int32_t code = e.GetCode();
     if (code == CVQXException::NoResponse) {
         if (partial && partial[0]) {
@@ -326,9 +335,10 @@ bool CTerminalPane::HandleCommandError(const CVQXException& e, const std::string
     ShowError(MessageOf(e));
     // The device is gone: the poll steps leave it alone until it is opened again. A line the port
     // closed itself stays closed as it is, with its failure.
-    if ((code == CVQXException::ReadError || code == CVQXException::WriteError || code == CVQXException::IOError) &&
-        port->isOpen)
-        port->ClosePort();
+    if (CCommPort* const p = port.Get();
+        p && (code == CVQXException::ReadError || code == CVQXException::WriteError || code == CVQXException::IOError) &&
+        p->isOpen)
+        p->ClosePort();
     if (IsCommErrorCode(code)) {
         host.ShowInfo(true);
         host.AddInfoException(e);
@@ -339,18 +349,18 @@ bool CTerminalPane::HandleCommandError(const CVQXException& e, const std::string
 
 void CTerminalPane::SendCommErrorRequest(uint32_t code)
 {
-    ITerminalHost& host = m_host ? *m_host : m_noHost;
-    const shell::CHeldPort asked(host, port);
+    ITerminalHost& host = Host();
     if (CMotor* motor = TargetMotor())
         host.OnCommError(code | commerror::kMotorOperationFailed, commerror::Target::Motor({portIndex, motor->Address}));
     else
-        host.OnCommError(code | commerror::kPortOperationFailed, commerror::Target::Port(port ? portIndex : -1));
+        host.OnCommError(code | commerror::kPortOperationFailed, commerror::Target::Port(port.Get() ? portIndex : -1));
     // The question's box may have let the port go (another project): the pane lets go of it until
     // it is pointed at the project's ports again.
-    if (asked.Holds(port) && !asked.Get())
-        port = nullptr;
+    CCommPort* const p = port.Get();
+    if (!p)
+        port = {};
     // Detection may have replaced the port's motors: the target is looked up again by index.
-    if (!port || targetIndex >= port->MotorCount())
+    if (!p || targetIndex >= p->MotorCount())
         targetIndex = -1;
 }
 
@@ -362,7 +372,8 @@ void CTerminalPane::SelectAddress(std::string_view command)
         n = n * 10 + (command[digits] - '0');
         ++digits;
     }
-    if (digits == 0 || !port)
+    CCommPort* const p = port.Get();
+    if (digits == 0 || !p)
         return;
     // An address above 127 names no motor (the port refuses the command itself); it is not taken
     // modulo 256, which would aim at another motor.
@@ -373,15 +384,15 @@ void CTerminalPane::SelectAddress(std::string_view command)
         targetIndex = -1;
     } else {
         int found = -1;
-        for (int i = 0; i < port->MotorCount(); ++i)
-            if (port->motors.GetAt(i)->Address == n)
+        for (int i = 0; i < p->MotorCount(); ++i)
+            if (p->motors.GetAt(i)->Address == n)
                 found = i;
         if (found < 0)
             return;
         targetIndex = found;
     }
     const CMotor* target = TargetMotor();
-    if (targetIndex != previous || (target && port->currentAddress != target->Address))
+    if (targetIndex != previous || (target && p->currentAddress != target->Address))
         if (m_host)
             m_host->SelectTargetEntry(portIndex, targetIndex + 1);
 }
@@ -399,13 +410,14 @@ void CTerminalPane::ShowReceived(const uint8_t* bytes, size_t n)
 
 void CTerminalPane::ReadIncoming(int firstWait, int quietTime)
 {
-    if (!port)
+    CCommPort* const p = port.Get();
+    if (!p)
         return;
-    uint8_t buffer[sizeof(port->pushback) + kReadSize + 1];
+    uint8_t buffer[sizeof(p->pushback) + kReadSize + 1];
     const platform::TimePoint start = platform::Now();
     int elapsed = 0; // signed: data sets it below zero, so that quietTime must pass after it
     for (;;) {
-        const int n = ReadAvailable(*port, buffer, kReadSize);
+        const int n = ReadAvailable(*p, buffer, kReadSize);
         if (n <= 0) {
             platform::SleepMs(20);
             elapsed += 20;
@@ -424,16 +436,17 @@ void CTerminalPane::ReadIncoming(int firstWait, int quietTime)
 
 bool CTerminalPane::ReadPort()
 {
-    if (!port || !port->isOpen)
+    CCommPort* const p = port.Get();
+    if (!p || !p->isOpen)
         return false;
-    uint8_t buffer[sizeof(port->pushback) + kReadSize + 1];
+    uint8_t buffer[sizeof(p->pushback) + kReadSize + 1];
     for (int reads = 0; reads < kMaxPollReads; ++reads) {
         int n = 0;
         try {
-            n = ReadAvailable(*port, buffer, kReadSize);
+            n = ReadAvailable(*p, buffer, kReadSize);
         } catch (const CVQXException& e) {
             // A line that failed was closed and told to the information view by the port itself.
-            const bool lineLost = !port->isOpen && port->LineLossCode() != 0;
+            const bool lineLost = !p->isOpen && p->LineLossCode() != 0;
             if (m_host && !lineLost)
                 m_host->AddInfoException(e);
             const int32_t code = e.GetCode();
@@ -441,8 +454,8 @@ bool CTerminalPane::ReadPort()
             // the same failure at every tick.
             if (code == CVQXException::NetworkComm || code == CVQXException::NetworkError ||
                 code == CVQXException::ReadError || code == CVQXException::IOError) {
-                if (port->isOpen)
-                    port->ClosePort();
+                if (p->isOpen)
+                    p->ClosePort();
                 ShowError(MessageOf(e));
             }
             return false;
@@ -508,5 +521,6 @@ void CTerminalPane::Clear()
 
 ui::COperationContext& CTerminalPane::Context() const
 {
-    return port ? port->Context() : ui::COperationContext::Default();
+    CCommPort* const p = port.Get();
+    return p ? p->Context() : ui::COperationContext::Default();
 }

@@ -8,6 +8,7 @@
 #include "app/project/Macro.h"
 #include "app/project/TerminalText.h"
 #include "app/shell/CommError.h"
+#include "app/shell/HeldPort.h"
 
 #include <cstdint>
 #include <string>
@@ -50,6 +51,9 @@ public:
     static constexpr const char* kCommandTooLong = "The command is longer than 255 characters; it was not sent.";
 
     CTerminalPane(int portIndex = 0) : portIndex(portIndex) {}
+    // Its port is held by its place, which the host is asked for: the pane stays where it is made.
+    CTerminalPane(const CTerminalPane&) = delete;
+    CTerminalPane& operator=(const CTerminalPane&) = delete;
 
     void Attach(ITerminalText* text, ITerminalHost* host);
     ITerminalText* Text() const { return m_text; }
@@ -91,7 +95,10 @@ public:
     bool rawNext = false;
     int portIndex;
     int targetIndex = -1;
-    CCommPort* port = nullptr;
+    // The port of the pane, held at its place in the host's port list: Get() is null once it went
+    // or moved, until the pane is pointed at the project's ports again (SetPort).
+    shell::CHeldPort port;
+    void SetPort(CCommPort* p);
     // The operation context of the pane's port (the default one without a port).
     ui::COperationContext& Context() const;
 
@@ -101,6 +108,7 @@ private:
     // Handles an exception of one command; returns false when the line's result becomes false.
     bool HandleCommandError(const CVQXException& e, const std::string& command, bool restEmpty, const char* partial);
     void SendCommErrorRequest(uint32_t code);
+    ITerminalHost& Host() { return m_host ? *m_host : m_noHost; }
 
     ITerminalText* m_text = nullptr;
     ITerminalHost* m_host = nullptr;

@@ -4,9 +4,9 @@
 
 namespace shell {
 
-CHeldMotor::CHeldMotor(ISession& session, CMotor& motor, bool own)
-    : m_session(&session), m_ref(session.RefOf(motor)), m_motor(&motor), m_port(session, motor.GetPort()),
-      m_own(own || session.Find(m_ref) != &motor)
+CHeldMotor::CHeldMotor(IMotorPlaces& places, CMotor& motor, bool own)
+    : m_places(&places), m_ref(places.RefOf(motor)), m_motor(&motor), m_port(places, motor.GetPort()),
+      m_own(own || places.Find(m_ref) != &motor)
 {
 }
 
@@ -14,7 +14,7 @@ CMotor* CHeldMotor::Get() const
 {
     if (!m_port.Get())
         return nullptr;
-    return m_own || m_session->Find(m_ref) == m_motor ? m_motor : nullptr;
+    return m_own || m_places->Find(m_ref) == m_motor ? m_motor : nullptr;
 }
 
 } // namespace shell

@@ -11,10 +11,11 @@ namespace shell {
 class CHeldMotor {
 public:
     CHeldMotor() = default;
-    // `motor`: a motor of the session's project, or a record the caller made for an address the
+    // `motor`: a motor of the project, looked up in `places` (the session, or a tool's own list of
+    // the project's ports), or a record the caller made for an address the
     // project holds no motor at (a stand-in; `own` says so even where the project has a motor
     // there), which stays valid while its port is the project's at its place.
-    CHeldMotor(ISession& session, CMotor& motor, bool own = false);
+    CHeldMotor(IMotorPlaces& places, CMotor& motor, bool own = false);
     CMotor* Get() const;
     MotorRef Ref() const { return m_ref; }
     // Whether it is a record of the caller's own (a stand-in), not the project's motor.
@@ -22,7 +23,7 @@ public:
     const CHeldPort& Port() const { return m_port; }
 
 private:
-    ISession* m_session = nullptr;
+    IMotorPlaces* m_places = nullptr;
     MotorRef m_ref;
     CMotor* m_motor = nullptr; // compared only, until found again
     CHeldPort m_port;

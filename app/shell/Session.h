@@ -41,12 +41,12 @@ inline std::string StandInName(int address, const std::string& portName)
     return "Motor Address=" + std::to_string(address) + " in port \"" + portName + "\"";
 }
 
-class ISession {
+// Where motors and ports are found by their place: the session over the project, or a tool's own
+// list of the project's ports that its notices keep (the playground's). What a held motor is
+// looked up in (CHeldMotor).
+class IMotorPlaces {
 public:
-    virtual ~ISession() = default;
-    virtual CProject& Project() = 0;
-    // VQX's own context: every port of the project works in it.
-    virtual ui::COperationContext& Context() = 0;
+    virtual ~IMotorPlaces() = default;
     // The project's motor at `ref` now; null when the port or the motor is not there.
     virtual CMotor* Find(MotorRef ref) = 0;
     // The place of `port` in the project's port list; -1 when it is not one of the project's (a
@@ -54,6 +54,13 @@ public:
     virtual int IndexOf(const CCommPort* port) = 0;
     // The ref of a motor of the project ({-1, address} when its port is not the project's).
     virtual MotorRef RefOf(const CMotor& motor) = 0;
+};
+
+class ISession : public IMotorPlaces {
+public:
+    virtual CProject& Project() = 0;
+    // VQX's own context: every port of the project works in it.
+    virtual ui::COperationContext& Context() = 0;
     // What the user points at: the terminal's current port and its target address ({-1, 0}
     // without a current port, address 0 when none is set), and the configuration tree's motor.
     virtual MotorRef TerminalTarget() = 0;

@@ -122,15 +122,19 @@ bool CMotorMonitorPageForm::SaveTemplateAs()
                                      ? "Template" + std::to_string(NextTemplateNumber())
                                      : motor->UserTemplateFile;
     // The chooser lets the motor go (the view's notice clears it): nothing is written then.
+    const std::weak_ptr<bool> alive = m_alive;
     const auto path = m_host.AskSavePath(proposed);
-    if (!path || m_target.motor != motor)
+    if (!path || alive.expired() || m_target.motor != motor)
         return false;
     const std::string old = motor->UserTemplateFile;
     motor->UserTemplateFile = *path;
     if (!SaveTemplate()) {
-        // The motor keeps the file that holds its items, unless it went under the failure's box.
-        if (m_target.motor == motor)
-            motor->UserTemplateFile = old;
+        // The motor keeps the file that holds its items, unless it, or its view, went under the
+        // failure's box.
+        if (alive.expired())
+            return false;
+        if (CMotor* const again = m_target.motor; again == motor)
+            again->UserTemplateFile = old;
         return false;
     }
     return true;

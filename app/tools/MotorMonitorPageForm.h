@@ -80,6 +80,8 @@ private:
     IMonitorHost& m_host;
     CMonitorForm m_form;
     bool m_scaledEnabled = false;
+    // Expires with the form: code after a chooser or box learns that its view went meanwhile.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace tools

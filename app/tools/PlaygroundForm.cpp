@@ -80,12 +80,13 @@ CPlaygroundPage* CPlaygroundForm::Page(int tab)
 void CPlaygroundForm::FillPortList(const std::vector<CCommPort*>& ports, const CCommPort* prefer,
                                    const std::string& preferDevice)
 {
-    m_ports = ports;
+    const CMotor* const held = Motor();
+    TakePorts(ports);
     m_portEntries.clear();
     int select = -1;
     int preferred = -1;
     int device = -1;
-    const CCommPort* mine = m_motor ? m_motor->GetPort() : nullptr;
+    const CCommPort* mine = held ? held->GetPort() : nullptr;
     auto add = [&](std::string text, int index, std::string portName) {
         const CCommPort* p = index >= 0 ? ports[size_t(index)] : nullptr;
         if (p && p == mine)
@@ -176,22 +177,53 @@ std::vector<CCommPort*> CPlaygroundForm::CurrentPorts() const
     return Services() ? Services()->Ports() : m_ports;
 }
 
+void CPlaygroundForm::TakePorts(std::vector<CCommPort*> ports)
+{
+    // The motor is whole (its notices let go of it otherwise): it is held at its place in the new list.
+    CMotor* const motor = Motor();
+    m_ports = std::move(ports);
+    HoldMotor(motor);
+}
+
+void CPlaygroundForm::HoldMotor(CMotor* motor)
+{
+    m_motor = motor ? shell::CHeldMotor(m_places, *motor) : shell::CHeldMotor();
+}
+
+CMotor* CPlaygroundForm::ListedPlaces::Find(shell::MotorRef ref)
+{
+    CCommPort* port = ref.port >= 0 && ref.port < int(m_ports.size()) ? m_ports[size_t(ref.port)] : nullptr;
+    return port ? port->GetMotor(ref.address) : nullptr;
+}
+
+int CPlaygroundForm::ListedPlaces::IndexOf(const CCommPort* port)
+{
+    const auto it = port ? std::find(m_ports.begin(), m_ports.end(), port) : m_ports.end();
+    return it == m_ports.end() ? -1 : int(it - m_ports.begin());
+}
+
+shell::MotorRef CPlaygroundForm::ListedPlaces::RefOf(const CMotor& motor)
+{
+    return {IndexOf(motor.GetPort()), motor.Address};
+}
+
 void CPlaygroundForm::PortAdded(const CCommPort* port) { FillPortList(CurrentPorts(), port); }
 
 void CPlaygroundForm::OnConfigurePort()
 {
     if (m_connected || !Services() || !ChosenEntry())
         return;
-    m_ports = Services()->Ports();
+    TakePorts(Services()->Ports());
     const Entry entry = *ChosenEntry();
     if (CCommPort* port = ChosenPort()) {
         int place = -1;
+        const CMotor* const shown = Motor();
         for (int i = 0; i < port->motors.GetCount(); ++i)
-            if (port->motors.GetAt(i) == m_motor)
+            if (port->motors.GetAt(i) == shown)
                 place = i;
         // Taking over the edited port replaces its motors: the chosen one is found again by place.
         if (place >= 0)
-            m_motor = nullptr;
+            HoldMotor(nullptr);
         const std::weak_ptr<bool> alive = m_alive;
         Services()->EditPort(*port, false);
         // Its window may have gone while the dialog waited: this form with it. The port is found
@@ -204,7 +236,7 @@ void CPlaygroundForm::OnConfigurePort()
             return;
         }
         if (place >= 0)
-            m_motor = port->motors.GetAt(place);
+            HoldMotor(port->motors.GetAt(place));
         PortAdded(port);
         return;
     }
@@ -227,9 +259,10 @@ void CPlaygroundForm::OnPortSelected(int entry)
     m_motorEntries.clear();
     int select = -1;
     if (CCommPort* port = ChosenPort()) {
+        const CMotor* const shown = Motor();
         for (int i = 0; i < port->motors.GetCount(); ++i) {
             CMotor* m = port->motors.GetAt(i);
-            if (m == m_motor)
+            if (m == shown)
                 select = i;
             m_motorEntries.push_back({m->Name, i, {}});
         }
@@ -247,8 +280,8 @@ void CPlaygroundForm::OnMotorSelected(int entry)
     if (!chosen) {
         OnDisconnect();
         SetMotor(nullptr);
-    } else if (m_motor && m_connected) {
-        if (chosen == m_motor)
+    } else if (const CMotor* shown = Motor(); shown && m_connected) {
+        if (chosen == shown)
             return;
         OnDisconnect();
         SetMotor(chosen);
@@ -263,30 +296,32 @@ void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
     if (m_connected || !detect || !ChosenEntry())
         return;
     const uint32_t request = mainHidden ? commerror::kDetectTakeAsFound : commerror::kDetectPort;
-    m_ports = CurrentPorts();
+    TakePorts(CurrentPorts());
     const Entry entry = *ChosenEntry();
     const int portIndex = entry.data;
     if (portIndex < 0) {
         if (entry.portName.empty())
             return;
-        std::unique_ptr<CCommPort> made = MakeEntryPort(entry);
-        if (!made)
-            return;
+        // Its box, and the detection's question, let the window, and this form with it, go.
         const std::weak_ptr<bool> alive = m_alive;
+        std::unique_ptr<CCommPort> made = MakeEntryPort(entry);
+        if (!made || alive.expired())
+            return;
         const uint32_t answer = detect(*made, request);
-        // The question lets the window, and this form with it, go.
         if (alive.expired())
             return;
-        m_motor = nullptr;
+        HoldMotor(nullptr);
         CCommPort* added = made.get();
         // Nothing found: the new port goes again and the project stays as it was.
         if (!(answer & commerror::kAnswerWorks) || !Services() || !Services()->AppendPort(std::move(made))) {
             FillPortList(CurrentPorts());
             return;
         }
-        m_motor = added->motors.GetAt(0);
+        // The project's ports now hold the new one: the motor is held at its place among them.
+        TakePorts(CurrentPorts());
+        HoldMotor(added->motors.GetAt(0));
         PortAdded(added);
-        if (m_motor)
+        if (Motor())
             OnConnect();
         return;
     }
@@ -295,8 +330,9 @@ void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
     CCommPort& port = *m_ports[size_t(portIndex)];
     int place = 0;
     bool onPort = false;
+    const CMotor* const shown = Motor();
     for (int i = 0; i < port.motors.GetCount(); ++i)
-        if (port.motors.GetAt(i) == m_motor) {
+        if (port.motors.GetAt(i) == shown) {
             place = i;
             onPort = true;
         }
@@ -309,15 +345,15 @@ void CPlaygroundForm::OnDetectMotors(const DetectPort& detect, bool mainHidden)
     const std::vector<CCommPort*> now = CurrentPorts();
     if (std::find(now.begin(), now.end(), &port) == now.end()) {
         if (onPort)
-            m_motor = nullptr;
+            HoldMotor(nullptr);
         FillPortList(now);
         return;
     }
     // Detection may have replaced the motors: the one at the old place is taken.
     const bool found = (answer & commerror::kAnswerWorks) != 0;
-    m_motor = found ? port.motors.GetAt(place) : nullptr;
+    HoldMotor(found ? port.motors.GetAt(place) : nullptr);
     FillPortList(now, &port);
-    if (!alive.expired() && found && m_motor)
+    if (!alive.expired() && found && Motor())
         OnConnect();
 }
 
@@ -325,15 +361,18 @@ void CPlaygroundForm::SelectMotor(CMotor* motor)
 {
     if (m_connected)
         SetConnected(false);
-    m_motor = motor;
-    FillPortList(CurrentPorts());
+    // Held among the project's ports now, which the lists are built from next.
+    const std::vector<CCommPort*> ports = CurrentPorts();
+    m_ports = ports;
+    HoldMotor(motor);
+    FillPortList(ports);
 }
 
 void CPlaygroundForm::ForgetMotor()
 {
     m_connected = false;
     m_usePollingProgram = false;
-    m_motor = nullptr;
+    HoldMotor(nullptr);
     SetOnline(-1);
     m_selectedMotor = -1;
     // The motor lists may hold the going motor: they are built again by the next FillPortList.
@@ -343,11 +382,12 @@ void CPlaygroundForm::ForgetMotor()
 
 bool CPlaygroundForm::PortGoing(const CCommPort* port)
 {
-    if (m_motor && m_motor->GetPort() == port)
+    if (m_motor.Port().Holds(port))
         ForgetMotor();
     if (std::find(m_ports.begin(), m_ports.end(), port) == m_ports.end())
         return false;
-    m_ports.clear();
+    // The other ports keep their places, at which the motor is held; the going one is let go of.
+    std::replace(m_ports.begin(), m_ports.end(), const_cast<CCommPort*>(port), static_cast<CCommPort*>(nullptr));
     m_portEntries.clear();
     m_motorEntries.clear();
     m_selectedPort = -1;
@@ -357,7 +397,7 @@ bool CPlaygroundForm::PortGoing(const CCommPort* port)
 
 void CPlaygroundForm::SetMotor(CMotor* motor)
 {
-    m_motor = motor;
+    HoldMotor(motor);
     UpdateForMotor();
 }
 
@@ -365,8 +405,8 @@ void CPlaygroundForm::UpdateForMotor()
 {
     m_family = Family::Older;
     m_is462 = false;
-    if (m_motor) {
-        const std::string& v = m_motor->Version;
+    if (const CMotor* motor = Motor()) {
+        const std::string& v = motor->Version;
         m_family = !v.empty() && v[0] == '5' ? Family::Version5
                    : (v.size() >= 2 && v[0] == '4' && v[1] >= '6') ? Family::Version46
                                                                   : Family::Older;
@@ -377,7 +417,8 @@ void CPlaygroundForm::UpdateForMotor()
 
 const CMotorModel* CPlaygroundForm::ModelRecord() const
 {
-    return m_motor ? GetMotorModels().Get(m_motor->MotorType) : nullptr;
+    const CMotor* motor = Motor();
+    return motor ? GetMotorModels().Get(motor->MotorType) : nullptr;
 }
 
 std::string CPlaygroundForm::StatusLabel(int bit) const
@@ -410,7 +451,7 @@ bool CPlaygroundForm::StatusRowShown(int bit) const
     return m_family == Family::Version5 || (bit == 16 && m_is462);
 }
 
-bool CPlaygroundForm::InputsShown() const { return m_motor && m_family == Family::Version5; }
+bool CPlaygroundForm::InputsShown() const { return Motor() && m_family == Family::Version5; }
 int CPlaygroundForm::IoLedCount() const { return m_family == Family::Version5 ? 3 : 7; }
 
 std::string CPlaygroundForm::IoLabel(int i) const
@@ -424,15 +465,25 @@ std::string CPlaygroundForm::IoNote() const
     return m_family == Family::Version5 ? " Red 24v, Grey 0v " : " Red 5v, Grey 0v ";
 }
 
-std::string CPlaygroundForm::AddressText() const { return m_motor ? std::to_string(m_motor->Address) : ""; }
-std::string CPlaygroundForm::VersionText() const { return m_motor ? "Ver: " + m_motor->Version : ""; }
+std::string CPlaygroundForm::AddressText() const
+{
+    const CMotor* motor = Motor();
+    return motor ? std::to_string(motor->Address) : "";
+}
+
+std::string CPlaygroundForm::VersionText() const
+{
+    const CMotor* motor = Motor();
+    return motor ? "Ver: " + motor->Version : "";
+}
 std::string CPlaygroundForm::ModelText() const
 {
-    if (!m_motor)
+    const CMotor* motor = Motor();
+    if (!motor)
         return {};
-    std::string model = m_motor->Model;
+    std::string model = motor->Model;
     if (model.empty())
-        if (const CMotorModel* rec = GetMotorModels().Get(m_motor->MotorType); rec && m_motor->MotorType != 0)
+        if (const CMotorModel* rec = GetMotorModels().Get(motor->MotorType); rec && motor->MotorType != 0)
             model = rec->Name;
     return "Model: " + model;
 }
@@ -440,7 +491,7 @@ std::string CPlaygroundForm::ModelText() const
 bool CPlaygroundForm::Enabled(int id) const
 {
     switch (id) {
-    case pg::kConnect: return m_motor && !m_connected;
+    case pg::kConnect: return Motor() && !m_connected;
     case pg::kDisconnect: return m_connected;
     case pg::kConfigure:
     case pg::kDetect: return !m_connected;
@@ -462,12 +513,13 @@ bool CPlaygroundForm::Enabled(int id) const
 std::string CPlaygroundForm::ToolTip(int id) const
 {
     const bool v5 = m_family == Family::Version5;
+    const CMotor* motor = Motor();
     char buf[160];
     switch (id) {
-    case pg::kAddress: std::snprintf(buf, sizeof buf, "Address of this motor=%d", m_motor ? m_motor->Address : 0); return buf;
+    case pg::kAddress: std::snprintf(buf, sizeof buf, "Address of this motor=%d", motor ? motor->Address : 0); return buf;
     case pg::kDisconnect: return "Disconnect from the selected motor";
     case pg::kModel: return "Motor Model number: " + ModelText().substr(ModelText().empty() ? 0 : 7);
-    case pg::kVersion: return "Firmware Version of this motor: " + (m_motor ? m_motor->Version : std::string());
+    case pg::kVersion: return "Firmware Version of this motor: " + (motor ? motor->Version : std::string());
     case pg::kClearFlags: return "Clear All Flags (Issue ZS)";
     case pg::kConnect: return "Connect to the selected motor";
     case pg::kStop: return "Stop the selected motor";
@@ -501,19 +553,21 @@ LeaveChoice DecideLeave(bool canShowMain, bool mainHidden, bool showAtStartupChe
 
 void CPlaygroundForm::OnConnect()
 {
-    if (!m_motor)
+    CMotor* const motor = Motor();
+    if (!motor)
         return;
     // Its questions wait for the user; the window, and this form with it, may go meanwhile.
     const std::weak_ptr<bool> alive = m_alive;
     try {
-        m_io.OpenPort(*m_motor);
+        m_io.OpenPort(*motor);
         const int r = DownloadPollingProgram();
         if (alive.expired() || r < 0)
             return;
         m_usePollingProgram = r == 1;
-        if (m_usePollingProgram) {
-            PollTrafficScope mark(*m_motor, TrafficKind::Tool);
-            m_io.Send(*m_motor, "RUN");
+        // Found again: it may have gone under the questions.
+        if (CMotor* again = Motor(); again && m_usePollingProgram) {
+            PollTrafficScope mark(*again, TrafficKind::Tool);
+            m_io.Send(*again, "RUN");
         }
         SetConnected(true);
     } catch (const CVQXException& x) {
@@ -523,9 +577,10 @@ void CPlaygroundForm::OnConnect()
 
 int CPlaygroundForm::DownloadPollingProgram()
 {
-    if (!m_motor)
+    CMotor* motor = Motor();
+    if (!motor)
         return -1;
-    if (m_programTable.count(Key(*m_motor)))
+    if (m_programTable.count(Key(*motor)))
         return 1;
     if (!m_settings.downloadPollProgram)
         return 0;
@@ -533,42 +588,41 @@ int CPlaygroundForm::DownloadPollingProgram()
     std::snprintf(text, sizeof text,
                   "A polling program will be downloaded to the motor \"%s\" by Tessaraxon Playground. The "
                   "Tessaraxon's program will be saved and restored when exiting Tessaraxon Playground.",
-                  m_motor->Name.c_str());
-    // The questions let the motor go (its notice clears m_motor): nothing more is done with it.
+                  motor->Name.c_str());
+    // The questions let the motor go (its notice lets go of it): nothing more is done with it.
     const std::weak_ptr<bool> alive = m_alive;
-    CMotor* const motor = m_motor;
     if (ui::OptionMessageBox(m_context.Questions(), text, ui::MB_OKCANCEL | ui::kRememberAnswer, pg::kTitle,
                              ui::kCheckToDisable, "PollingProgram") != ui::IDOK ||
-        alive.expired() || m_motor != motor)
+        alive.expired() || !(motor = Motor()))
         return -1;
     // A full table or a backup left by an earlier session: connect without the polling program
     // rather than lose a program.
-    if (std::string why = m_programs.WhyCannotSave(*m_motor); !why.empty()) {
+    if (std::string why = m_programs.WhyCannotSave(*motor); !why.empty()) {
         ui::OptionMessageBox(m_context.Questions(), why + "\n\nConnecting without the polling program.",
                              ui::MB_OK | ui::MB_ICONWARNING, pg::kTitle);
         return 0;
     }
-    PollTrafficScope mark(*m_motor, TrafficKind::Tool);
+    PollTrafficScope mark(*motor, TrafficKind::Tool);
     // One please-wait dialog, without Cancel, for saving and downloading (closed on any exit).
     ui::CWaitStep wait(m_context.Progress(), std::string("Saving original program in motor"), std::string());
     m_context.Progress().SetCancelVisible(false);
-    if (!m_programs.Saved(*m_motor)) {
+    if (!m_programs.Saved(*motor)) {
         try {
-            m_programs.SaveUserProgram(*m_motor);
+            m_programs.SaveUserProgram(*motor);
         } catch (const CVQXException& x) {
             if (x.GetCode() != CVQXException::ProgramCorrupted)
                 throw;
             if (ui::OptionMessageBox(m_context.Questions(), x.GetMessage() + "\n\nDo you want to clear EEPROM and continue?",
                                      ui::MB_YESNO | ui::MB_ICONQUESTION, pg::kTitle) != ui::IDYES ||
-                alive.expired() || m_motor != motor)
+                alive.expired() || !(motor = Motor()))
                 return -1;
-            m_programs.ClearProgram(*m_motor);
-            m_programs.SaveUserProgram(*m_motor);
+            m_programs.ClearProgram(*motor);
+            m_programs.SaveUserProgram(*motor);
         }
     }
     m_context.Progress().SetText(std::string("Downloading the polling program to the motor"), std::nullopt);
-    m_programs.DownloadPollingProgram(*m_motor);
-    m_programTable.insert(Key(*m_motor));
+    m_programs.DownloadPollingProgram(*motor);
+    m_programTable.insert(Key(*motor));
     return 1;
 }
 
@@ -582,7 +636,7 @@ void CPlaygroundForm::CloseConnection()
 {
     // What the playground set moving stops with its window; "END" is left out, so that a program
     // the user started in the motor keeps running.
-    if (m_connected && m_motor)
+    if (m_connected && Motor())
         Send("S");
     SetConnected(false);
 }
@@ -595,7 +649,7 @@ void CPlaygroundForm::GoOffline()
 
 void CPlaygroundForm::SetConnected(bool on)
 {
-    m_connected = on && m_motor;
+    m_connected = on && Motor();
     m_pictureLeds.MarkAllChanged();
     if (m_connected)
         OnTabChanged(m_currentTab);
@@ -625,14 +679,15 @@ void CPlaygroundForm::SetOnline(int state)
 
 bool CPlaygroundForm::PollStep()
 {
-    if (!m_connected || !m_motor)
+    CMotor* const motor = Motor();
+    if (!m_connected || !motor)
         return false;
     if (!m_usePollingProgram)
         return PollWithoutProgram();
-    PollTrafficScope mark(*m_motor);
+    PollTrafficScope mark(*motor);
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            const std::string reply = m_io.Ask(*m_motor, "GOSUB9");
+            const std::string reply = m_io.Ask(*motor, "GOSUB9");
             SetOnline(1);
             const int32_t status = m_values.StatusWord;
             const std::string letters = ParsePollReply(reply, m_values);
@@ -683,13 +738,14 @@ bool CPlaygroundForm::PollWithoutProgram()
 
 bool CPlaygroundForm::PollQuery(const std::string& command, std::string& reply)
 {
-    if (!m_motor)
+    CMotor* const motor = Motor();
+    if (!motor)
         return false;
     bool ok = false;
     {
-        PollTrafficScope mark(*m_motor);
+        PollTrafficScope mark(*motor);
         try {
-            reply = m_io.Ask(*m_motor, command);
+            reply = m_io.Ask(*motor, command);
             ok = true;
         } catch (...) {
         }
@@ -706,7 +762,7 @@ void CPlaygroundForm::ApplyPollReply(const std::string& letters, int32_t previou
 {
     if (letters.find('X') != std::string::npos) {
         try {
-            m_io.Send(*m_motor, "RUN");
+            m_io.Send(*Motor(), "RUN");
         } catch (const CVQXException&) {
         }
     }
@@ -793,11 +849,12 @@ void CPlaygroundForm::RestorePrograms()
 
 bool CPlaygroundForm::Send(const std::string& command)
 {
-    if (!m_motor)
+    CMotor* const motor = Motor();
+    if (!motor)
         return false;
-    PollTrafficScope mark(*m_motor, TrafficKind::Tool);
+    PollTrafficScope mark(*motor, TrafficKind::Tool);
     try {
-        m_io.Send(*m_motor, command);
+        m_io.Send(*motor, command);
         return true;
     } catch (...) {
         GoOffline();
@@ -807,11 +864,12 @@ bool CPlaygroundForm::Send(const std::string& command)
 
 bool CPlaygroundForm::Ask(const std::string& command, std::string& reply)
 {
-    if (!m_motor)
+    CMotor* const motor = Motor();
+    if (!motor)
         return false;
-    PollTrafficScope mark(*m_motor, TrafficKind::Tool);
+    PollTrafficScope mark(*motor, TrafficKind::Tool);
     try {
-        reply = m_io.Ask(*m_motor, command);
+        reply = m_io.Ask(*motor, command);
         return true;
     } catch (...) {
         GoOffline();
@@ -821,8 +879,9 @@ bool CPlaygroundForm::Ask(const std::string& command, std::string& reply)
 
 std::string CPlaygroundForm::AskRaw(const std::string& command)
 {
-    PollTrafficScope mark(*m_motor, TrafficKind::Tool);
-    return m_io.Ask(*m_motor, command);
+    CMotor& motor = *Motor();
+    PollTrafficScope mark(motor, TrafficKind::Tool);
+    return m_io.Ask(motor, command);
 }
 
 bool CPlaygroundForm::SendPollSettings(const std::string& settings)
@@ -836,7 +895,7 @@ bool CPlaygroundForm::SendPollSettings(const std::string& settings)
 
 void CPlaygroundForm::StopMotor()
 {
-    if (!m_connected || !m_motor)
+    if (!m_connected || !Motor())
         return;
     if (!m_usePollingProgram && !Send("END"))
         return;
@@ -845,7 +904,7 @@ void CPlaygroundForm::StopMotor()
 
 void CPlaygroundForm::MotorOff()
 {
-    if (!m_connected || !m_motor)
+    if (!m_connected || !Motor())
         return;
     if (!m_usePollingProgram && !Send("END"))
         return;
@@ -855,17 +914,17 @@ void CPlaygroundForm::MotorOff()
 void CPlaygroundForm::ClearFaults()
 {
     // The status word stays as read: a fault that ZS did not clear is asked about again.
-    if (!m_connected || !m_motor || !Send("ZS"))
+    if (!m_connected || !Motor() || !Send("ZS"))
         return;
     if (m_currentTab == 1 || m_currentTab == 2)
         Page(m_currentTab)->ShowPage(true);
-    if (m_family == Family::Older && m_motor->Version.rfind("4", 0) == 0)
+    if (const CMotor* motor = Motor(); motor && m_family == Family::Older && motor->Version.rfind("4", 0) == 0)
         Send("P=@P G OFF");
 }
 
 void CPlaygroundForm::ToggleOutput(int id)
 {
-    if (!m_connected || !m_motor || id < pg::kIoLed0 || id >= pg::kIoLed0 + IoLedCount() || !Enabled(id))
+    if (!m_connected || !Motor() || id < pg::kIoLed0 || id >= pg::kIoLed0 + IoLedCount() || !Enabled(id))
         return;
     const int k = id - pg::kIoLed0;
     if (m_family == Family::Version5) {
@@ -892,7 +951,7 @@ void CPlaygroundForm::SetLimitCheck(int id, bool checked)
 
 void CPlaygroundForm::SendLimitSettings()
 {
-    if (!m_connected || !m_motor)
+    if (!m_connected || !Motor())
         return;
     if (m_family == Family::Version5) {
         Send(m_checks.left ? "LND" : "LNE") && Send(m_checks.right ? "LPD" : "LPE") && Send(m_checks.soft ? "SLD" : "SLE");
@@ -904,7 +963,7 @@ void CPlaygroundForm::SendLimitSettings()
 
 bool CPlaygroundForm::AskClearFaults()
 {
-    if (!m_connected || !m_motor || m_askingFaults)
+    if (!m_connected || !Motor() || m_askingFaults)
         return false;
     // Its question waits for the user; the window, and this form with it, may go meanwhile.
     const std::weak_ptr<bool> alive = m_alive;

@@ -4,6 +4,7 @@
 // and the five pages' rules. A thin window shows the state and sends the user's actions here.
 // Everything the form needs comes in: the session's operation context (questions, options,
 // traffic log), the project's ports, the polling-program service and the motor traffic seam.
+#include "app/shell/HeldMotor.h"
 #include "app/tools/ModelPicture.h"
 #include "app/tools/PlaygroundFaults.h"
 #include "app/tools/PlaygroundPages.h"
@@ -107,6 +108,8 @@ public:
     CPlaygroundForm(ui::COperationContext& context, IPlaygroundIo& io, IPollingPrograms& programs,
                     PlaygroundSettings settings);
     ~CPlaygroundForm();
+    CPlaygroundForm(const CPlaygroundForm&) = delete;
+    CPlaygroundForm& operator=(const CPlaygroundForm&) = delete;
 
     // ---- ports and motors ----
     struct Entry {
@@ -139,8 +142,8 @@ public:
     // The motor is going (deleted or replaced): disconnect without traffic and forget it.
     void ForgetMotor();
     // A port is going: the motor goes with it when it is the port's, and the lists let go of
-    // every port they were built from. True when they did: the window lists the project's ports
-    // again once the change is over.
+    // it and of their entries. True when they were built from it: the window lists the project's
+    // ports again once the change is over.
     bool PortGoing(const CCommPort* port);
     // Detect Motors: the main frame detects the chosen port's motors (`detect` sends the request
     // for the port and returns the answer), taking them as found when the main window is hidden.
@@ -179,7 +182,8 @@ public:
     void OnTabChanged(int tab);
 
     // ---- what the window shows ----
-    CMotor* Motor() const { return m_motor; }
+    // The motor while it is still the one chosen, at its place among the listed ports.
+    CMotor* Motor() const { return m_motor.Get(); }
     bool Connected() const { return m_connected; }
     bool UsePollingProgram() const { return m_usePollingProgram; }
     int CurrentTab() const { return m_currentTab; }
@@ -242,6 +246,10 @@ private:
     void UpdateInputLeds();
     void UpdateOutputLeds();
     void SetMotor(CMotor* motor);
+    // Holds `motor` (none: null) at its place among m_ports.
+    void HoldMotor(CMotor* motor);
+    // The ports the lists are built from now; the motor is held at its place among them.
+    void TakePorts(std::vector<CCommPort*> ports);
     void UpdateForMotor();
     CPlaygroundPage* Page(int tab);
     uint32_t Key(const CMotor& m) const;
@@ -259,7 +267,21 @@ private:
     IPlaygroundIo& m_io;
     IPollingPrograms& m_programs;
     PlaygroundSettings m_settings;
-    CMotor* m_motor = nullptr;
+    // The motor is looked up among the ports the lists were built from, which the notices keep:
+    // a going port is let go of in its place.
+    class ListedPlaces final : public shell::IMotorPlaces {
+    public:
+        explicit ListedPlaces(const std::vector<CCommPort*>& ports) : m_ports(ports) {}
+        CMotor* Find(shell::MotorRef ref) override;
+        int IndexOf(const CCommPort* port) override;
+        shell::MotorRef RefOf(const CMotor& motor) override;
+
+    private:
+        const std::vector<CCommPort*>& m_ports;
+    };
+    std::vector<CCommPort*> m_ports;
+    ListedPlaces m_places{m_ports};
+    shell::CHeldMotor m_motor;
     int m_currentTab = 0;
     std::unique_ptr<CJogPage> m_jog;
     std::unique_ptr<CVelocityPage> m_velocity;
@@ -283,7 +305,6 @@ private:
     Family m_family = Family::Older;
     bool m_is462 = false;
     bool m_askingFaults = false;
-    std::vector<CCommPort*> m_ports;
     std::weak_ptr<IPlaygroundPorts> m_portServices;
     std::vector<Entry> m_portEntries;
     std::vector<Entry> m_motorEntries;

@@ -510,14 +510,8 @@ bool CFrameCommands::EditPortProperties(CCommPort& port, QWidget* parent)
     // The dialog's loop may let the port go (another project, a detection): it is found again
     // by its place after it and left alone when it is no longer there.
     const shell::CHeldPort still(m_session, &port);
-    const bool accepted = EditPortOfList(parent ? parent : &m_frame, port, ports, SetupDialogServices(),
-                                         [this, &still] {
-                                             CCommPort* const edited = still.Get();
-                                             if (!edited)
-                                                 return false;
-                                             MotorsChanging(*edited);
-                                             return true;
-                                         });
+    const bool accepted = EditPortOfList(parent ? parent : &m_frame, still, ports, SetupDialogServices(),
+                                         [this](CCommPort& edited) { MotorsChanging(edited); });
     if (accepted) {
         m_project.modified = true;
         PortsChanged();

@@ -131,7 +131,7 @@ void CTerminalBar::UpdatePortTabs()
     else if (m_currentTab >= n)
         m_currentTab = 0;
     for (int i = 0; i < kPanes; ++i)
-        m_panes[static_cast<size_t>(i)]->port = nullptr;
+        m_panes[static_cast<size_t>(i)]->port = {};
     for (int i = 0; i < n; ++i) {
         CCommPort* port = m_project->Port(i);
         const int tab = m_tabs->addTab(fw::ToQt(port->Name));
@@ -139,7 +139,7 @@ void CTerminalBar::UpdatePortTabs()
         if (port->PortName != port->Name)
             m_tabs->setTabToolTip(tab, QString::fromStdString(port->PortName));
         CTerminalPane& pane = Pane(i);
-        pane.port = port;
+        pane.SetPort(port);
         if (port->currentAddress >= 0) {
             // The target follows the motor the port has selected, found by its address.
             pane.targetIndex = -1;

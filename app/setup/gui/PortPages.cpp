@@ -328,20 +328,27 @@ bool RunPortDialog(QWidget* parent, CCommPort& workingCopy, const std::vector<co
     return dlg.exec() == QDialog::Accepted;
 }
 
-bool EditPortOfList(QWidget* parent, CCommPort& port, const std::vector<const CCommPort*>& ports,
-                    const setup::SetupServices& services, const std::function<bool()>& accepted)
+bool EditPortOfList(QWidget* parent, const shell::CHeldPort& held, const std::vector<const CCommPort*>& ports,
+                    const setup::SetupServices& services, const std::function<void(CCommPort& port)>& taking)
 {
+    CCommPort* const port = held.Get();
+    if (!port)
+        return false;
     CCommPort copy;
-    copy.SetContext(&port.Context());
-    copy = port; // the live port lets go of its device while the copy is edited
-    copy.id = port.id;
+    copy.SetContext(&port->Context());
+    copy = *port; // the live port lets go of its device while the copy is edited
+    copy.id = port->id;
     if (!RunPortDialog(parent, copy, ports, false, services))
         return false;
-    if (accepted && !accepted())
+    // The dialog's loop may have let the port go (another project, a detection).
+    CCommPort* const edited = held.Get();
+    if (!edited)
         return false;
-    const int id = port.id;
-    port = copy;
-    port.id = id;
-    port.RebuildAddressTable();
+    if (taking)
+        taking(*edited);
+    const int id = edited->id;
+    *edited = copy;
+    edited->id = id;
+    edited->RebuildAddressTable();
     return true;
 }

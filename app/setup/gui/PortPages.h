@@ -5,6 +5,7 @@
 
 #include "app/setup/PortPages.h"
 #include "app/setup/gui/SetupServices.h"
+#include "app/shell/HeldPort.h"
 #include "app/shell/gui/PageDlg.h"
 #include "platform/serial/SerialProbe.h"
 
@@ -88,8 +89,9 @@ private:
 // copy then holds the entries).
 bool RunPortDialog(QWidget* parent, CCommPort& workingCopy, const std::vector<const CCommPort*>& ports, bool isNew,
                    const setup::SetupServices& services);
-// "Port Properties" of a port of a list: on a copy; on OK `accepted` runs, then the port takes the
-// copy and keeps its index. The port is closed while its copy is edited. True on OK. `accepted`
-// answers false when the port went while the dialog waited: it is not touched then (false).
-bool EditPortOfList(QWidget* parent, CCommPort& port, const std::vector<const CCommPort*>& ports,
-                    const setup::SetupServices& services, const std::function<bool()>& accepted = {});
+// "Port Properties" of a port of a list, held by its place in that list: on a copy; on OK the port
+// is found again through the handle, `taking` runs, then the port takes the copy and keeps its
+// index. The port is closed while its copy is edited. True on OK. A port that went while the
+// dialog waited is not touched (false).
+bool EditPortOfList(QWidget* parent, const shell::CHeldPort& held, const std::vector<const CCommPort*>& ports,
+                    const setup::SetupServices& services, const std::function<void(CCommPort& port)>& taking = {});

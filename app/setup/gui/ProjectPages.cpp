@@ -160,7 +160,7 @@ void CPortsPage::OnProperties()
         return;
     }
     const QPointer<CPortsPage> self(this);
-    EditPortOfList(this, *port, PortsOf(m_project), m_services);
+    EditPortOfList(this, shell::CHeldPort(m_project, port), PortsOf(m_project), m_services);
     if (self)
         Refill();
 }

@@ -19,10 +19,10 @@ std::function<bool(int id)> SessionPlaygroundHandler(QWidget* mainWindow, shell:
         if (alive.expired() || (id != cmd::ID_PLAYGROUND && id != shell::ids::kTreePlayground))
             return false;
         // The terminal's current port and its target motor (no guess when there is none), or the
-        // tree's motor.
-        CMotor* motor = id == cmd::ID_PLAYGROUND ? s->Find(s->TerminalTarget()) : s->TreeMotor();
+        // tree's motor: looked up when it is handed over.
+        const auto target = [s, id] { return id == cmd::ID_PLAYGROUND ? s->Find(s->TerminalTarget()) : s->TreeMotor(); };
         if (auto* open = dynamic_cast<CPlaygroundDlg*>(site->Playground())) {
-            if (id == shell::ids::kTreePlayground && motor)
+            if (CMotor* motor = target(); id == shell::ids::kTreePlayground && motor)
                 open->SelectMotor(motor);
             open->showNormal();
             open->raise();
@@ -35,7 +35,7 @@ std::function<bool(int id)> SessionPlaygroundHandler(QWidget* mainWindow, shell:
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         dlg->commError = commError;
         site->SetPlayground(dlg);
-        dlg->Show(motor, 0);
+        dlg->Show(target(), 0);
         return true;
     };
 }

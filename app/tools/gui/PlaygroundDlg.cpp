@@ -637,6 +637,8 @@ void CPlaygroundDlg::FillLists()
 
 void CPlaygroundDlg::Show(CMotor* motor, int tab)
 {
+    // Choosing the motor may connect it, whose questions let the window go.
+    const QPointer<CPlaygroundDlg> self(this);
     if (motor) {
         m_form->SelectMotor(motor);
     } else {
@@ -646,6 +648,8 @@ void CPlaygroundDlg::Show(CMotor* motor, int tab)
         const std::vector<std::string> given = platform::KnownSerialDevices();
         m_form->FillPortList(m_form->CurrentPorts(), nullptr, given.empty() ? std::string() : given.front());
     }
+    if (!self)
+        return;
     m_form->OnTabChanged(tab);
     fw::CDockMDI::PlaceOverOwnersWorkArea(this);
     show();

@@ -57,8 +57,8 @@ protected:
         project.Name = "Road";
         project.FileName = folder / "Road.spj";
         ASSERT_TRUE(project.AddPort(std::move(port)));
-        pane.port = project.Port(0);
         pane.Attach(&text, &around);
+        pane.SetPort(project.Port(0));
         around.pane = &pane;
         around.query = &query;
         context.Options().ShowTyping = false;

@@ -49,9 +49,9 @@ protected:
         EnterDetectedMotor(*port, 3);
         EnterDetectedMotor(*port, 5);
         Open();
-        pane.port = port.get();
         host.held = port.get();
         pane.Attach(&text, &host);
+        pane.SetPort(port.get());
         context.Options().ShowTyping = true;
     }
 
@@ -182,6 +182,7 @@ TEST_F(TerminalPaneTest, TypedLinesRepliesTargetsAndSilentReports)
     motors.replies.clear();
     ClearWire();
     pane.targetIndex = 1;
+    const CCommPort* const held = port.get();
     host.duringQuestion = [&] {
         port.reset();
         host.held = nullptr;
@@ -189,7 +190,8 @@ TEST_F(TerminalPaneTest, TypedLinesRepliesTargetsAndSilentReports)
     const size_t asked = host.requests.size();
     EXPECT_FALSE(pane.SendLine("5RP 3RV", true, false));
     EXPECT_EQ(host.requests.size(), asked + 1);
-    EXPECT_EQ(pane.port, nullptr);
+    EXPECT_EQ(pane.port.Get(), nullptr);
+    EXPECT_FALSE(pane.port.Holds(held)) << "let go of";
     EXPECT_EQ(pane.targetIndex, -1);
     EXPECT_EQ(Wire().find("RV"), std::string::npos) << Wire();
     EXPECT_FALSE(pane.SendLine("5RP", true, false)) << "nothing is sent without a port";
@@ -225,6 +227,21 @@ TEST_F(TerminalPaneTest, ReadingAfterACommandRawCommandsAndAVanishedPort)
     ClearWire();
     pane.SendCommands("5G", true); // no motor selected yet: the target (All Motors) first
     EXPECT_EQ(Wire(), std::string("\x80 \x85G ", 5));
+
+    // The port leaves the project's list before the pane is pointed at the new ports: the pane
+    // neither reads nor sends through it; pointed at it again, it reads what waited.
+    line->PeerWrite("w\r");
+    host.held = nullptr;
+    ClearWire();
+    text.Clear();
+    EXPECT_FALSE(pane.ReadPort());
+    EXPECT_FALSE(pane.SendLine("5RP", true, false));
+    EXPECT_EQ(Wire(), "");
+    EXPECT_EQ(text.Text(), "");
+    host.held = port.get();
+    pane.SetPort(port.get());
+    EXPECT_TRUE(pane.ReadPort());
+    EXPECT_EQ(text.Text(), "w\n");
 
     // A port whose device vanished: the next command fails with a clear error and the port is
     // closed, so that the poll steps leave it alone; nothing crashes or hangs.

@@ -242,44 +242,56 @@ TEST_F(PlaygroundFormTest, OlderMotorCycleAndAFullBackupTable)
 }
 
 // The motor goes under a question of the connect (the notice of its port clears it): nothing more
-// is saved, cleared, downloaded or sent, and the form stays offline.
+// is saved, cleared, downloaded or sent, and the form stays offline. Another listed port going
+// leaves the motor held at its place, and the connect goes on.
 TEST_F(PlaygroundFormTest, TheMotorGoingUnderAConnectQuestionEndsTheConnect)
 {
     Make("510", true);
     form->OnTabChanged(3);
+    CCommPort before; // listed before the motor's port
+    before.PortName = "/dev/pts/98";
     struct Case {
         const char* what;
-        int box; // the question under which the motor goes
+        int box; // the question under which the port goes
         std::string refuse;
         int corrupt;
         std::vector<int> answers;
+        bool otherPort = false; // the port listed before the motor's goes, not its own
     };
     const std::vector<Case> cases{
         {"the polling program's question", 1, "", 0, {ui::IDOK}},
         {"no room for the program's backup", 2, "no room", 0, {ui::IDOK, ui::IDOK}},
         {"a corrupt program's question", 2, "", 1, {ui::IDOK, ui::IDYES}},
+        {"another port, under the polling program's question", 1, "", 0, {ui::IDOK}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        form->FillPortList({&port});
+        form->FillPortList({&before, &port}, &port);
         ASSERT_EQ(form->Motor(), motor);
         programs = CountingPrograms{};
         programs.refuse = c.refuse;
         programs.corrupt = c.corrupt;
         for (int answer : c.answers)
             questions.AnswerMessageBox(answer);
-        const auto going = [&] { form->PortGoing(&port); };
+        const auto going = [&] { form->PortGoing(c.otherPort ? &before : &port); };
         if (c.box == 1)
             questions.DuringNextMessageBox(going);
         else
             questions.DuringNextMessageBox([&] { questions.DuringNextMessageBox(going); });
         io.Take();
         form->OnConnect();
+        EXPECT_EQ(questions.PendingAnswers(), 0u);
+        if (c.otherPort) {
+            EXPECT_TRUE(form->Connected());
+            EXPECT_EQ(form->Motor(), motor);
+            EXPECT_EQ(programs.downloads, 1);
+            form->OnDisconnect();
+            continue;
+        }
         EXPECT_FALSE(form->Connected());
         EXPECT_EQ(form->Motor(), nullptr);
         EXPECT_EQ(programs.clears + programs.downloads, 0);
         EXPECT_EQ(io.Take(), std::vector<std::string>{});
-        EXPECT_EQ(questions.PendingAnswers(), 0u);
     }
 }
 

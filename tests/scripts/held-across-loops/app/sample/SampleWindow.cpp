@@ -50,6 +50,21 @@ void CSampleWindow::MemberAfterSelf()
     m_port->Close();
 }
 
+void CSamplePane::SendAfterBox(ui::IQuestions& questions)
+{
+    ui::OptionMessageBox(questions, "Send?", ui::MB_OK);
+    port->Send("S");
+}
+
+void CSampleWindow::PaneField(CSamplePane& pane)
+{
+    const QPointer<CSampleWindow> self(this);
+    ui::OptionMessageBox(m_questions, "Close the port?", ui::MB_OK);
+    if (!self)
+        return;
+    pane.port->Close();
+}
+
 // ---- found again after the box -----------------------------------------------------------------
 
 bool CSampleWindow::FoundAgainInTheCondition(CMotor& motor)
@@ -111,4 +126,25 @@ void CSampleWindow::OtherBranch(bool first)
         m_ready = false;
     if (self)
         m_ready = true;
+}
+
+void CSamplePane::SendFoundAgain(ui::IQuestions& questions, shell::ISession& session)
+{
+    const shell::CHeldPort held(session, port);
+    ui::OptionMessageBox(questions, "Send?", ui::MB_OK);
+    port = held.Get();
+    if (port)
+        port->Send("S");
+}
+
+void CSampleWindow::PaneFieldFoundAgain(shell::ISession& session, CSamplePane& pane)
+{
+    const QPointer<CSampleWindow> self(this);
+    const shell::CHeldPort held(session, pane.port);
+    ui::OptionMessageBox(m_questions, "Close the port?", ui::MB_OK);
+    if (!self)
+        return;
+    pane.port = held.Get();
+    if (pane.port)
+        pane.port->Close();
 }

@@ -7,12 +7,22 @@
 #include <QPointer>
 #include <QWidget>
 
+// A pane whose port is a plain field, read by the pane itself and by the window that shows it.
+struct CSamplePane {
+    void SendAfterBox(ui::IQuestions& questions);
+    void SendFoundAgain(ui::IQuestions& questions, shell::ISession& session);
+
+    CCommPort* port = nullptr;
+    int portIndex = 0;
+};
+
 class CSampleWindow : public QWidget {
 public:
     bool MultiLineCondition(CMotor& motor);
     void AutoLocal(shell::ISession& session, shell::MotorRef ref);
     void Handlers();
     void MemberAfterSelf();
+    void PaneField(CSamplePane& pane);
 
     bool FoundAgainInTheCondition(CMotor& motor);
     void FoundAgainAuto(shell::ISession& session, shell::MotorRef ref);
@@ -20,6 +30,7 @@ public:
     void FoundAgainHeldMotor(shell::ISession& session, CMotor* motor);
     void FoundAgainMember();
     void OtherBranch(bool first);
+    void PaneFieldFoundAgain(shell::ISession& session, CSamplePane& pane);
 
 private:
     shell::ISession& m_session;
