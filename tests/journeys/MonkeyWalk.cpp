@@ -521,8 +521,13 @@ private:
         const std::string stored = platform::AppProfile().GetString("Settings", "WindowPos", "");
         JourneyStart start = m_start;
         start.startPlayground = true;
+        // No project named on the command line (which skips the playground): the last one comes back.
+        start.chainProject = false;
+        start.arguments.clear();
         EXPECT_TRUE(Start(start)) << "VQX did not start on its playground";
-        if (auto* playground = frame ? dynamic_cast<QWidget*>(frame->Playground()) : nullptr) {
+        auto* playground = frame ? dynamic_cast<QWidget*>(frame->Playground()) : nullptr;
+        EXPECT_NE(playground, nullptr) << "VQX did not start on its playground";
+        if (playground) {
             bool closed = false, shown = false;
             const auto c1 = QObject::connect(frame, &CMainFrame::closing, [&closed] { closed = true; });
             const auto c2 = QObject::connect(frame, &CMainFrame::closeRefusedWhileHidden, [&shown] { shown = true; });
