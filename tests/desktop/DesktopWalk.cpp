@@ -194,6 +194,11 @@ private:
         if (m_program.begin != Begin::Started)
             ports += "\n[HKEY_CURRENT_USER\\Software\\Korvessan\\VQX\\OptionBoxes]\n"
                      "\"ShowPlayground\"=dword:00000000\n\"ErrorsDetected\"=dword:00000001\n";
+        // The main window's placement stored, as VQX's own default places it: VQX closed from its
+        // playground must leave it as it is (ClosedFromThePlayground).
+        if (m_program.vqx)
+            ports += "\n[HKEY_CURRENT_USER\\Software\\Korvessan\\VQX\\Settings]\n"
+                     "\"WindowPos\"=\"0,1,-1,-1,-1,-1,64,64,918,832\"\n";
         m_box.Write("reg/user.reg", ports);
         m_box.Copy(std::string(VQX_SOURCE_DIR) + "/synmove/examples/circle.syn", "home/circle.syn");
         if (m_program.vqx)
