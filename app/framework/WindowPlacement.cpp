@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -91,6 +92,41 @@ PlacementRect FitOnScreen(PlacementRect rect, const PlacementRect& screen)
     int64_t top = std::clamp<int64_t>(rect.top, screen.top, int64_t(screen.bottom) - h);
     return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left + w),
             static_cast<int32_t>(top + h)};
+}
+
+std::optional<WindowPlacement> PlacementToStore(const WindowSeen& window)
+{
+    if (!window.everShown)
+        return std::nullopt;
+    WindowPlacement p;
+    p.showCmd = window.maximised ? SW_SHOWMAXIMIZED : window.minimised ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+    p.normal = window.normal;
+    return p;
+}
+
+PlacementRect FitFrameOnScreens(PlacementRect client, const FrameMargins& m, const std::vector<PlacementRect>& screens)
+{
+    auto at = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const PlacementRect frame{at(int64_t(client.left) - m.left), at(int64_t(client.top) - m.top),
+                              at(int64_t(client.right) + m.right), at(int64_t(client.bottom) + m.bottom)};
+    auto overlap = [&frame](const PlacementRect& s) {
+        const int64_t w = std::min<int64_t>(frame.right, s.right) - std::max<int64_t>(frame.left, s.left);
+        const int64_t h = std::min<int64_t>(frame.bottom, s.bottom) - std::max<int64_t>(frame.top, s.top);
+        return w > 0 && h > 0 ? w * h : 0;
+    };
+    const PlacementRect* best = nullptr;
+    int64_t most = 0;
+    for (const PlacementRect& s : screens)
+        if (!best || overlap(s) > most) {
+            best = &s;
+            most = overlap(s);
+        }
+    if (!best)
+        return client;
+    const PlacementRect f = FitOnScreen(frame, *best);
+    // A screen narrower than the borders leaves an empty client rectangle, not a reversed one.
+    const int32_t left = at(int64_t(f.left) + m.left), top = at(int64_t(f.top) + m.top);
+    return {left, top, std::max(left, at(int64_t(f.right) - m.right)), std::max(top, at(int64_t(f.bottom) - m.bottom))};
 }
 
 std::optional<PlacementPoint> CascadeOverWorkArea(const PlacementRect& area, int32_t width, int32_t height,

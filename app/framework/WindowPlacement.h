@@ -49,9 +49,29 @@ struct PlacementRestore {
 };
 std::optional<PlacementRestore> PlanPlacementRestore(std::string_view text);
 
+// What a window stores of its placement when it closes. One never shown in this run has none of
+// the user's (only the size it was made with): nothing is stored, the stored one stays as it is.
+struct WindowSeen {
+    bool everShown = false;
+    bool maximised = false;
+    bool minimised = false;
+    PlacementRect normal; // the client rectangle it has, or comes back to from maximised or minimised
+};
+std::optional<WindowPlacement> PlacementToStore(const WindowSeen& window);
+
 // Keeps a rectangle on a screen area: a window stored on a screen that is gone comes back
 // whole on the current one (moved, and shrunk only when it is larger than the area).
 PlacementRect FitOnScreen(PlacementRect rect, const PlacementRect& screen);
+
+// The window manager's frame around a window's client rectangle: title bar and borders.
+struct FrameMargins {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+// Where a window's client rectangle goes so that its frame lies whole on a screen, title bar
+// included: on the screen that holds the most of the frame, else on the first (the primary one);
+// moved, and shrunk only when the frame is larger than that screen. No screens: left as it is.
+PlacementRect FitFrameOnScreens(PlacementRect client, const FrameMargins& margins,
+                                const std::vector<PlacementRect>& screens);
 
 struct PlacementPoint {
     int32_t x = 0, y = 0;

@@ -21,7 +21,9 @@
 // VQX is handed it while it does whatever it does. A task bar minimises one of the program's
 // windows (the main window or a tool window, whichever the user works in) or brings one back; the
 // line is pulled while a box or menu is open; and the project is closed and opened again from
-// Recent Projects while tool windows are open, shown or minimised. Files of the walk's folder change under VQX
+// Recent Projects while tool windows are open, shown or minimised. When VQX has ended, it is now
+// and then started on its playground and closed there before it is started again: its main
+// window, never shown, must leave its stored placement as it was. Files of the walk's folder change under VQX
 // (cut short, emptied, partly overwritten, deleted), and the disk fills up for some steps (as
 // root: the home, temporary and registry folders are small file systems of the walk's own). The
 // walk ends as the desktop session does under the program: the X server drops its connection, and
@@ -34,7 +36,9 @@
 // screen.ppm (the screen at the end). DESKTOP_WALK_KEEP=1 keeps it after a clean walk too, and
 // DESKTOP_WALK_HOLD=<s> leaves the program on the screen that long after the last step.
 
-// The dice first: Xlib defines Below as a stacking constant, not wanted here.
+// The dice and the registry first: Xlib's macros (Below, a stacking constant; None; Status) are
+// not wanted in them.
+#include "platform/registry/Registry.h"
 #include "tests/support/Dice.h"
 
 #include "tests/desktop/Sandbox.h"
@@ -59,6 +63,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -112,6 +117,7 @@ class Walk {
 public:
     Walk(const Program& program, uint32_t seed, int steps, bool trace)
         : m_program(program), m_seed(seed), m_steps(steps), m_trace(trace), m_dice(seed), m_world(seed ^ 0x5eedu),
+          m_sessions(seed ^ 0x9a7eu),
           m_box(std::string(VQX_BUILD_DIR) + "/desktop-walks/" + program.name + "-" + std::to_string(seed) + "-" +
                 std::to_string(steps))
     {
@@ -158,7 +164,8 @@ public:
         const long seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
         std::cout << "desktop walk: " << m_program.name << " seed " << m_seed << ": " << m_steps << " steps clean, "
                   << m_restarts << " restarts, " << m_secondStarts << " second starts, " << m_linePulls
-                  << " line pulls, " << seconds << " s" << std::endl;
+                  << " line pulls, " << m_playgroundCloses << " closed from the playground, " << seconds << " s"
+                  << std::endl;
         m_log.close();
         Stop();
         if (!std::getenv("DESKTOP_WALK_KEEP")) {
@@ -187,6 +194,11 @@ private:
         if (m_program.begin != Begin::Started)
             ports += "\n[HKEY_CURRENT_USER\\Software\\Korvessan\\VQX\\OptionBoxes]\n"
                      "\"ShowPlayground\"=dword:00000000\n\"ErrorsDetected\"=dword:00000001\n";
+        // The main window's placement stored, as VQX's own default places it: VQX closed from its
+        // playground must leave it as it is (ClosedFromThePlayground).
+        if (m_program.vqx)
+            ports += "\n[HKEY_CURRENT_USER\\Software\\Korvessan\\VQX\\Settings]\n"
+                     "\"WindowPos\"=\"0,1,-1,-1,-1,-1,64,64,918,832\"\n";
         m_box.Write("reg/user.reg", ports);
         m_box.Copy(std::string(VQX_SOURCE_DIR) + "/synmove/examples/circle.syn", "home/circle.syn");
         if (m_program.vqx)
@@ -375,8 +387,63 @@ private:
         if (WEXITSTATUS(m_main.status) != 0)
             throw Failure("the program exited with status " + std::to_string(WEXITSTATUS(m_main.status)));
         ++m_restarts;
+        // By dice of their own, so that the seeds kept walk the rest as before.
+        if (m_program.vqx && m_sessions.Chance(40) && ClosedFromThePlayground())
+            return;
         Note("the program ended; started again");
         StartProgram();
+    }
+
+    // A value of the program's settings (its registry file in the walk's folder).
+    std::optional<std::string> Setting(const char* section, const char* name) const
+    {
+        platform::Registry reg(m_box.Path("reg/user.reg"), m_box.Path("reg/machine.reg"));
+        return reg.GetString(platform::RegHive::CurrentUser, std::string("Software\\Korvessan\\VQX\\") + section, name);
+    }
+
+    // VQX started as a new user meets it, on its playground with the main window hidden (in play
+    // mode when the playground no longer comes at the start), and closed there by the window
+    // manager's close (a box that comes is closed too): its main window, never shown, leaves the
+    // stored placement as it was, byte for byte. True when VQX runs on, its main window come up
+    // (a box closed kept it): the walk goes on with it.
+    bool ClosedFromThePlayground()
+    {
+        const std::optional<std::string> before = Setting("Settings", "WindowPos");
+        platform::Registry reg(m_box.Path("reg/user.reg"), m_box.Path("reg/machine.reg"));
+        const bool atStart =
+            reg.GetDword(platform::RegHive::CurrentUser, "Software\\Korvessan\\VQX\\OptionBoxes", "ShowPlayground").value_or(1) != 0;
+        ++m_playgroundCloses;
+        Note(std::string("VQX started on its playground") + (atStart ? "" : " (-Play)") + ", to be closed there");
+        if (m_main.errFd >= 0)
+            close(m_main.errFd);
+        m_main = atStart ? Launch({m_program.exe}) : Launch({m_program.exe, "-Play"});
+        const auto deadline = Clock::now() + kAnswerWithin;
+        int looks = 0;
+        while (!Exited()) {
+            Drain();
+            if (Clock::now() > deadline)
+                throw Failure("VQX started on its playground did not end within 60 s of its close");
+            const std::vector<Win> shown = m_desk.Windows(m_main.pid);
+            for (const Win& w : shown)
+                if (w.title.find(kMainTitle) != std::string::npos) {
+                    Note("the main window came up: " + Where(w));
+                    return true;
+                }
+            if (!shown.empty() && !shown.back().popup && looks++ % 10 == 0) {
+                Note("window manager's close of " + Where(shown.back()));
+                m_desk.Close(shown.back().id);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        Drain();
+        if (WIFSIGNALED(m_main.status) || WEXITSTATUS(m_main.status) != 0)
+            throw Failure("VQX closed from its playground ended with status " + std::to_string(m_main.status));
+        const std::optional<std::string> after = Setting("Settings", "WindowPos");
+        if (after != before)
+            throw Failure("VQX closed from its playground changed the main window's stored placement from \"" +
+                          before.value_or("(none)") + "\" to \"" + after.value_or("(none)") + "\"");
+        Note("VQX closed from its playground; the stored placement is " + before.value_or("(none)"));
+        return false;
     }
 
     // Waits until the program answers a ping, checking it meanwhile; a minimised program is
@@ -944,6 +1011,7 @@ private:
     const bool m_trace;
     vqxtest::Dice m_dice;
     vqxtest::Dice m_world; // the world's dice: second starts and the line
+    vqxtest::Dice m_sessions; // VQX started on its playground and closed there
     desk::Sandbox m_box;
     desk::XDesk m_desk;
     std::ofstream m_log, m_programLog;
@@ -953,6 +1021,7 @@ private:
     pid_t m_simPid = -1;
     bool m_mounted = false;
     bool m_pullUnderBox = false;
+    int m_playgroundCloses = 0;
     int m_step = 0, m_restarts = 0, m_opened = 0, m_secondStarts = 0, m_linePulls = 0, m_lineOut = 0, m_fullFor = 0;
 
     void Report(const std::string& what)

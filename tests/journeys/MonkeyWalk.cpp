@@ -8,6 +8,8 @@
 // of its own: the motors' line is pulled while a box or menu is open and put back a few steps
 // later, a task bar minimises or restores the main window or a tool window, and the project is
 // closed and opened again from Recent Projects while tool windows are open, shown or minimised.
+// Now and then VQX is ended, started on its playground and closed there without showing the main
+// window (whose stored placement must stay as it was), and started again.
 //
 // The walk fails on a sanitizer report, an uncaught exception, an event loop that does not answer
 // within its bound (60 s, MONKEY_STEP_SECONDS) or a step that does not end within ten times it
@@ -429,6 +431,7 @@ protected:
         m_answering.start(20);
 
         m_world = Dice(seed ^ 0x5eedu);
+        m_sessions = Dice(seed ^ 0x9a7eu);
         m_start.behindLink = true; // the line can be pulled
         m_start.chainProject = !dice.Chance(20);
         Trace::Get().Add(m_start.chainProject ? "start on the chain's project" : "start on the default project");
@@ -502,6 +505,45 @@ private:
             ProjectRound();
         else if (roll < 90 && m_lineOut == 0 && rig)
             m_pullUnderBox = true;
+        // By dice of its own, so that the seeds kept walk the rest as before.
+        if (m_sessions.Below(200) == 0)
+            ClosedFromThePlayground();
+    }
+    // File > Exit; VQX started as a new user meets it, on its playground with the main window
+    // hidden, and closed there (its title bar's close): the main window, never shown, leaves its
+    // stored placement as it was. Then VQX is started as before. (A question that keeps VQX at
+    // the close brings the main window up; its placement is then the user's to store.)
+    void ClosedFromThePlayground()
+    {
+        Note("File > Exit; VQX started on its playground and closed there without showing VQX; started again");
+        m_finishing = true;
+        Stop();
+        const std::string stored = platform::AppProfile().GetString("Settings", "WindowPos", "");
+        JourneyStart start = m_start;
+        start.startPlayground = true;
+        // No project named on the command line (which skips the playground): the last one comes back.
+        start.chainProject = false;
+        start.arguments.clear();
+        EXPECT_TRUE(Start(start)) << "VQX did not start on its playground";
+        auto* playground = frame ? dynamic_cast<QWidget*>(frame->Playground()) : nullptr;
+        EXPECT_NE(playground, nullptr) << "VQX did not start on its playground";
+        if (playground) {
+            bool closed = false, shown = false;
+            const auto c1 = QObject::connect(frame, &CMainFrame::closing, [&closed] { closed = true; });
+            const auto c2 = QObject::connect(frame, &CMainFrame::closeRefusedWhileHidden, [&shown] { shown = true; });
+            EXPECT_FALSE(frame->isVisible()) << "VQX is shown behind its start playground";
+            playground->close();
+            EXPECT_TRUE(WaitFor([&] { return closed || shown; }, 100000)) << "closing the playground left VQX running hidden";
+            if (closed && !shown) {
+                EXPECT_EQ(platform::AppProfile().GetString("Settings", "WindowPos", ""), stored)
+                    << "VQX closed from its playground changed the main window's stored placement";
+            }
+            QObject::disconnect(c1);
+            QObject::disconnect(c2);
+        }
+        Stop();
+        m_finishing = false;
+        EXPECT_TRUE(Start(m_start)) << "VQX did not start again";
     }
     // A task bar minimises a window (the main window or a tool window) or restores a minimised one:
     // the window system changes its state, as a window manager does.
@@ -1010,6 +1052,7 @@ private:
 
     uint32_t m_seed = 0;
     Dice m_world{0};
+    Dice m_sessions{0}; // VQX closed from its playground
     bool m_pullUnderBox = false;
     int m_lineOut = 0; // steps until the line is put back
     int m_step = 0;

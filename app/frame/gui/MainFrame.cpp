@@ -9,6 +9,7 @@
 #include "app/framework/gui/CommandTable.h"
 #include "app/framework/gui/DockDlg.h"
 #include "app/framework/gui/DocTemplates.h"
+#include "app/framework/gui/FrameOnScreen.h"
 #include "app/framework/gui/Text8.h"
 #include "app/frame/gui/FrameCommands.h"
 #include "app/frame/gui/ProjectSession.h"
@@ -40,7 +41,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
@@ -482,13 +482,11 @@ bool CMainFrame::RestoreWindowPos()
     const auto plan = fw::PlanPlacementRestore(text);
     if (!plan)
         return false;
-    fw::PlacementRect rect = plan->normal;
-    // A placement stored on a screen that is gone comes back whole on this one.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect a = screen->availableGeometry();
-        rect = fw::FitOnScreen(rect, {a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
-    }
+    // A placement stored on a screen that is gone comes back whole on one that is there, and its
+    // title bar with it (the window manager's frame is known once it has framed the window).
+    const fw::PlacementRect rect = fw::FitFrameOnScreensNow(*this, plan->normal);
     setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    fw::KeepFrameOnScreenWhenShown(this);
     if (plan->maximise)
         QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
     return true;
@@ -496,11 +494,11 @@ bool CMainFrame::RestoreWindowPos()
 
 void CMainFrame::SaveWindowPos()
 {
-    fw::WindowPlacement p;
     const QRect n = normalGeometry().isValid() ? normalGeometry() : geometry();
-    p.showCmd = isMaximized() ? fw::SW_SHOWMAXIMIZED : isMinimized() ? fw::SW_SHOWMINIMIZED : fw::SW_SHOWNORMAL;
-    p.normal = {n.left(), n.top(), n.left() + n.width(), n.top() + n.height()};
-    platform::AppProfile().WriteString("Settings", "WindowPos", fw::FormatPlacement(p));
+    const auto p = fw::PlacementToStore(
+        {m_everShown, isMaximized(), isMinimized(), {n.left(), n.top(), n.left() + n.width(), n.top() + n.height()}});
+    if (p)
+        platform::AppProfile().WriteString("Settings", "WindowPos", fw::FormatPlacement(*p));
 }
 
 // ---- title ---------------------------------------------------------------------------------------
@@ -528,6 +526,13 @@ void CMainFrame::SerializeDockDlgs(const char* groupName, CTagArchive& ar)
 }
 
 // ---- activation ----------------------------------------------------------------------------------
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    fw::CDockMDI::showEvent(event);
+    // From now on the frame has a placement of the user's to store.
+    m_everShown = true;
+}
 
 void CMainFrame::changeEvent(QEvent* event)
 {

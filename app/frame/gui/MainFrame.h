@@ -90,7 +90,9 @@ public:
 
     // ---- placement ----
     // Reads "Settings"\"WindowPos" and applies it hidden; false when the text does not count.
+    // The title bar comes on a screen, once the window manager has framed the window.
     bool RestoreWindowPos();
+    // Writes the placement; a frame never shown in this run leaves the stored one as it is.
     void SaveWindowPos();
 
     // ---- title ----
@@ -123,6 +125,7 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -187,6 +190,7 @@ private:
     bool m_active = false;
     bool m_closing = false;
     bool m_closed = false;
+    bool m_everShown = false;
     std::vector<std::function<bool(int)>> m_handlers;
     std::optional<shell::FrameState> m_refreshState;
     std::vector<std::string> m_firmwareVersions;

@@ -1,7 +1,8 @@
 #include "app/framework/gui/OwnedWindow.h"
 
+#include "app/framework/gui/X11Display.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
 #include <QPointer>
@@ -21,9 +22,6 @@
 namespace fw {
 
 namespace {
-
-// How long a minimise the program asked of a tool window waits for the window manager's answer.
-constexpr int kAskedMs = 3000;
 
 // A modeless window of the dialog type that offers to minimise (kOwnedWindowFlags, the tuner, the
 // playground).
@@ -79,7 +77,8 @@ void SetWindowOwner(QWidget* window, QWidget* owner)
 // The minimise requests (WM_CHANGE_STATE to IconicState) that a task bar, a pager, a key binding
 // or the program itself sends the window manager. They go to the root window, where only a client
 // that listens to the changes of its children hears them: a connection of its own listens, so that
-// Qt's own connection gets nothing it did not ask for.
+// Qt's own connection gets nothing it did not ask for. It is a connection to Qt's display (which
+// -display may have named), not to $DISPLAY's; when it breaks, the listening ends.
 class MinimiseRequests final {
 public:
     // `asked` is called with the window each request names.
@@ -87,8 +86,11 @@ public:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             return;
+        const std::string display = QtX11DisplayName();
+        if (display.empty())
+            return;
         int screenNumber = 0;
-        m_c = xcb_connect(nullptr, &screenNumber);
+        m_c = xcb_connect(display.c_str(), &screenNumber);
         if (xcb_connection_has_error(m_c)) {
             xcb_disconnect(m_c);
             m_c = nullptr;
@@ -101,6 +103,7 @@ public:
             xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, 15, "WM_CHANGE_STATE"), nullptr);
         if (!screen.rem || !atom) {
             free(atom);
+            End();
             return;
         }
         m_changeState = atom->atom;
@@ -111,12 +114,7 @@ public:
         m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_c), QSocketNotifier::Read, parent);
         QObject::connect(m_notifier, &QSocketNotifier::activated, parent, [this] { Read(); });
     }
-    ~MinimiseRequests()
-    {
-        delete m_notifier;
-        if (m_c)
-            xcb_disconnect(m_c);
-    }
+    ~MinimiseRequests() { End(); }
     MinimiseRequests(const MinimiseRequests&) = delete;
     MinimiseRequests& operator=(const MinimiseRequests&) = delete;
 
@@ -136,9 +134,26 @@ public:
             }
             free(event);
         }
+        // The server went, or dropped this connection while Qt's lives: its socket stays readable
+        // (at its end) and would wake the program for ever.
+        if (xcb_connection_has_error(m_c))
+            End();
     }
 
 private:
+    void End()
+    {
+        if (m_notifier) {
+            // Read() may run inside the notifier's own signal.
+            m_notifier->setEnabled(false);
+            m_notifier->deleteLater();
+            m_notifier = nullptr;
+        }
+        if (m_c)
+            xcb_disconnect(m_c);
+        m_c = nullptr;
+    }
+
     std::function<void(WId)> m_asked;
     xcb_connection_t* m_c = nullptr;
     xcb_atom_t m_changeState = 0;
@@ -155,7 +170,7 @@ public:
 class OwnerOnScreen final : public QObject {
 public:
     explicit OwnerOnScreen(QWidget* owner)
-        : QObject(owner), m_owner(owner), m_requests(this, [this](WId id) { Asked(QWidget::find(id)); })
+        : QObject(owner), m_owner(owner), m_requests(this, [this](WId id) { Heard(QWidget::find(id)); })
     {
         qApp->installEventFilter(this);
     }
@@ -173,8 +188,8 @@ public:
         if (window != m_owner) {
             if (minimised && !wasMinimised && !event->spontaneous()) {
                 if (window->isVisible()) {
-                    // The program itself minimised one of the owner's windows: the window
-                    // manager's answer is to come.
+                    // The program itself minimised one of the owner's windows: its request is on
+                    // its way to the window manager.
                     Asked(window);
                 } else if (IsToolWindow(window) && Owns(window) && window->windowHandle()) {
                     // A tool window to be shown minimised (a project's saved window) is shown
@@ -184,6 +199,10 @@ public:
                     if (!m_alone.contains(window))
                         m_alone.append(window);
                 }
+            } else if (minimised && !wasMinimised && window == m_askedWindow) {
+                // The window manager minimised the window asked for and left the owner: the
+                // request is answered.
+                m_askedWindow.clear();
             } else if (!minimised && wasMinimised && m_alone.removeAll(window) > 0) {
                 // Back on the screen: owned by the owner again, above it.
                 if (window->windowHandle() && m_owner->windowHandle())
@@ -192,16 +211,23 @@ public:
             }
             return false;
         }
-        if (!minimised || wasMinimised)
+        if (!minimised) {
+            // Back on the screen: a request heard while the program was minimised asked for
+            // nothing (a window manager does not follow it), and must not count for the next
+            // minimise.
+            if (wasMinimised)
+                m_askedWindow.clear();
+            return false;
+        }
+        if (wasMinimised)
             return false;
         // The owner minimised by the window manager. A minimise the owner received (its title
         // bar, its menu, a key in it, a task bar's request) stands, and its tool windows go with
         // it. A tool window's took the owner along: that tool window alone stays minimised. A
-        // request names its window; a title bar's click does not, and is the active window's.
+        // request names its window, and this minimise is the answer to the request that waits (it
+        // is used up here); a title bar's click names none, and is the active window's.
         m_requests.Read();
-        const bool asked = m_asked.isValid() && m_asked.elapsed() < kAskedMs;
-        QWidget* tool = asked ? m_askedWindow.data() : QApplication::activeWindow();
-        m_asked.invalidate();
+        QWidget* tool = m_askedWindow ? m_askedWindow.data() : QApplication::activeWindow();
         m_askedWindow.clear();
         if (!tool || tool == m_owner || !IsToolWindow(tool) || !Owns(tool))
             return false;
@@ -218,13 +244,20 @@ public:
 
 private:
     // A minimise was asked of `window` (the owner or one of its windows): the window manager's
-    // answer is to come.
+    // answer is the next minimise of the owner, or of that window alone.
     void Asked(QWidget* window)
     {
         if (!window || !m_owner || (window != m_owner && !Owns(window)))
             return;
-        m_asked.start();
         m_askedWindow = window;
+    }
+    // A request heard on the server. Only a window on the screen can be minimised by it: one that
+    // is minimised already (on its own, or with the program) or hidden is left as it is by the
+    // window manager, and the request waits for nothing.
+    void Heard(QWidget* window)
+    {
+        if (window && window->isVisible() && !window->isMinimized())
+            Asked(window);
     }
 
     // The window is the owner's, or a window of one of its windows (isAncestorOf stops at windows).
@@ -237,7 +270,7 @@ private:
     }
 
     QPointer<QWidget> m_owner;
-    QElapsedTimer m_asked;
+    // The window the last request that waits for its answer named.
     QPointer<QWidget> m_askedWindow;
     // The tool windows minimised on their own.
     QList<QPointer<QWidget>> m_alone;

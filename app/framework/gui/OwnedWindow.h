@@ -26,8 +26,9 @@ namespace fw {
 
 // From now until `owner` goes, as said above: when the window manager minimises `owner` because
 // one of its tool windows (modeless, of the dialog type, with the minimise button) was minimised
-// (a minimise request named that tool window, or with no request the window the user worked in
-// was that tool window), that tool
+// (the minimise request it answers named that tool window, or with no request the window the user
+// worked in was that tool window; a request for a window that is minimised already or hidden is
+// answered by nothing and counts for nothing), that tool
 // window stays minimised on its own and the owner is shown again at once, and with it every other
 // tool window. A minimise of the owner itself stands. A tool window the program shows minimised
 // (not on the screen before) is owned by no window from the start, and the owner is never taken.

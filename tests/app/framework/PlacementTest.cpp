@@ -1,8 +1,14 @@
-// The main frame's stored placement: parsing, defaults, the empty-rectangle and maximise rules.
+// The main frame's stored placement: parsing, defaults, the empty-rectangle and maximise rules,
+// what a closing window stores, and its frame kept on a screen.
 
 #include "app/framework/WindowPlacement.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <optional>
+#include <string>
+#include <vector>
 
 using fw::PlacementRect;
 
@@ -50,13 +56,67 @@ TEST(Placement, FormatWritesFlagsAsZeroAndRoundTrips)
     EXPECT_EQ(*back, p);
 }
 
-TEST(Placement, OffScreenRectangleComesBackWholeOnTheScreen)
+// A stored rectangle comes back with the window manager's frame around it (title bar and
+// borders) whole on a screen: the one that holds the most of it, else the first (the primary).
+TEST(Placement, OffScreenRectangleComesBackWithItsFrameWholeOnAScreen)
 {
-    const PlacementRect screen{0, 0, 1920, 1080};
-    EXPECT_EQ(fw::FitOnScreen({5000, 3000, 5800, 3600}, screen), (PlacementRect{1120, 480, 1920, 1080}));
-    EXPECT_EQ(fw::FitOnScreen({-900, -50, -100, 550}, screen), (PlacementRect{0, 0, 800, 600}));
-    EXPECT_EQ(fw::FitOnScreen({10, 10, 5000, 5000}, screen), (PlacementRect{0, 0, 1920, 1080}));
-    EXPECT_EQ(fw::FitOnScreen({64, 64, 918, 832}, screen), (PlacementRect{64, 64, 918, 832}));
+    using Screens = std::vector<PlacementRect>;
+    const PlacementRect hd{0, 0, 1920, 1080}, right{1920, 0, 3200, 1024};
+    const fw::FrameMargins none{}, frame{1, 24, 1, 1};
+    struct Row {
+        const char* what;
+        PlacementRect client;
+        fw::FrameMargins margins;
+        Screens screens;
+        PlacementRect expected;
+    } rows[] = {
+        {"beyond the bottom right", {5000, 3000, 5800, 3600}, none, {hd}, {1120, 480, 1920, 1080}},
+        {"beyond the top left", {-900, -50, -100, 550}, none, {hd}, {0, 0, 800, 600}},
+        {"larger than the screen", {10, 10, 5000, 5000}, none, {hd}, {0, 0, 1920, 1080}},
+        {"on the screen", {64, 64, 918, 832}, none, {hd}, {64, 64, 918, 832}},
+        {"its title bar on the screen already", {64, 64, 918, 832}, frame, {hd}, {64, 64, 918, 832}},
+        {"client at the corner: the title bar comes down", {0, 0, 640, 480}, frame, {hd}, {1, 24, 641, 504}},
+        {"client beyond the bottom right: the borders come in", {1280, 600, 1920, 1080}, frame, {hd},
+         {1279, 599, 1919, 1079}},
+        {"larger than the screen: the frame fills it", {0, 0, 1920, 1080}, frame, {hd}, {1, 24, 1919, 1079}},
+        {"on the second screen, title bar above it", {2000, 0, 2800, 600}, frame, {hd, right}, {2000, 24, 2800, 624}},
+        {"mostly on the second screen stays there", {1800, 100, 2600, 700}, frame, {hd, right}, {1921, 100, 2721, 700}},
+        {"on no screen: the first", {9000, 100, 9800, 700}, frame, {hd, right}, {1119, 100, 1919, 700}},
+        {"no screen: left as it is", {-500, -500, 0, 0}, frame, {}, {-500, -500, 0, 0}},
+        {"a screen narrower than the borders", {0, 0, 640, 480}, {30, 30, 30, 30}, {{0, 0, 40, 40}}, {30, 30, 30, 30}},
+        {"at the ends of the numbers", {INT32_MIN, INT32_MIN, INT32_MIN + 800, INT32_MIN + 600}, frame, {hd},
+         {1, 24, 800, 600}},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(fw::FitFrameOnScreens(r.client, r.margins, r.screens), r.expected) << r.what;
+    // Without a frame on one screen the fit is the screen's alone.
+    for (const Row& r : rows) {
+        if (r.screens.size() == 1 && r.margins.top == 0) {
+            EXPECT_EQ(fw::FitOnScreen(r.client, r.screens[0]), r.expected) << r.what;
+        }
+    }
+}
+
+// What the main window writes when it closes: nothing when it was never shown in this run (its
+// placement then is the one it was made with, not the user's); else its state and rectangle.
+TEST(Placement, WhatAClosingWindowStores)
+{
+    const PlacementRect r{10, 20, 1110, 820};
+    struct Row {
+        const char* what;
+        fw::WindowSeen window;
+        std::optional<std::string> stored;
+    } rows[] = {
+        {"never shown", {false, false, false, {0, 0, 640, 480}}, std::nullopt},
+        {"never shown, made maximised", {false, true, false, r}, std::nullopt},
+        {"shown", {true, false, false, r}, "0,1,-1,-1,-1,-1,10,20,1110,820"},
+        {"maximised", {true, true, false, r}, "0,3,-1,-1,-1,-1,10,20,1110,820"},
+        {"minimised", {true, false, true, r}, "0,2,-1,-1,-1,-1,10,20,1110,820"},
+    };
+    for (const Row& row : rows) {
+        const auto p = fw::PlacementToStore(row.window);
+        EXPECT_EQ(p ? std::optional<std::string>(fw::FormatPlacement(*p)) : std::nullopt, row.stored) << row.what;
+    }
 }
 
 TEST(Placement, ToolWindowsCascadeOverTheWorkAreaAndStartOverWhenItIsFull)

@@ -4,7 +4,7 @@
 // read back from the X server: tool windows stay above the main window that owns them, questions
 // come one at a time, F1 opens each dialog's page, dialogs open centred over their opener, help
 // comes above the window the user works in, minimising a tool window takes it alone off the
-// screen.
+// screen, the main window keeps its placement and comes back with its title bar on the screen.
 
 #include "tests/desktop/checks/XServer.h"
 #include "tests/journeys/JourneyRig.h"
@@ -33,6 +33,7 @@
 #include "app/tuning/TuningPages.h"
 #include "app/tuning/gui/TunerDlg.h"
 
+#include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenuBar>
@@ -42,7 +43,13 @@
 #include <QTextBrowser>
 #include <QWindowStateChangeEvent>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstddef>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <set>
@@ -231,6 +238,31 @@ public:
         ClickOn(button);
         WaitFor([&] { return !text.empty(); }, 20000);
         return text;
+    }
+
+    // The program's own connections to the X server Qt runs on, but Qt's and these checks': the
+    // minimise watcher's (tool windows minimised alone).
+    std::vector<int> OtherConnectionsToQtsServer() const
+    {
+        auto peer = [](int fd) {
+            sockaddr_un a{};
+            socklen_t n = sizeof a;
+            if (getpeername(fd, reinterpret_cast<sockaddr*>(&a), &n) != 0 || a.sun_family != AF_UNIX ||
+                n <= offsetof(sockaddr_un, sun_path))
+                return std::string();
+            return std::string(a.sun_path, n - offsetof(sockaddr_un, sun_path));
+        };
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        const int qt = x11 ? xcb_get_file_descriptor(x11->connection()) : -1;
+        const std::string server = qt >= 0 ? peer(qt) : std::string();
+        std::vector<int> out;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+            const int fd = std::atoi(e.path().filename().c_str());
+            if (fd != qt && fd != x.Socket() && !server.empty() && peer(fd) == server)
+                out.push_back(fd);
+        }
+        return out;
     }
 
     desktop::XServer x;
@@ -810,7 +842,10 @@ TEST_F(DesktopChecks, HelpComesAboveTheWindowTheUserWorksInAndIsClosedWhileADial
 // the other tool windows stay. It comes back from the task list (a pager's activation) or by View
 // > "Where are my windows?". The main window's own minimise takes its tool windows along, and its
 // restore brings them back; so does a task bar's minimise of the main window while a tool window
-// is active. A tuner run, started by a real click, leaves the keyboard in the tuner.
+// is active, and its title bar's minimise right after a request the window manager did not follow.
+// A tuner run, started by a real click, leaves the keyboard in the tuner. The requests are heard
+// on the display Qt runs on (a second run of this check gives it by -display, without $DISPLAY);
+// when that connection breaks while Qt's lives, the program goes on and does not spin.
 TEST_F(DesktopChecks, MinimisingAToolWindowTakesItAloneOffTheScreen)
 {
     ASSERT_TRUE(StartOnDesktop());
@@ -930,6 +965,34 @@ TEST_F(DesktopChecks, MinimisingAToolWindowTakesItAloneOffTheScreen)
         EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(frame)) && !frame->isMinimized(); }, 3000)) << what;
     }
 
+    // A request the window manager does not follow (a pager's minimise of a tool window that is
+    // minimised on its own already) waits for nothing: the main window's own minimise by its
+    // title bar right after it stands, and takes the program off the screen.
+    {
+        QWidget* alone = tools[1];
+        x.Minimise(Id(alone));
+        ASSERT_TRUE(WaitFor([&] { return x.State(Id(alone)) == kIconic && x.State(Id(frame)) == kNormal && !frame->isMinimized(); },
+                            3000));
+        ASSERT_TRUE(Focus(frame));
+        x.Minimise(Id(alone));
+        QTest::qWait(300); // heard
+        const QRect f = x.Frame(Id(frame)), client = x.Geometry(Id(frame));
+        x.Click({f.right() - 42, (f.top() + client.top()) / 2});
+        const auto programMinimised = [&] {
+            return x.State(Id(frame)) == kIconic && !x.Viewable(Id(frame)) && frame->isMinimized() &&
+                   std::none_of(tools.begin(), tools.end(), [&](QWidget* w) { return x.Viewable(Id(w)); });
+        };
+        EXPECT_TRUE(WaitFor(programMinimised, 3000)) << "the main window's title bar did not minimise it";
+        QTest::qWait(500); // and stays so
+        EXPECT_TRUE(programMinimised()) << "the main window's own minimise was undone after a request that waited for nothing";
+        x.Activate(Id(frame));
+        x.Activate(Id(alone));
+        for (QWidget* w : tools)
+            EXPECT_TRUE(WaitFor([&] { return x.Viewable(Id(w)) && !w->isMinimized() && x.TransientFor(Id(w)) == Id(frame); },
+                                3000))
+                << w->windowTitle().toStdString() << " is not back";
+    }
+
     // A tuner run: the keyboard stays in the tuner once the run's boxes are gone.
     auto* tuner = Tuner();
     ASSERT_NE(tuner, nullptr);
@@ -951,6 +1014,28 @@ TEST_F(DesktopChecks, MinimisingAToolWindowTakesItAloneOffTheScreen)
     // And stays there once the window manager has settled.
     QTest::qWait(500);
     EXPECT_EQ(QApplication::activeWindow(), tuner);
+
+    // The minimise watcher's own connection breaks while Qt's lives (as when the server drops
+    // that client): the event loop does not spin on its dead socket, and the program goes on.
+    const std::vector<int> watcher = OtherConnectionsToQtsServer();
+    ASSERT_EQ(watcher.size(), 1u) << "the minimise watcher has no connection of its own to the display Qt runs on";
+    ASSERT_EQ(shutdown(watcher.front(), SHUT_RDWR), 0);
+    QTest::qWait(200);
+    long wakeUps = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&wakeUps] { ++wakeUps; });
+    QTest::qWait(2000);
+    QObject::disconnect(counting);
+    // Polling and sampling wake it some hundred times a second; a dead socket, without end.
+    EXPECT_LT(wakeUps, 20000) << "the event loop spins on the broken connection";
+    QWidget* last = tools[2];
+    last->raise();
+    last->activateWindow();
+    ASSERT_TRUE(Focus(last));
+    const QRect f = x.Frame(Id(last)), client = x.Geometry(Id(last));
+    x.Click({f.right() - 42, (f.top() + client.top()) / 2});
+    EXPECT_TRUE(WaitFor([&] { return x.State(Id(last)) == kIconic && x.Viewable(Id(frame)) && !frame->isMinimized(); }, 3000))
+        << "without the watcher, a title bar's minimise of a tool window took the main window along";
 }
 
 // Values typed for real into the playground and the chart's properties: a bad Destination is
@@ -1029,4 +1114,48 @@ TEST_F(DesktopChecks, ABadDestinationIsRefusedAndNothingMovesWithEverySlipTypedF
     EXPECT_EQ(refused, fw::AcceptsMessage(chartsettings::kUpdateTimeRule));
     EXPECT_TRUE(stayed);
     EXPECT_EQ(chart->Form().UpdateTime(), 100);
+}
+
+// VQX started on its playground (the main window hidden) and closed there by the window manager's
+// close keeps the main window's stored placement as it was, byte for byte: maximised stays
+// maximised, a normal rectangle stays where the user left it. A placement whose client area is
+// at the screen's corner comes back with the window manager's title bar on the screen.
+TEST_F(DesktopChecks, TheMainWindowComesBackWhereItWasWithItsTitleBarOnTheScreen)
+{
+    for (const char* stored : {"0,3,-1,-1,-1,-1,120,90,1020,790", "0,1,-1,-1,-1,-1,300,200,1000,700"}) {
+        SCOPED_TRACE(stored);
+        platform::AppProfile().WriteString("Settings", "WindowPos", stored);
+        JourneyStart start;
+        start.chainProject = false; // a project named on the command line skips the playground
+        start.startPlayground = true;
+        ASSERT_TRUE(Start(start));
+        tools::gui::CPlaygroundDlg* pg = Playground();
+        ASSERT_NE(pg, nullptr);
+        ASSERT_TRUE(Shown(pg));
+        ASSERT_FALSE(frame->isVisible());
+        bool closed = false;
+        QObject::connect(frame, &CMainFrame::closing, frame, [&closed] { closed = true; });
+        ASSERT_TRUE(Focus(pg));
+        x.Key("F4", {"Alt_L"}); // the window manager's close
+        EXPECT_TRUE(WaitFor([&] { return closed; }, 20000)) << "closing the start playground did not end VQX";
+        EXPECT_FALSE(frame->isVisible());
+        EXPECT_EQ(platform::AppProfile().GetString("Settings", "WindowPos", ""), stored);
+        Stop();
+    }
+
+    // Stored with its client area at the corner (the placement a hidden window used to leave).
+    platform::AppProfile().WriteString("Settings", "WindowPos", "0,1,-1,-1,-1,-1,0,0,900,600");
+    JourneyStart start;
+    start.projectMotors = 3;
+    ASSERT_TRUE(Start(start));
+    ASSERT_TRUE(Shown(frame));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto titleBarOnScreen = [&] {
+        const QRect f = x.Frame(Id(frame));
+        return x.Geometry(Id(frame)).top() > f.top() && screen.contains(f.topLeft());
+    };
+    EXPECT_TRUE(WaitFor(titleBarOnScreen, 5000)) << "the frame is at " << x.Frame(Id(frame)).y() << ", its client area at "
+                                                 << x.Geometry(Id(frame)).y();
+    QTest::qWait(300); // and stays there
+    EXPECT_TRUE(titleBarOnScreen());
 }

@@ -1,5 +1,7 @@
 #include "tests/desktop/checks/XServer.h"
 
+#include <QGuiApplication>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -45,13 +47,20 @@ void AskWindowManager(Display* d, Window window, const char* message, long first
 
 } // namespace
 
-XServer::XServer() : m_display(XOpenDisplay(nullptr)) {}
+XServer::XServer()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (Display* qt = x11 ? x11->display() : nullptr)
+        m_display = XOpenDisplay(DisplayString(qt));
+}
 
 XServer::~XServer()
 {
     if (m_display)
         XCloseDisplay(D(m_display));
 }
+
+int XServer::Socket() const { return m_display ? ConnectionNumber(D(m_display)) : -1; }
 
 std::vector<XId> XServer::Stacking() const
 {

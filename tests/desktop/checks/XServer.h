@@ -16,12 +16,15 @@ using XId = unsigned long;
 
 class XServer {
 public:
+    // Connects to the display Qt runs on (which -display may have named, not $DISPLAY).
     XServer();
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
     bool Connected() const { return m_display != nullptr; }
+    // The socket of this connection.
+    int Socket() const;
     // The windows the window manager manages, bottom of the stack first.
     std::vector<XId> Stacking() const;
     // The window's owner as the window manager reads it (0: none).
