@@ -257,7 +257,7 @@ TEST_F(MonitorJourney, WatchMotor2WhileItMovesSaveReopenAndLoseIt)
     other->Action(ID_WATCH_OPEN)->trigger();
     EXPECT_TRUE(WaitFor([&] { return again->isVisible() && !again->isMinimized(); }));
     EXPECT_EQ(again->List()->topLevelItemCount(), 3);
-    EXPECT_EQ(other->windowTitle(), otherTitle);
+    EXPECT_EQ(other->windowTitle(), otherTitle) << other->windowTitle().toStdString();
     EXPECT_TRUE(other->Form().FilePath().empty());
     EXPECT_EQ(other->List()->topLevelItemCount(), 0);
     other->close();
