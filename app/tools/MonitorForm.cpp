@@ -175,8 +175,10 @@ int CMonitorForm::OnCommand(int id, int row)
             StartNew();
         return -1;
     case ID_WATCH_OPEN:
+        // A file is shown in one window: one that shows it already comes up instead, and this
+        // window keeps what it shows.
         if (CanClose())
-            if (const auto path = m_host.AskOpenPath())
+            if (const auto path = m_host.AskOpenPath(); path && !m_host.ShowElsewhere(*path))
                 OpenFile(*path);
         return -1;
     case ID_WATCH_SAVE:

@@ -62,6 +62,9 @@ public:
     virtual void RowChanged(int row) = 0;
     // Title, buttons, indicator or hex check changed.
     virtual void StateChanged() = 0;
+    // Another window that shows the file of `path` already comes up: true; false (and nothing
+    // happens) when none does.
+    virtual bool ShowElsewhere(const std::string& /*path*/) { return false; }
 };
 
 // What the form needs of the program, passed in by whoever opens the window.

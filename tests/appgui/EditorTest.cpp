@@ -317,6 +317,35 @@ TEST_F(EditorGui, ThreeErrorsInTheInformationViewOpenTheFileAtTheirPlace)
     info->ActivateLine(rows[2]);
     EXPECT_EQ(view->textCursor().blockNumber(), last.line);
     EXPECT_GE(view->textCursor().positionInBlock(), 4);
+
+    // A new document saved under a name is that file's one window: its message and every
+    // spelling of its path (relative, "./", through a link to its folder) reach it.
+    std::string error;
+    fw::CChildFrame* fresh = templates.NewDocument(frame.MdiArea(), 129, &error);
+    ASSERT_NE(fresh, nullptr) << error;
+    QTest::keyClicks(fresh->widget(), "FOO=3");
+    const std::string second = dir / "second.tqs";
+    app.desktop.files.push_back(QString::fromStdString(second));
+    frame.Commands().Execute(editor::ID_SCAN_FOR_ERRORS);
+    const auto message = std::find_if(info->Lines().begin(), info->Lines().end(),
+                                      [](const auto& l) { return l.description == "Undefined symbol \"FOO\"."; });
+    ASSERT_NE(message, info->Lines().end()) << info->CopyText();
+    EXPECT_EQ(message->location, second + "(1):");
+    const int messageRow = static_cast<int>(message - info->Lines().begin());
+    const qsizetype windows = frame.MdiArea()->subWindowList().size();
+    std::filesystem::create_directory_symlink(dir.Path(), dir / "link");
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    for (const std::string& spelt : {std::string(), std::string("second.tqs"), dir / "./second.tqs", dir / "link/second.tqs"}) {
+        frame.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+        if (spelt.empty())
+            info->ActivateLine(messageRow);
+        else
+            EXPECT_EQ(templates.OpenDocument(frame.MdiArea(), QString::fromStdString(spelt), &error), fresh) << spelt;
+        EXPECT_EQ(frame.MdiArea()->activeSubWindow(), fresh) << (spelt.empty() ? "the message" : spelt);
+        EXPECT_EQ(frame.MdiArea()->subWindowList().size(), windows) << spelt;
+    }
+    std::filesystem::current_path(cwd);
 }
 
 TEST_F(EditorGui, DownloadFromTheEditorIntoMotorTwoOfAChain)

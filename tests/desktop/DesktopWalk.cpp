@@ -524,6 +524,10 @@ private:
         const std::vector<Win> shown = m_desk.Windows(m_main.pid);
         if (shown.empty())
             return;
+        if (m_program.vqx && m_dice.Below(100) < 2) {
+            ReachSavedSource();
+            return;
+        }
         // Mostly the top: an open menu or popup, or the active dialog; else any window shown.
         std::vector<Win> managed;
         for (const Win& w : shown)
@@ -561,6 +565,181 @@ private:
             const Win& w = m_dice.Pick(managed);
             Note("window manager's close of " + Where(w));
             m_desk.Close(w.id);
+        }
+    }
+
+    // ---- one file, one window ----
+    // The main window activated as by a click on its title (tool windows stay above it, but the
+    // keys go to it); false when it is not shown or a box or menu is open.
+    bool FocusMain()
+    {
+        if (BoxOnTop())
+            return false;
+        for (const Win& w : m_desk.Windows(m_main.pid))
+            if (!w.popup && w.title.find(kMainTitle) != std::string::npos) {
+                m_desk.Activate(w.id);
+                Settle();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                Settle();
+                return !BoxOnTop();
+            }
+        return false;
+    }
+    // The top window when it is a box or menu, else null.
+    std::optional<Win> BoxOnTop()
+    {
+        const std::vector<Win> shown = m_desk.Windows(m_main.pid);
+        if (shown.empty() || (!shown.back().popup && !shown.back().modal))
+            return std::nullopt;
+        return shown.back();
+    }
+    // Waits (a few seconds) for a box or menu on top.
+    std::optional<Win> WaitForBox(int ms)
+    {
+        for (const auto until = Clock::now() + std::chrono::milliseconds(ms); Clock::now() < until;) {
+            Settle();
+            if (auto box = BoxOnTop())
+                return box;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::nullopt;
+    }
+    // Escape on whatever box or menu is on top, a few times.
+    void EscapeBoxes()
+    {
+        for (int i = 0; i < 5 && BoxOnTop(); ++i) {
+            Note("  key Escape");
+            m_desk.Chord({}, XK_Escape);
+            Settle();
+        }
+    }
+    // In the file chooser `title` that comes next: the whole path typed over its file name, Enter
+    // (again while a completion list takes it). False, after Escape, when the chooser did not
+    // come or did not close.
+    bool ChooseInBox(const std::string& title, const std::string& path)
+    {
+        const std::optional<Win> box = WaitForBox(10000);
+        if (!box || box->title != title) {
+            Note("  no \"" + title + "\" box came");
+            EscapeBoxes();
+            return false;
+        }
+        Note("  in '" + title + "': Ctrl+A, type " + path + ", Enter");
+        m_desk.Chord({XK_Control_L}, XK_a);
+        m_desk.Type(path);
+        for (int i = 0; i < 3; ++i) {
+            m_desk.Chord({}, XK_Return);
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            Settle();
+            const std::optional<Win> top = BoxOnTop();
+            if (!top || top->id != box->id)
+                return true;
+        }
+        Note("  the '" + title + "' box stays");
+        EscapeBoxes();
+        return false;
+    }
+    static std::string FileText(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // A source saved under a new name and reached again by real keys and clicks: Ctrl+N, "FOO=3",
+    // Ctrl+F7 (Scan for errors) names it in the Save As box, a change typed and left unsaved, the
+    // compiler message double-clicked where the information view shows it, File > Open (Ctrl+O)
+    // of its path through a link to its folder, then Ctrl+S: the file holds the change only its
+    // first window had, so the message and File > Open brought up that window and made no other.
+    void ReachSavedSource()
+    {
+        // A full disk would keep the change from being saved.
+        if (m_fullFor > 0 || !FocusMain())
+            return;
+        const std::string n = std::to_string(++m_reached);
+        const std::string file = m_box.Path("home/reached" + n + ".tqs"), kept = "KEPT" + n;
+        Note("a source saved under a new name and reached again: Ctrl+N, type \"FOO=3\" Enter, Ctrl+F7");
+        m_desk.Chord({XK_Control_L}, XK_n);
+        Settle();
+        m_desk.Type("FOO=3");
+        m_desk.Chord({}, XK_Return);
+        m_desk.Chord({XK_Control_L}, XK_F7);
+        if (!ChooseInBox("Save As", file))
+            return;
+        // The scan's "One or more Errors/Warnings were detected" box, where it is not turned off.
+        if (WaitForBox(3000)) {
+            Note("  key Enter");
+            m_desk.Chord({}, XK_Return);
+            Settle();
+        }
+        // The text went to the new window: the saved file holds it.
+        if (BoxOnTop() || FileText(file).find("FOO") == std::string::npos) {
+            Note("  not saved as typed");
+            EscapeBoxes();
+            return;
+        }
+        Note("  type \"" + kept + "=1\" Enter, left unsaved");
+        m_desk.Type(kept + "=1");
+        m_desk.Chord({}, XK_Return);
+        Settle();
+        DoubleClickMessage();
+        EscapeBoxes();
+        if (!FocusMain())
+            return;
+        const std::string link = m_box.Path("home-link");
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(link, ec))
+            std::filesystem::create_directory_symlink(m_box.Path("home"), link, ec);
+        const std::string linked = link + "/reached" + n + ".tqs";
+        Note("  key Ctrl+O");
+        m_desk.Chord({XK_Control_L}, XK_o);
+        if (!ChooseInBox("Open", linked))
+            return;
+        Note("  key Ctrl+S");
+        m_desk.Chord({XK_Control_L}, XK_s);
+        Settle();
+        if (const std::optional<Win> box = WaitForBox(1000)) {
+            // A Save As box: the file's window did not come up (the open failed: told by a box).
+            Note("  '" + box->title + "' came");
+            EscapeBoxes();
+            return;
+        }
+        if (FileText(file).find(kept) == std::string::npos)
+            throw Failure("a source saved as " + file + " and reached again by its compiler message and by File > Open"
+                          " of " + linked + ": Ctrl+S did not save the change its window held (another window of the file came up)");
+    }
+    // Double-clicks the first error of the information view where the main window shows it: its
+    // icon, a red disc crossed by a white bar, the highest on the screen. None seen: nothing.
+    void DoubleClickMessage()
+    {
+        for (const Win& w : m_desk.Windows(m_main.pid)) {
+            if (w.popup || w.title.find(kMainTitle) == std::string::npos)
+                continue;
+            const std::vector<unsigned long> px = m_desk.Pixels(w.x, w.y, w.w, w.h);
+            auto red = [&](int x, int y) {
+                const unsigned long p = px[static_cast<size_t>(y) * static_cast<size_t>(w.w) + static_cast<size_t>(x)];
+                return (p >> 16 & 255) > 160 && (p >> 8 & 255) < 90 && (p & 255) < 90;
+            };
+            auto white = [&](int x, int y) {
+                const unsigned long p = px[static_cast<size_t>(y) * static_cast<size_t>(w.w) + static_cast<size_t>(x)];
+                return (p >> 16 & 255) > 220 && (p >> 8 & 255) > 220 && (p & 255) > 220;
+            };
+            auto icon = [&](int x, int y) {
+                for (int i = 0; i < 12; ++i)
+                    if (!red(x + i, y - 2) || !red(x + i, y + 2) || (i >= 2 && i < 10) != white(x + i, y))
+                        return false;
+                return true;
+            };
+            for (int y = 2; !px.empty() && y + 2 < w.h; ++y)
+                for (int x = 0; x + 12 <= w.w; ++x)
+                    if (icon(x, y)) {
+                        Note("  double-click its message (the error icon at " + std::to_string(w.x + x + 6) + "," +
+                             std::to_string(w.y + y) + ")");
+                        m_desk.Click(w.x + x + 6, w.y + y, 1, 2);
+                        Settle();
+                        return;
+                    }
+            Note("  no error of the information view in sight");
+            return;
         }
     }
 
@@ -1023,6 +1202,7 @@ private:
     bool m_pullUnderBox = false;
     int m_playgroundCloses = 0;
     int m_step = 0, m_restarts = 0, m_opened = 0, m_secondStarts = 0, m_linePulls = 0, m_lineOut = 0, m_fullFor = 0;
+    int m_reached = 0;
 
     void Report(const std::string& what)
     {

@@ -263,21 +263,34 @@ bool XDesk::Ping(Window w, int ms)
 
 void XDesk::Sync() { XSync(m_dpy, False); }
 
+std::vector<unsigned long> XDesk::Pixels(int x, int y, int w, int h)
+{
+    std::vector<unsigned long> out;
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > ScreenWidth() || y + h > ScreenHeight())
+        return out;
+    XImage* image = XGetImage(m_dpy, m_root, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    if (!image)
+        return out;
+    out.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col)
+            out.push_back(XGetPixel(image, col, row) & 0xFFFFFF);
+    XDestroyImage(image);
+    return out;
+}
+
 void XDesk::SaveScreen(const std::string& path)
 {
     const int w = ScreenWidth(), h = ScreenHeight();
-    XImage* image = XGetImage(m_dpy, m_root, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
-    if (!image)
+    const std::vector<unsigned long> pixels = Pixels(0, 0, w, h);
+    if (pixels.empty())
         return;
     std::ofstream out(path, std::ios::binary);
     out << "P6\n" << w << " " << h << "\n255\n";
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const unsigned long p = XGetPixel(image, x, y);
-            const char rgb[3] = {static_cast<char>((p >> 16) & 255), static_cast<char>((p >> 8) & 255), static_cast<char>(p & 255)};
-            out.write(rgb, 3);
-        }
-    XDestroyImage(image);
+    for (const unsigned long p : pixels) {
+        const char rgb[3] = {static_cast<char>((p >> 16) & 255), static_cast<char>((p >> 8) & 255), static_cast<char>(p & 255)};
+        out.write(rgb, 3);
+    }
 }
 
 } // namespace desk

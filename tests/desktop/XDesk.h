@@ -48,6 +48,9 @@ public:
     void Sync();
     // The screen as a picture (binary PPM), to look at after a failure.
     void SaveScreen(const std::string& path);
+    // The colours (0xRRGGBB) of a rectangle of the screen as shown, row by row; empty when the
+    // rectangle is not on the screen whole.
+    std::vector<unsigned long> Pixels(int x, int y, int w, int h);
 
 private:
     void KeyOf(unsigned long sym, bool down);

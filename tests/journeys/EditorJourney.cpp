@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QWindow>
 #include <QTextCursor>
+#include <QTreeWidget>
 
 #include <csignal>
 #include <filesystem>
@@ -27,7 +28,9 @@ TEST_F(EditorJourney, ScanAndTransmitByTheirNamesAndKeys)
 {
     const std::string source = dir / "Move.tqs";
     std::ofstream(source) << "a=1\nEND\n";
-    ASSERT_TRUE(Start());
+    JourneyStart start;
+    start.projectMotors = 3; // a program to upload
+    ASSERT_TRUE(Start(start));
     ASSERT_TRUE(OpenFile(source));
     ASSERT_TRUE(WaitFor([&] { return ActiveDocument() != nullptr; }));
     EXPECT_EQ(Action(editor::ID_SCAN_FOR_ERRORS)->text(), QStringLiteral("Scan for errors"));
@@ -89,6 +92,53 @@ TEST_F(EditorJourney, ScanAndTransmitByTheirNamesAndKeys)
         EXPECT_TRUE(reads(QString::fromLatin1(name))) << "saved as " << name << ": " << title().toStdString();
         untitled->showNormal();
     }
+
+    // A file has one window, however it is reached: a new document and an uploaded program,
+    // each saved under a name, come up for their compiler message and for File > Open (also of
+    // the path through a link to its folder), as the source opened at the start does.
+    QMdiArea& area = *frame->MdiArea();
+    std::filesystem::create_directory_symlink(dir.Path(), dir / "link");
+    AutoAnswer(ui::kProblemsMessage, "OK");
+    for (const int origin : {cmd::ID_FILE_NEW, cmd::ID_UPLOAD_PROGRAM}) {
+        const std::string name = origin == cmd::ID_FILE_NEW ? "second.tqs" : "uploaded.tqs";
+        SCOPED_TRACE(name);
+        if (origin == cmd::ID_UPLOAD_PROGRAM)
+            AnswerSelectMotor(1);
+        QMdiSubWindow* before = area.activeSubWindow();
+        ASSERT_TRUE(Command(origin));
+        ASSERT_TRUE(WaitFor([&] { return area.activeSubWindow() != before; }, 30000));
+        QMdiSubWindow* document = area.activeSubWindow();
+        auto* view = qobject_cast<QPlainTextEdit*>(document->widget());
+        ASSERT_NE(view, nullptr);
+        view->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(view, QStringLiteral("FOO=3"));
+        QTest::keyClick(view, Qt::Key_Return);
+        AnswerFile(dir / name);
+        ASSERT_TRUE(Command(cmd::ID_FILE_SAVE_AS));
+        ASSERT_TRUE(Command(editor::ID_SCAN_FOR_ERRORS));
+        const QString location = QString::fromStdString(dir / name + "(1):");
+        ASSERT_TRUE(WaitFor([&] { return InfoHas("Undefined symbol \"FOO\"."); })) << InfoDump();
+        const qsizetype windows = area.subWindowList().size();
+        area.setActiveSubWindow(moveTqs);
+        auto* list = frame->InfoBar()->findChild<QTreeWidget*>();
+        const auto items = list->findItems(location, Qt::MatchExactly, 0);
+        ASSERT_FALSE(items.isEmpty()) << InfoDump();
+        const QPoint at = list->visualItemRect(items.front()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(WaitFor([&] { return area.activeSubWindow() == document; })) << "the message";
+        EXPECT_EQ(area.subWindowList().size(), windows) << "the message";
+        for (const std::string& path : {dir / name, dir / ("link/" + name)}) {
+            area.setActiveSubWindow(moveTqs);
+            ASSERT_TRUE(OpenFile(path));
+            EXPECT_TRUE(WaitFor([&] { return area.activeSubWindow() == document; })) << path;
+            EXPECT_EQ(area.subWindowList().size(), windows) << path;
+        }
+    }
+    const qsizetype windows = area.subWindowList().size();
+    ASSERT_TRUE(OpenFile(dir / "link/Move.tqs"));
+    EXPECT_TRUE(WaitFor([&] { return area.activeSubWindow() == moveTqs; }));
+    EXPECT_EQ(area.subWindowList().size(), windows);
 }
 
 // The status bar's Version pane names the language of the source in front, also once the editor

@@ -245,6 +245,24 @@ TEST_F(MonitorJourney, WatchMotor2WhileItMovesSaveReopenAndLoseIt)
     EXPECT_EQ(again->List()->topLevelItem(2)->text(0), QStringLiteral("Motor2 a"));
     EXPECT_EQ(again->windowTitle(), QStringLiteral("motor2-copy.mon"));
 
+    // The file has one window: another monitor window's Open of it (through a link to its folder)
+    // brings up the one that shows it, minimised as it was, and keeps its own empty list.
+    std::filesystem::create_directory_symlink(dir.Path(), dir / "link");
+    ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
+    CMonitorDlg* other = Monitor(1);
+    ASSERT_NE(other, nullptr);
+    const QString otherTitle = other->windowTitle();
+    again->showMinimized();
+    ChooseFile(dir / "link/motor2-copy.mon", &title);
+    other->Action(ID_WATCH_OPEN)->trigger();
+    EXPECT_TRUE(WaitFor([&] { return again->isVisible() && !again->isMinimized(); }));
+    EXPECT_EQ(again->List()->topLevelItemCount(), 3);
+    EXPECT_EQ(other->windowTitle(), otherTitle) << other->windowTitle().toStdString();
+    EXPECT_TRUE(other->Form().FilePath().empty());
+    EXPECT_EQ(other->List()->topLevelItemCount(), 0);
+    other->close();
+    EXPECT_TRUE(WaitFor([&] { return Monitor(1) == nullptr; }));
+
     // Motor 2 stops answering: the query comes once; "No" (do not re-establish) stops the window.
     QTest::mouseClick(again->PollButton(), Qt::LeftButton);
     EXPECT_TRUE(WaitFor([&] {

@@ -26,6 +26,9 @@
 
 #include "tests/support/Dice.h"
 
+#include "app/editor/EditorCommands.h"
+#include "app/editor/gui/VQXDoc.h"
+#include "app/editor/gui/VQXView.h"
 #include "app/setup/gui/AnalyzerWnd.h"
 #include "app/shell/gui/WaitDlg.h"
 
@@ -460,15 +463,19 @@ private:
     // One thing a user does, at random; a kind with nothing to act on gives its turn to another.
     void Step(Dice& dice)
     {
-        // Each kind of step with its share of the walk, in percent.
+        // Each kind of step with its share of the walk.
         using Kind = bool (MonkeyWalk::*)(Dice&);
         static const std::pair<int, Kind> kinds[] = {
             {30, &MonkeyWalk::RunCommand}, {15, &MonkeyWalk::UseTree},   {12, &MonkeyWalk::TypeLine},
             {4, &MonkeyWalk::UseTerminalMenu}, {30, &MonkeyWalk::UseWindow}, {5, &MonkeyWalk::CloseWindow},
             {3, &MonkeyWalk::UseBarMenu},  {1, &MonkeyWalk::RestartVqx},
+            {2, &MonkeyWalk::ReachSavedSource},
         };
+        int total = 0;
+        for (const auto& [share, kind] : kinds)
+            total += share;
         for (int attempt = 0; attempt < 8; ++attempt) {
-            int roll = dice.Below(100);
+            int roll = dice.Below(total);
             for (const auto& [share, kind] : kinds) {
                 if (roll < share) {
                     if ((this->*kind)(dice))
@@ -743,6 +750,90 @@ private:
         w->close();
         return true;
     }
+    // ---- one file, one window ----
+    // The source windows and the files they are in now.
+    std::vector<std::pair<QMdiSubWindow*, QString>> Sources() const
+    {
+        std::vector<std::pair<QMdiSubWindow*, QString>> out;
+        for (QMdiSubWindow* sub : frame->MdiArea()->subWindowList())
+            if (auto* view = qobject_cast<CVQXView*>(sub->widget()))
+                out.emplace_back(sub, view->GetDocument()->PathName());
+        return out;
+    }
+    // After `how`: one window shows `file`.
+    void OneWindowOf(const std::string& file, const std::string& how)
+    {
+        int showing = 0;
+        for (const auto& [sub, path] : Sources()) {
+            std::error_code ec;
+            showing += !path.isEmpty() && std::filesystem::equivalent(path.toStdString(), file, ec);
+        }
+        EXPECT_EQ(showing, 1) << file << " reached by " << how;
+    }
+    // A source saved under a new name (a new one, or one open already: an uploaded program, a
+    // file), reached again by its compiler message and by File > Open of its path through a
+    // link to its folder: it stays the one window of the file.
+    bool ReachSavedSource(Dice& dice)
+    {
+        QMdiArea* area = frame->MdiArea();
+        const auto sources = Sources();
+        QPointer<QMdiSubWindow> document;
+        if (!sources.empty() && dice.Chance(50)) {
+            document = dice.Pick(sources).first;
+            Note("source " + WindowName(document->widget()) + " in front");
+            area->setActiveSubWindow(document);
+        } else if (Use(cmd::ID_FILE_NEW, "File > New")) {
+            document = area->activeSubWindow();
+        }
+        if (!document || area->activeSubWindow() != document)
+            return false;
+        auto* view = qobject_cast<CVQXView*>(document->widget());
+        if (!view)
+            return false;
+        Trace::Get().Add(std::to_string(m_step) + ":   type \"FOO=3\" at its start");
+        view->setFocus();
+        view->moveCursor(QTextCursor::Start);
+        TypeInto(view, QStringLiteral("FOO=3\n"));
+        const std::string file = dir / ("walk/reached" + std::to_string(++m_reached) + ".tqs");
+        m_nextFile = file;
+        if (Use(cmd::ID_FILE_SAVE_AS, "  File > Save As " + file.substr(dir.Path().size())))
+            AfterStep();
+        m_nextFile.clear();
+        if (!document || view->GetDocument()->PathName().toStdString() != file) {
+            Note("  not saved");
+            return true;
+        }
+        if (!Use(editor::ID_SCAN_FOR_ERRORS, "  Scan for errors"))
+            return true;
+        AfterStep();
+        if (!document)
+            return true;
+        auto* list = frame->InfoBar()->findChild<QTreeWidget*>();
+        const auto items = list->findItems(QString::fromStdString(file + "(1):"), Qt::MatchExactly, 0);
+        if (!items.isEmpty() && list->isVisible()) {
+            Note("  double-click its message " + Quoted(items.front()->text(1)));
+            list->scrollToItem(items.front());
+            const QPoint at = list->visualItemRect(items.front()).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            AfterStep();
+            OneWindowOf(file, "its compiler message");
+        }
+        // The walk's folder through a link of its own.
+        const std::filesystem::path link = dir / "walk-link";
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(link, ec))
+            std::filesystem::create_directory_symlink(dir / "walk", link, ec);
+        const std::string linked = (link / std::filesystem::path(file).filename()).string();
+        m_nextFile = linked;
+        if (Use(cmd::ID_FILE_OPEN, "  File > Open " + linked.substr(dir.Path().size()))) {
+            AfterStep();
+            OneWindowOf(file, "File > Open");
+        }
+        m_nextFile.clear();
+        return true;
+    }
+
     bool RestartVqx(Dice&)
     {
         Note("File > Exit, and VQX started again");
@@ -1007,6 +1098,21 @@ private:
     void ChooseFile(QFileDialog* chooser, Answering& a, const std::string& where,
                     const std::function<void(const std::string&)>& record)
     {
+        // The file a step of its own chose (ReachSavedSource), once.
+        if (!m_finishing && !m_nextFile.empty()) {
+            const QString path = QString::fromStdString(std::exchange(m_nextFile, {}));
+            record(where + "type " + Quoted(path.mid(static_cast<int>(dir.Path().size()))) + " as its file name, accept");
+            // Typed whole: selectFile() leaves a name field that has the focus as it is.
+            auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                ADD_FAILURE() << "the file chooser has no name field";
+                chooser->reject();
+                return;
+            }
+            name->setText(path);
+            static_cast<QDialog*>(chooser)->accept();
+            return;
+        }
         // Chosen once; a chooser that stays (a name it refuses, a replacement declined) is cancelled.
         if (m_finishing || a.done > 1 || a.dice.Chance(35)) {
             record(where + "Cancel");
@@ -1063,6 +1169,8 @@ private:
     std::map<int, Answering> m_answers;
     std::vector<std::pair<const char*, QByteArray>> m_env;
     std::filesystem::path m_cwd;
+    std::string m_nextFile; // the next file chooser takes it
+    int m_reached = 0;
 };
 
 TEST_P(MonkeyWalk, Walks)

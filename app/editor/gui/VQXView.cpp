@@ -162,6 +162,7 @@ std::string CVQXView::StoredForm() const
 }
 
 std::string CVQXView::PathName() const { return m_doc->PathName().toStdString(); }
+QString CVQXView::DocumentPath() const { return m_doc->PathName(); }
 std::string CVQXView::Title() const { return m_doc->Title().toStdString(); }
 bool CVQXView::IsCalibration() const { return m_doc->IsCalibration(); }
 

@@ -74,6 +74,7 @@ public:
     // "Save changes to <file>?" when the text changed: Yes saves (false when that fails), Cancel
     // keeps the window open.
     bool SaveModified() override;
+    QString DocumentPath() const override;
     // IDownloadSource
     bool SelectTarget(uint32_t& selection, bool& blind) override;
     void ShowTerminal(int portIndex) override;

@@ -4,8 +4,6 @@
 #include "app/frame/gui/ProjectSession.h"
 #include "app/tools/gui/MonitorDlg.h"
 
-#include <QFileInfo>
-
 namespace {
 
 int FreeSlot(const CMainFrame& frame)
@@ -16,25 +14,6 @@ int FreeSlot(const CMainFrame& frame)
     return -1;
 }
 
-// The file a path names, for comparing: where links lead, else the absolute path.
-QString FileKey(const std::string& path)
-{
-    const QFileInfo info(QString::fromStdString(path));
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
-
-// The monitor window that shows the file already, or null.
-CMonitorDlg* ShowingFile(const CMainFrame& frame, const std::string& path)
-{
-    const QString wanted = FileKey(path);
-    for (int i = 0; i < shell::kToolSlots; ++i)
-        if (auto* monitor = dynamic_cast<CMonitorDlg*>(frame.MonitorWindow(i)))
-            if (!monitor->Form().FilePath().empty() && FileKey(monitor->Form().FilePath()) == wanted)
-                return monitor;
-    return nullptr;
-}
-
 } // namespace
 
 CMonitorDlg* OpenMonitorWindow(CMainFrame& frame, CProjectSession& session, const std::string& path,
@@ -42,12 +21,9 @@ CMonitorDlg* OpenMonitorWindow(CMainFrame& frame, CProjectSession& session, cons
 {
     // A file is shown in one window only (a project reopened beside its monitor windows, which a
     // project's close leaves open): that window comes up instead.
-    if (CMonitorDlg* open = path.empty() ? nullptr : ShowingFile(frame, path)) {
-        if (show) {
-            open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
-            open->show();
-            open->raise();
-        }
+    if (CMonitorDlg* open = path.empty() ? nullptr : MonitorShowingFile(frame, path)) {
+        if (show)
+            open->BringUp();
         return open;
     }
     const int slot = FreeSlot(frame);

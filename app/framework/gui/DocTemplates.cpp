@@ -1,5 +1,7 @@
 #include "app/framework/gui/DocTemplates.h"
 
+#include "app/framework/gui/SameFile.h"
+
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -43,11 +45,9 @@ QString DocTemplates::OpenFilter() const
 
 CChildFrame* DocTemplates::FindOpen(QMdiArea* area, const QString& path)
 {
-    const QString wanted = QFileInfo(path).absoluteFilePath();
     for (QMdiSubWindow* w : area->subWindowList())
-        if (auto* child = qobject_cast<CChildFrame*>(w))
-            if (!child->PathName().isEmpty() && QFileInfo(child->PathName()).absoluteFilePath() == wanted)
-                return child;
+        if (auto* child = qobject_cast<CChildFrame*>(w); child && SameFile(child->PathName(), path))
+            return child;
     return nullptr;
 }
 
@@ -105,6 +105,14 @@ CChildFrame* DocTemplates::NewDocument(QMdiArea* area, int resourceId, std::stri
     if (child)
         area->setActiveSubWindow(child);
     return child;
+}
+
+QString CChildFrame::PathName() const
+{
+    // A document saved under another name, or a new one saved, is in that file now.
+    if (const auto* view = dynamic_cast<const IDocumentView*>(widget()))
+        return view->DocumentPath();
+    return m_path;
 }
 
 void CChildFrame::CloseWithoutAsking()

@@ -24,6 +24,8 @@ public:
     // Offers to save the changes (Yes saves, No drops them): false when the user cancels or the
     // save fails, and the document must stay open.
     virtual bool SaveModified() = 0;
+    // The file the document is in now (a save under another name moves it); empty when it has none.
+    virtual QString DocumentPath() const = 0;
 };
 
 // The MDI child frame of every template. Closing it asks its view to save its changes first.
@@ -31,7 +33,9 @@ class CChildFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
     explicit CChildFrame(QWidget* parent = nullptr) : QMdiSubWindow(parent) {}
-    QString PathName() const { return m_path; }
+    // The file the frame shows: its document's file now for a document view, else the file it was
+    // opened with.
+    QString PathName() const;
     void SetPathName(const QString& path) { m_path = path; }
     // Closes without asking (the changes were offered already, or are dropped on purpose).
     void CloseWithoutAsking();
@@ -74,7 +78,7 @@ public:
     // Opens a new untitled document of a template in a child frame; null with *error set when the
     // template has no view.
     CChildFrame* NewDocument(QMdiArea* area, int resourceId, std::string* error);
-    // The open child frame of a path (compared as the same file), or null.
+    // The open child frame that shows the file of a path (fw::SameFile), or null.
     static CChildFrame* FindOpen(QMdiArea* area, const QString& path);
 
 private:

@@ -3,6 +3,7 @@
 #include "app/framework/gui/OwnedWindow.h"
 #include "app/framework/gui/CommandTable.h"
 #include "app/framework/gui/ModalDialog.h"
+#include "app/framework/gui/SameFile.h"
 #include "app/framework/gui/SaveDialog.h"
 #include "app/shell/HelpTopics.h"
 #include "app/framework/gui/DockMDI.h"
@@ -181,6 +182,33 @@ void CMonitorDlg::RunCommand(int id)
     if (QTreeWidgetItem* item = m_list->topLevelItem(row))
         m_list->setCurrentItem(item);
     UpdateCommands();
+}
+
+void CMonitorDlg::BringUp()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+}
+
+bool CMonitorDlg::ShowElsewhere(const std::string& path)
+{
+    CMonitorDlg* other = MonitorShowingFile(m_site, path, this);
+    if (!other)
+        return false;
+    other->BringUp();
+    other->activateWindow();
+    return true;
+}
+
+CMonitorDlg* MonitorShowingFile(const shell::IFrameSite& site, const std::string& path, const CMonitorDlg* besides)
+{
+    const QString wanted = Local(path);
+    for (int i = 0; i < shell::kToolSlots; ++i)
+        if (auto* monitor = dynamic_cast<CMonitorDlg*>(site.MonitorWindow(i)); monitor && monitor != besides)
+            if (fw::SameFile(Local(monitor->Form().FilePath()), wanted))
+                return monitor;
+    return nullptr;
 }
 
 QString CMonitorDlg::ValueShown(int row) const

@@ -50,6 +50,8 @@ public:
     bool OpenFile(const std::string& path, std::string* problem = nullptr) { return m_form->OpenFile(path, problem); }
     // Runs a command as the toolbar, menu or keys do, on the selected row.
     void RunCommand(int id);
+    // On the screen in front again (a minimised window restored, a maximised one kept so).
+    void BringUp();
 
     // IToolWindow
     bool PollStep() override { return !m_closing && m_form->PollStep(); }
@@ -70,6 +72,7 @@ private:
     void ListChanged() override;
     void RowChanged(int row) override;
     void StateChanged() override;
+    bool ShowElsewhere(const std::string& path) override;
 
     int SelectedRow() const;
     void ShowRow(int row);
@@ -90,3 +93,8 @@ private:
     QLabel* m_indicator;
     std::vector<std::pair<int, QAction*>> m_actions;
 };
+
+// The monitor window of the frame that shows the file of `path` (fw::SameFile), `besides` not
+// counted; null when none does.
+CMonitorDlg* MonitorShowingFile(const shell::IFrameSite& site, const std::string& path,
+                                const CMonitorDlg* besides = nullptr);
