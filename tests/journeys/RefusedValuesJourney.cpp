@@ -163,8 +163,17 @@ TEST_F(RefusedValuesJourney, SlipsInThePlaygroundChartAndTunerAreNamedAndReachNo
     const std::vector<std::string> applied = HeardChanges();
     EXPECT_NE(std::find(applied.begin(), applied.end(), "1:KG=-5"), applied.end());
     EXPECT_EQ(In<QLineEdit>(values, tuning::CTuningValuesForm::kMotor0 + 7)->text(), QStringLiteral("-5"));
-    // Closed with the slip still in its field: the settings kept are the last good ones.
-    t->close();
+    // Closed under the run's box with the slip still in its field: the run stops quietly, and
+    // the settings kept are the last good ones.
+    Type(settings, tuning::CTuningSettingsForm::kAcceleration, QStringLiteral("-1"));
+    const QPointer<QWidget> tuner(t);
+    Answer([tuner](QWidget* box) {
+        if (tuner)
+            tuner->close();
+        QTimer::singleShot(100, box, [box] { Decline(box); }); // the window goes while the box is up
+    });
+    QTest::mouseClick(In<QPushButton>(t, tuning::tuner::kRun), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return tuner.isNull(); }));
     EXPECT_TRUE(WaitFor([] { return platform::AppProfile().GetInt(tuning::kTunerSection, "Acceleration", -7) != -7; }));
     EXPECT_EQ(platform::AppProfile().GetInt(tuning::kTunerSection, "Acceleration", -7), acceleration);
 }

@@ -495,10 +495,13 @@ void CTunerDlg::OnCommand(int id)
 
 void CTunerDlg::OnRun()
 {
+    // The run's boxes let the window close under them.
+    const QPointer<CTunerDlg> self(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_form.Run();
     QApplication::restoreOverrideCursor();
-    Refresh();
+    if (self)
+        Refresh();
 }
 
 void CTunerDlg::OnOpen()
