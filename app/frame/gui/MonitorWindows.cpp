@@ -43,11 +43,8 @@ CMonitorDlg* OpenMonitorWindow(CMainFrame& frame, CProjectSession& session, cons
     // A file is shown in one window only (a project reopened beside its monitor windows, which a
     // project's close leaves open): that window comes up instead.
     if (CMonitorDlg* open = path.empty() ? nullptr : ShowingFile(frame, path)) {
-        if (show) {
-            open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
-            open->show();
-            open->raise();
-        }
+        if (show)
+            BringUpMonitorWindow(*open);
         return open;
     }
     const int slot = FreeSlot(frame);
@@ -70,4 +67,11 @@ CMonitorDlg* OpenMonitorWindow(CMainFrame& frame, CProjectSession& session, cons
     if (show)
         dlg->show();
     return dlg;
+}
+
+void BringUpMonitorWindow(CMonitorDlg& monitor)
+{
+    monitor.setWindowState(monitor.windowState() & ~Qt::WindowMinimized);
+    monitor.show();
+    monitor.raise();
 }

@@ -409,16 +409,20 @@ void CProjectSession::RestoreMonitor(const OpenDocumentEntry& entry)
     // take the main window along).
     const bool minimised = entry.placement.size() >= 2 && entry.placement[1] == fw::SW_SHOWMINIMIZED;
     std::string problem;
-    CMonitorDlg* monitor =
-        OpenMonitorWindow(m_frame, *this, entry.path, &problem, m_frame.isVisible() && !minimised);
+    CMonitorDlg* monitor = OpenMonitorWindow(m_frame, *this, entry.path, &problem, false);
     if (!monitor) {
         m_project.Context().Info().AddError(entry.path + ": " + problem);
         return;
     }
-    // At start the window comes with the main window, and polls from then on.
-    ShowWithFrame(m_frame, *monitor, [monitor, entry] {
+    // At start the window comes with the main window, and polls from then on. It is placed before
+    // it is first shown: the window manager's answer to a first mapping elsewhere could come
+    // after the placement and undo it.
+    ShowWithFrame(m_frame, *monitor, [monitor, entry, minimised] {
         ApplyPlacement(*monitor, entry.placement, true);
-        monitor->show();
+        if (minimised)
+            monitor->show();
+        else
+            BringUpMonitorWindow(*monitor);
         if (entry.placement.size() >= 11)
             monitor->Form().SetPolling(entry.placement[10] != 0);
     });

@@ -155,6 +155,20 @@ public:
     tools::gui::CPlaygroundDlg* Playground() const { return dynamic_cast<tools::gui::CPlaygroundDlg*>(frame->Playground()); }
     CMonitorDlg* Monitor() const { return dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(0)); }
     CMotorViewDlg* View() const { return dynamic_cast<CMotorViewDlg*>(frame->MotorView(0)); }
+    // The monitor's Save, its file chooser answered with `path`.
+    void SaveMonitorTo(const std::string& path)
+    {
+        WhenModal([path](QWidget* w) {
+            if (auto* chooser = qobject_cast<QFileDialog*>(w)) {
+                chooser->selectFile(QString::fromStdString(path));
+                QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
+            } else {
+                ADD_FAILURE() << "not a file chooser: " << Name(w);
+                w->close();
+            }
+        });
+        Monitor()->RunCommand(tools::monitor::ID_WATCH_SAVE);
+    }
     // The tuner on motor 1, a monitor, the chart sampling the velocity of motor 2, the motor view
     // of motor 2 and the playground: every tool window open and shown.
     std::vector<QWidget*> OpenEveryToolWindow()
@@ -419,16 +433,7 @@ TEST_F(DesktopChecks, OneQuestionAtATimeWhileTheProjectChangesUnderEveryToolWind
     ASSERT_EQ(OpenEveryToolWindow().size(), 5u);
     // The project saved with its motor view and its monitor (kept in a file) minimised.
     const std::string monitorFile = dir / "minimised.mon";
-    WhenModal([&](QWidget* w) {
-        if (auto* chooser = qobject_cast<QFileDialog*>(w)) {
-            chooser->selectFile(QString::fromStdString(monitorFile));
-            QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
-        } else {
-            ADD_FAILURE() << "not a file chooser: " << Name(w);
-            w->close();
-        }
-    });
-    Monitor()->RunCommand(tools::monitor::ID_WATCH_SAVE);
+    SaveMonitorTo(monitorFile);
     ASSERT_TRUE(std::filesystem::exists(monitorFile));
     for (QWidget* w : {static_cast<QWidget*>(View()), static_cast<QWidget*>(Monitor())}) {
         // Minimised while the user works in it.
@@ -1170,16 +1175,7 @@ TEST_F(DesktopChecks, TheMainWindowComesBackWhereItWasWithItsTitleBarOnTheScreen
     ASSERT_NE(Monitor(), nullptr);
     ASSERT_TRUE(Shown(Monitor()));
     const std::string monitorFile = dir / "corner.mon";
-    WhenModal([&](QWidget* w) {
-        if (auto* chooser = qobject_cast<QFileDialog*>(w)) {
-            chooser->selectFile(QString::fromStdString(monitorFile));
-            QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
-        } else {
-            ADD_FAILURE() << "not a file chooser: " << Name(w);
-            w->close();
-        }
-    });
-    Monitor()->RunCommand(tools::monitor::ID_WATCH_SAVE);
+    SaveMonitorTo(monitorFile);
     ASSERT_TRUE(std::filesystem::exists(monitorFile));
     Monitor()->setGeometry(0, 0, 420, 300);
     ASSERT_TRUE(WaitFor([&] { return Monitor()->geometry().topLeft() == QPoint(0, 0) && x.Geometry(Id(Monitor())).topLeft() == QPoint(0, 0); }, 5000))
