@@ -1190,14 +1190,22 @@ TEST_F(DesktopChecks, TheMainWindowComesBackWhereItWasWithItsTitleBarOnTheScreen
         ASSERT_EQ(entries[0].placement[6], 0) << saved.OpenDocuments;
         ASSERT_EQ(entries[0].placement[7], 0) << saved.OpenDocuments;
     }
-    ASSERT_TRUE(Command(cmd::ID_CLOSE_PROJECT));
-    Monitor()->close(); // the close leaves it open: closed by hand, it comes back with the project
-    ASSERT_TRUE(WaitFor([&] { return Monitor() == nullptr; }));
-    Q_EMIT frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"))->aboutToShow(); // lists the projects
-    ASSERT_TRUE(Command(cmd::ID_RECENT_PROJECT_FIRST));
-    ASSERT_NE(Monitor(), nullptr);
-    ASSERT_TRUE(Shown(Monitor()));
-    EXPECT_TRUE(WaitFor([&] { return titleBarOnScreen(Monitor()); }, 5000)) << where(Monitor());
-    QTest::qWait(300); // and stays there
-    EXPECT_TRUE(titleBarOnScreen(Monitor()));
+    // The close leaves the window open: first it is placed where it is, then, closed by hand, it
+    // opens anew.
+    for (const bool closedByHand : {false, true}) {
+        SCOPED_TRACE(closedByHand ? "closed by hand" : "left open");
+        ASSERT_TRUE(Command(cmd::ID_CLOSE_PROJECT));
+        ASSERT_NE(Monitor(), nullptr);
+        if (closedByHand) {
+            Monitor()->close();
+            ASSERT_TRUE(WaitFor([&] { return Monitor() == nullptr; }));
+        }
+        Q_EMIT frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"))->aboutToShow(); // lists the projects
+        ASSERT_TRUE(Command(cmd::ID_RECENT_PROJECT_FIRST));
+        ASSERT_NE(Monitor(), nullptr);
+        ASSERT_TRUE(Shown(Monitor()));
+        EXPECT_TRUE(WaitFor([&] { return titleBarOnScreen(Monitor()); }, 5000)) << where(Monitor());
+        QTest::qWait(300); // and stays there
+        EXPECT_TRUE(titleBarOnScreen(Monitor())) << where(Monitor());
+    }
 }
