@@ -484,9 +484,7 @@ bool CMainFrame::RestoreWindowPos()
         return false;
     // A placement stored on a screen that is gone comes back whole on one that is there, and its
     // title bar with it (the window manager's frame is known once it has framed the window).
-    const fw::PlacementRect rect = fw::FitFrameOnScreensNow(*this, plan->normal);
-    setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
-    fw::KeepFrameOnScreenWhenShown(this);
+    fw::PlaceFrameOnScreens(*this, plan->normal);
     if (plan->maximise)
         QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
     return true;

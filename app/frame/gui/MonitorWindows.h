@@ -12,6 +12,6 @@ class CProjectSession;
 // file already, brought up, when there is one). Null when all ten slots are
 // taken (nothing happens) or the file could not be read (the user was told, or `problem` holds
 // why when one is given: then a full table is reported there too). show false: the caller
-// shows the window.
+// shows the window, or brings up the one that was open.
 CMonitorDlg* OpenMonitorWindow(CMainFrame& frame, CProjectSession& session, const std::string& path = {},
                                std::string* problem = nullptr, bool show = true);

@@ -7,6 +7,7 @@
 #include "app/framework/RecentFileList.h"
 #include "app/framework/WindowPlacement.h"
 #include "app/framework/gui/DockDlg.h"
+#include "app/framework/gui/FrameOnScreen.h"
 #include "app/framework/gui/ModalDialog.h"
 #include "app/framework/gui/DocTemplates.h"
 #include "app/editor/gui/EditorEnvironment.h"
@@ -43,8 +44,6 @@
 #include "platform/serial/SerialProbe.h"
 #include "scanner/Scanner.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -326,19 +325,19 @@ std::vector<long long> PlacementNumbers(const QWidget& w, bool last)
 }
 
 // Puts a window where its stored numbers say; without ten numbers or with an empty rectangle it
-// stays where it is. A top-level window stored on a screen that is gone comes back on this one.
+// stays where it is. A top-level window comes back with its title bar on a screen, as the main
+// window does, also when it was stored on a screen that is gone.
 void ApplyPlacement(QWidget& w, const std::vector<long long>& p, bool topLevel)
 {
     if (p.size() < 10)
         return;
     auto at = [&p](size_t i) { return static_cast<int32_t>(std::clamp<long long>(p[i], INT32_MIN, INT32_MAX)); };
-    fw::PlacementRect rect{at(6), at(7), at(8), at(9)};
+    const fw::PlacementRect rect{at(6), at(7), at(8), at(9)};
     if (!rect.Empty()) {
-        if (QScreen* screen = topLevel ? QGuiApplication::primaryScreen() : nullptr) {
-            const QRect a = screen->availableGeometry();
-            rect = fw::FitOnScreen(rect, {a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
-        }
-        w.setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+        if (topLevel)
+            fw::PlaceFrameOnScreens(w, rect);
+        else
+            w.setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     }
     if (p[1] == fw::SW_SHOWMAXIMIZED)
         w.showMaximized();
@@ -410,16 +409,20 @@ void CProjectSession::RestoreMonitor(const OpenDocumentEntry& entry)
     // take the main window along).
     const bool minimised = entry.placement.size() >= 2 && entry.placement[1] == fw::SW_SHOWMINIMIZED;
     std::string problem;
-    CMonitorDlg* monitor =
-        OpenMonitorWindow(m_frame, *this, entry.path, &problem, m_frame.isVisible() && !minimised);
+    CMonitorDlg* monitor = OpenMonitorWindow(m_frame, *this, entry.path, &problem, false);
     if (!monitor) {
         m_project.Context().Info().AddError(entry.path + ": " + problem);
         return;
     }
-    // At start the window comes with the main window, and polls from then on.
-    ShowWithFrame(m_frame, *monitor, [monitor, entry] {
+    // At start the window comes with the main window, and polls from then on. It is placed before
+    // it is first shown: the window manager's answer to a first mapping elsewhere could come
+    // after the placement and undo it.
+    ShowWithFrame(m_frame, *monitor, [monitor, entry, minimised] {
         ApplyPlacement(*monitor, entry.placement, true);
-        monitor->show();
+        if (minimised)
+            monitor->show();
+        else
+            monitor->BringUp();
         if (entry.placement.size() >= 11)
             monitor->Form().SetPolling(entry.placement[10] != 0);
     });

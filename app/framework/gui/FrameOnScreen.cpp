@@ -74,4 +74,11 @@ void KeepFrameOnScreenWhenShown(QWidget* window)
         new FrameWatch(window, handle);
 }
 
+void PlaceFrameOnScreens(QWidget& window, PlacementRect client)
+{
+    const PlacementRect rect = FitFrameOnScreensNow(window, client);
+    window.setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    KeepFrameOnScreenWhenShown(&window);
+}
+
 } // namespace fw

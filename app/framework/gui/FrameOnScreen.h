@@ -19,4 +19,8 @@ PlacementRect FitFrameOnScreensNow(const QWidget& window, PlacementRect client);
 // minimised or full screen by then (the window manager placed it).
 void KeepFrameOnScreenWhenShown(QWidget* window);
 
+// A top-level window restored to a stored client rectangle: put there as far as the frame is
+// known now, and kept on a screen once the window manager has framed it.
+void PlaceFrameOnScreens(QWidget& window, PlacementRect client);
+
 } // namespace fw

@@ -4,7 +4,8 @@
 // read back from the X server: tool windows stay above the main window that owns them, questions
 // come one at a time, F1 opens each dialog's page, dialogs open centred over their opener, help
 // comes above the window the user works in, minimising a tool window takes it alone off the
-// screen, the main window keeps its placement and comes back with its title bar on the screen.
+// screen, the main window keeps its placement and comes back with its title bar on the screen, as
+// do the monitor windows a project reopens.
 
 #include "tests/desktop/checks/XServer.h"
 #include "tests/journeys/JourneyRig.h"
@@ -154,6 +155,20 @@ public:
     tools::gui::CPlaygroundDlg* Playground() const { return dynamic_cast<tools::gui::CPlaygroundDlg*>(frame->Playground()); }
     CMonitorDlg* Monitor() const { return dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(0)); }
     CMotorViewDlg* View() const { return dynamic_cast<CMotorViewDlg*>(frame->MotorView(0)); }
+    // The monitor's Save, its file chooser answered with `path`.
+    void SaveMonitorTo(const std::string& path)
+    {
+        WhenModal([path](QWidget* w) {
+            if (auto* chooser = qobject_cast<QFileDialog*>(w)) {
+                chooser->selectFile(QString::fromStdString(path));
+                QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
+            } else {
+                ADD_FAILURE() << "not a file chooser: " << Name(w);
+                w->close();
+            }
+        });
+        Monitor()->RunCommand(tools::monitor::ID_WATCH_SAVE);
+    }
     // The tuner on motor 1, a monitor, the chart sampling the velocity of motor 2, the motor view
     // of motor 2 and the playground: every tool window open and shown.
     std::vector<QWidget*> OpenEveryToolWindow()
@@ -418,16 +433,7 @@ TEST_F(DesktopChecks, OneQuestionAtATimeWhileTheProjectChangesUnderEveryToolWind
     ASSERT_EQ(OpenEveryToolWindow().size(), 5u);
     // The project saved with its motor view and its monitor (kept in a file) minimised.
     const std::string monitorFile = dir / "minimised.mon";
-    WhenModal([&](QWidget* w) {
-        if (auto* chooser = qobject_cast<QFileDialog*>(w)) {
-            chooser->selectFile(QString::fromStdString(monitorFile));
-            QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
-        } else {
-            ADD_FAILURE() << "not a file chooser: " << Name(w);
-            w->close();
-        }
-    });
-    Monitor()->RunCommand(tools::monitor::ID_WATCH_SAVE);
+    SaveMonitorTo(monitorFile);
     ASSERT_TRUE(std::filesystem::exists(monitorFile));
     for (QWidget* w : {static_cast<QWidget*>(View()), static_cast<QWidget*>(Monitor())}) {
         // Minimised while the user works in it.
@@ -1119,7 +1125,8 @@ TEST_F(DesktopChecks, ABadDestinationIsRefusedAndNothingMovesWithEverySlipTypedF
 // VQX started on its playground (the main window hidden) and closed there by the window manager's
 // close keeps the main window's stored placement as it was, byte for byte: maximised stays
 // maximised, a normal rectangle stays where the user left it. A placement whose client area is
-// at the screen's corner comes back with the window manager's title bar on the screen.
+// at the screen's corner comes back with the window manager's title bar on the screen, the main
+// window's and a monitor window's that a project reopens.
 TEST_F(DesktopChecks, TheMainWindowComesBackWhereItWasWithItsTitleBarOnTheScreen)
 {
     for (const char* stored : {"0,3,-1,-1,-1,-1,120,90,1020,790", "0,1,-1,-1,-1,-1,300,200,1000,700"}) {
@@ -1150,12 +1157,55 @@ TEST_F(DesktopChecks, TheMainWindowComesBackWhereItWasWithItsTitleBarOnTheScreen
     ASSERT_TRUE(Start(start));
     ASSERT_TRUE(Shown(frame));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const auto titleBarOnScreen = [&] {
-        const QRect f = x.Frame(Id(frame));
-        return x.Geometry(Id(frame)).top() > f.top() && screen.contains(f.topLeft());
+    const auto titleBarOnScreen = [&](const QWidget* w) {
+        const QRect f = x.Frame(Id(w));
+        return x.Geometry(Id(w)).top() > f.top() && screen.contains(f.topLeft());
     };
-    EXPECT_TRUE(WaitFor(titleBarOnScreen, 5000)) << "the frame is at " << x.Frame(Id(frame)).y() << ", its client area at "
-                                                 << x.Geometry(Id(frame)).y();
+    const auto where = [&](const QWidget* w) {
+        return "the frame is at " + std::to_string(x.Frame(Id(w)).y()) + ", its client area at " +
+               std::to_string(x.Geometry(Id(w)).y());
+    };
+    EXPECT_TRUE(WaitFor([&] { return titleBarOnScreen(frame); }, 5000)) << where(frame);
     QTest::qWait(300); // and stays there
-    EXPECT_TRUE(titleBarOnScreen());
+    EXPECT_TRUE(titleBarOnScreen(frame));
+
+    // So does a monitor window the project kept with its client area at the corner, reopened
+    // with the project from File > Recent Projects.
+    ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
+    ASSERT_NE(Monitor(), nullptr);
+    ASSERT_TRUE(Shown(Monitor()));
+    const std::string monitorFile = dir / "corner.mon";
+    SaveMonitorTo(monitorFile);
+    ASSERT_TRUE(std::filesystem::exists(monitorFile));
+    Monitor()->setGeometry(0, 0, 420, 300);
+    ASSERT_TRUE(WaitFor([&] { return Monitor()->geometry().topLeft() == QPoint(0, 0) && x.Geometry(Id(Monitor())).topLeft() == QPoint(0, 0); }, 5000))
+        << where(Monitor());
+    ASSERT_TRUE(Command(cmd::ID_SAVE_PROJECT));
+    {
+        CProject saved;
+        ASSERT_NO_THROW(saved.Load(ProjectFile()));
+        const auto entries = ParseOpenDocuments(saved.OpenDocuments);
+        ASSERT_EQ(entries.size(), 1u) << saved.OpenDocuments;
+        ASSERT_GE(entries[0].placement.size(), 10u) << saved.OpenDocuments;
+        ASSERT_EQ(entries[0].placement[6], 0) << saved.OpenDocuments;
+        ASSERT_EQ(entries[0].placement[7], 0) << saved.OpenDocuments;
+    }
+    // The close leaves the window open: first it is placed where it is, then, closed by hand, it
+    // opens anew.
+    for (const bool closedByHand : {false, true}) {
+        SCOPED_TRACE(closedByHand ? "closed by hand" : "left open");
+        ASSERT_TRUE(Command(cmd::ID_CLOSE_PROJECT));
+        ASSERT_NE(Monitor(), nullptr);
+        if (closedByHand) {
+            Monitor()->close();
+            ASSERT_TRUE(WaitFor([&] { return Monitor() == nullptr; }));
+        }
+        Q_EMIT frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"))->aboutToShow(); // lists the projects
+        ASSERT_TRUE(Command(cmd::ID_RECENT_PROJECT_FIRST));
+        ASSERT_NE(Monitor(), nullptr);
+        ASSERT_TRUE(Shown(Monitor()));
+        EXPECT_TRUE(WaitFor([&] { return titleBarOnScreen(Monitor()); }, 5000)) << where(Monitor());
+        QTest::qWait(300); // and stays there
+        EXPECT_TRUE(titleBarOnScreen(Monitor())) << where(Monitor());
+    }
 }
