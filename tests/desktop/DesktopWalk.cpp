@@ -677,6 +677,12 @@ private:
             EscapeBoxes();
             return;
         }
+        // The window manager may give the focus back to another editor after the box: the
+        // change is then typed only where the main window's title shows the new file.
+        if (!MainTitleShows("[reached" + n + ".tqs]")) {
+            Note("  the new file's window is not the active one");
+            return;
+        }
         Note("  type \"" + kept + "=1\" Enter, left unsaved");
         m_desk.Type(kept + "=1");
         m_desk.Chord({}, XK_Return);
@@ -706,6 +712,13 @@ private:
         if (FileText(file).find(kept) == std::string::npos)
             throw Failure("a source saved as " + file + " and reached again by its compiler message and by File > Open"
                           " of " + linked + ": Ctrl+S did not save the change its window held (another window of the file came up)");
+    }
+    bool MainTitleShows(const std::string& text)
+    {
+        for (const Win& w : m_desk.Windows(m_main.pid))
+            if (!w.popup && w.title.find(kMainTitle) != std::string::npos)
+                return w.title.find(text) != std::string::npos;
+        return false;
     }
     // Double-clicks the first error of the information view where the main window shows it: its
     // icon, a red disc crossed by a white bar, the highest on the screen. None seen: nothing.
