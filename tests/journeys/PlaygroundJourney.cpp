@@ -20,11 +20,13 @@
 #include "platform/serial/SerialProbe.h"
 #include "scanner/Scanner.h"
 
+#include <QPointer>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 using namespace tools;
 
@@ -388,7 +390,8 @@ TEST_F(PlaygroundJourney, ACloseRefusedBehindTheStartPlaygroundBringsTheMainWind
 TEST_F(PlaygroundJourney, CalibrationFaultLampOfA462MotorWithThePollingProgram)
 {
     // 462 firmware, whose calibration fault flag the status word lacks: the polling program the
-    // playground compiles and downloads reports it, and the "Bn" lamp follows the motor.
+    // playground compiles and downloads reports it, and the "Bn" lamp follows the motor. The
+    // window closed under the next motor's question goes without being touched again.
     JourneyStart start;
     start.motor.firmware = "462";
     platform::AppProfile().WriteInt("OptionBoxes", "DownloadPollProgram", 1);
@@ -424,8 +427,28 @@ TEST_F(PlaygroundJourney, CalibrationFaultLampOfA462MotorWithThePollingProgram)
         EXPECT_TRUE(WaitFor([&] { return pg->Form().StatusLed(7) == 0; }));
         EXPECT_EQ(lamp->State(), int(fault));
     }
-    QTest::mouseClick(In<QPushButton>(pg, pg::kShowMain), Qt::LeftButton);
-    EXPECT_TRUE(WaitFor([&] { return Playground() == nullptr; }));
+
+    // Another motor picked from the list is connected in turn. While its polling program's
+    // question waits, the window is closed (and deleted); the box is answered afterwards.
+    StopAutoAnswer("A polling program will be downloaded");
+    const QPointer<gui::CPlaygroundDlg> window = pg;
+    QString asked;
+    bool goneUnderTheBox = false;
+    Answer([&](QWidget* box) {
+        asked = box->findChild<QLabel*>(QStringLiteral("1069"))->text();
+        pg->close();
+        QTimer::singleShot(100, box, [&, box] {
+            goneUnderTheBox = window.isNull();
+            Press(box, QStringLiteral("Cancel"));
+        });
+    });
+    auto* motors = In<QComboBox>(pg, pg::kMotorList);
+    const int other = motors->currentIndex() == 0 ? 1 : 0;
+    motors->setCurrentIndex(other);
+    Q_EMIT motors->activated(other);
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("A polling program will be downloaded to the motor"))) << asked.toStdString();
+    EXPECT_TRUE(goneUnderTheBox);
+    EXPECT_TRUE(WaitFor([&] { return window.isNull() && Playground() == nullptr; }));
 }
 
 namespace {
