@@ -20,11 +20,13 @@
 #include "platform/serial/SerialProbe.h"
 #include "scanner/Scanner.h"
 
+#include <QPointer>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 using namespace tools;
 
@@ -388,7 +390,8 @@ TEST_F(PlaygroundJourney, ACloseRefusedBehindTheStartPlaygroundBringsTheMainWind
 TEST_F(PlaygroundJourney, CalibrationFaultLampOfA462MotorWithThePollingProgram)
 {
     // 462 firmware, whose calibration fault flag the status word lacks: the polling program the
-    // playground compiles and downloads reports it, and the "Bn" lamp follows the motor.
+    // playground compiles and downloads reports it, and the "Bn" lamp follows the motor. A window
+    // closed under the question of the next motor's connect goes without being touched again.
     JourneyStart start;
     start.motor.firmware = "462";
     platform::AppProfile().WriteInt("OptionBoxes", "DownloadPollProgram", 1);
@@ -424,8 +427,51 @@ TEST_F(PlaygroundJourney, CalibrationFaultLampOfA462MotorWithThePollingProgram)
         EXPECT_TRUE(WaitFor([&] { return pg->Form().StatusLed(7) == 0; }));
         EXPECT_EQ(lamp->State(), int(fault));
     }
-    QTest::mouseClick(In<QPushButton>(pg, pg::kShowMain), Qt::LeftButton);
-    EXPECT_TRUE(WaitFor([&] { return Playground() == nullptr; }));
+
+    // Another motor is connected by the Connect button, and (the window opened again) by picking
+    // it from the list of a connected window. While its polling program's question waits, the
+    // window is closed (and deleted); the box is answered afterwards.
+    for (const bool picked : {false, true}) {
+        SCOPED_TRACE(picked ? "picked from the list" : "the Connect button");
+        if (!pg) {
+            ASSERT_TRUE(Command(cmd::ID_PLAYGROUND));
+            pg = Playground();
+            ASSERT_NE(pg, nullptr);
+            AutoAnswer("A polling program will be downloaded", "OK");
+            QTest::mouseClick(In<QPushButton>(pg, pg::kConnect), Qt::LeftButton);
+            ASSERT_TRUE(pg->Form().Connected());
+        }
+        auto* motors = In<QComboBox>(pg, pg::kMotorList);
+        const int other = motors->currentIndex() == 0 ? 1 : 0;
+        if (!picked) {
+            QTest::mouseClick(In<QPushButton>(pg, pg::kDisconnect), Qt::LeftButton);
+            motors->setCurrentIndex(other);
+            Q_EMIT motors->activated(other);
+            ASSERT_FALSE(pg->Form().Connected());
+        }
+        StopAutoAnswer("A polling program will be downloaded");
+        const QPointer<gui::CPlaygroundDlg> window = pg;
+        QString asked;
+        bool goneUnderTheBox = false;
+        Answer([&](QWidget* box) {
+            asked = box->findChild<QLabel*>(QStringLiteral("1069"))->text();
+            pg->close();
+            QTimer::singleShot(100, box, [&, box] {
+                goneUnderTheBox = window.isNull();
+                Press(box, QStringLiteral("Cancel"));
+            });
+        });
+        if (picked) {
+            motors->setCurrentIndex(other);
+            Q_EMIT motors->activated(other);
+        } else {
+            QTest::mouseClick(In<QPushButton>(pg, pg::kConnect), Qt::LeftButton);
+        }
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("A polling program will be downloaded to the motor"))) << asked.toStdString();
+        EXPECT_TRUE(goneUnderTheBox);
+        EXPECT_TRUE(WaitFor([&] { return window.isNull() && Playground() == nullptr; }));
+        pg = nullptr;
+    }
 }
 
 namespace {

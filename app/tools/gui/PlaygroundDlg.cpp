@@ -309,8 +309,11 @@ void CPlaygroundDlg::BuildTop()
         });
     auto act = [this](QAbstractButton* button, void (CPlaygroundForm::*run)()) {
         connect(button, &QAbstractButton::clicked, this, [this, run] {
+            // Connect's questions let the window go.
+            const QPointer<CPlaygroundDlg> self = this;
             (m_form.get()->*run)();
-            Refresh();
+            if (self)
+                Refresh();
         });
     };
     act(m_connect, &CPlaygroundForm::OnConnect);
