@@ -2,6 +2,13 @@
 // ".adb" image checks as a table with hostile files, and against a simulated motor: its identity
 // read, a new serial number and model written with every other byte of the factory block kept as
 // the motor had it, and an image loaded, declined or refused.
+
+// GCC 12 at -O3 reports a string's one-character assignments in this file's table lambdas as
+// overlapping copies (-Wrestrict), a known false positive of its string inlining.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 #include <gtest/gtest.h>
 
 #include "app/setup/MotorSettings.h"
