@@ -574,8 +574,6 @@ bool DefaultProjectExists()
 
 bool AdoptStartupPort(CProject& project, const std::string& device)
 {
-    // The port lists and every new project offer the device for the whole run.
-    platform::AddKnownSerialDevice(device);
     if (device.empty() || !project.isDefault || project.PortCount() >= CProject::kMaxPorts)
         return false;
     for (int i = 0; i < project.PortCount(); ++i)

@@ -1007,9 +1007,9 @@ private:
         return files.empty() ? std::string() : m_world.Pick(files);
     }
 
-    // VQX started again, as from a shell or a file manager: it hands its command line to the
-    // running VQX, says "VQX is already running." and ends once that is answered (by the window
-    // manager's close). When the running VQX ended meanwhile, the new one is the program.
+    // VQX started again, as from a shell or a file manager: it says "VQX is already running.",
+    // and once that is answered (by the window manager's close) hands its command line to the
+    // running VQX and ends. When the running VQX ended meanwhile, the new one is the program.
     void SecondStart(const std::string& file)
     {
         Check();

@@ -5,6 +5,9 @@
 #include "JourneyRig.h"
 
 #include "app/frame/gui/ProjectSession.h"
+#include "app/shell/gui/PageDlg.h"
+
+#include <QComboBox>
 
 class DefaultProjectJourney : public Journey {
 protected:
@@ -22,6 +25,27 @@ protected:
             if (project.Port(i)->PortName == rig->DevicePath())
                 return project.Port(i);
         return nullptr;
+    }
+    // The serial ports Communication > Settings > Add offers (its port dialog's list), both
+    // dialogs cancelled.
+    QStringList AddPortOffers()
+    {
+        QStringList offered;
+        AnswerWindow<CPageDlg>(
+            [&](CPageDlg* settings) {
+                Answer([&](QWidget* port) {
+                    if (auto* serial = port->findChild<QComboBox*>(QStringLiteral("1008")))
+                        for (int i = 0; i < serial->count(); ++i)
+                            offered << serial->itemText(i);
+                    Decline(port);
+                });
+                Click(settings, 2004);
+                Decline(settings);
+            },
+            QStringLiteral("communication-settings"));
+        EXPECT_TRUE(Command(cmd::ID_COMM_SETTINGS));
+        EXPECT_FALSE(offered.isEmpty()) << "no port dialog came with a serial port list";
+        return offered;
     }
 };
 
@@ -47,6 +71,9 @@ TEST_F(DefaultProjectJourney, APortOnADevicePathComesBackAfterARestart)
     EXPECT_EQ(port->MotorCount(), 3);
     EXPECT_EQ(port->BitPerSec, 9600);
     EXPECT_TRUE(TypeAndWait("RP", "0")) << "the port opens and the motors answer";
+    // The device VQX was started with is offered on this run too, not only on the first.
+    EXPECT_TRUE(AddPortOffers().contains(QString::fromStdString(rig->DevicePath())))
+        << "Add does not offer " << rig->DevicePath() << " on the second run";
 }
 
 TEST_F(DefaultProjectJourney, APortWhoseDeviceIsAbsentAtTheRestartIsKept)
@@ -74,4 +101,8 @@ TEST_F(DefaultProjectJourney, APortWhoseDeviceIsAbsentAtTheRestartIsKept)
     EXPECT_EQ(kept->CommType, COMM_RS232);
     EXPECT_EQ(kept->BitPerSec, 9600);
     EXPECT_EQ(Terminal().Tabs()->count(), project.PortCount()) << "its tab is shown";
+    // The new device is no port of the saved default project, and is offered to be one.
+    EXPECT_EQ(ChainPort(), nullptr) << "the default project took the start-up device a second time";
+    EXPECT_TRUE(AddPortOffers().contains(QString::fromStdString(rig->DevicePath())))
+        << "Add does not offer " << rig->DevicePath() << " on the second run";
 }

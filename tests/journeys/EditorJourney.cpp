@@ -11,6 +11,8 @@
 #include "scanner/Scanner.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QWindow>
 #include <QTextCursor>
@@ -164,6 +166,96 @@ TEST_F(EditorJourney, VersionPaneKeepsTheLanguageWhenTheEditorTakesTheFocus)
         EXPECT_EQ(pane->text(), version) << "focus " << i;
     }
     Snapshot(frame, "editor-version-pane");
+}
+
+// A file opened by any of the user's routes, while a new document is in front: its window comes to
+// the front with the keyboard, so what the user types next goes into it, and the main window's
+// title names it.
+TEST_F(EditorJourney, TheWindowThatOpensAFileTakesTheKeyboardWhicheverRouteOpenedIt)
+{
+    // A source the compiler finds fault with: its message opens it again once its window went.
+    const std::string faulty = dir / "Faulty.tqs";
+    std::ofstream(faulty) << "FOO=3\nEND\n";
+    ASSERT_TRUE(Start());
+    QMdiArea& area = *frame->MdiArea();
+    QApplication::setActiveWindow(frame);
+    AutoAnswer(ui::kProblemsMessage, "OK");
+    ASSERT_TRUE(OpenFile(faulty));
+    ASSERT_TRUE(Command(editor::ID_SCAN_FOR_ERRORS));
+    ASSERT_TRUE(WaitFor([&] { return InfoHas("Undefined symbol \"FOO\"."); })) << InfoDump();
+    qobject_cast<fw::CChildFrame*>(area.activeSubWindow())->CloseWithoutAsking();
+    ASSERT_TRUE(WaitFor([&] { return area.subWindowList().isEmpty(); }));
+
+    auto dropOnFrame = [&](const std::string& path) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        const QPoint at = frame->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame, &drop);
+    };
+    auto messageOf = [&](const std::string&) {
+        auto* list = frame->InfoBar()->findChild<QTreeWidget*>();
+        const auto items = list->findItems(QString::fromStdString(faulty + "(1):"), Qt::MatchExactly, 0);
+        ASSERT_FALSE(items.isEmpty()) << InfoDump();
+        const QPoint at = list->visualItemRect(items.front()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    // Headless, no window manager gives the main window the keyboard back when a chooser or a
+    // dialog went: it is given as the window manager would.
+    auto backToTheMainWindow = [&] {
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        return WaitFor([&] { return frame->isActiveWindow(); });
+    };
+    struct Route {
+        const char* name;
+        std::string file;
+        std::function<void(const std::string&)> open;
+    };
+    const Route routes[] = {
+        {"File > Open", dir / "Opened.tqs", [&](const std::string& path) { ASSERT_TRUE(OpenFile(path)); }},
+        {"the compiler's message", faulty, messageOf},
+        {"a second start with the file", dir / "Handed.tqs",
+         [&](const std::string& path) { ASSERT_TRUE(SecondStart({QString::fromStdString(path)})); }},
+        {"a file dropped on the main window", dir / "Dropped.tqs", dropOnFrame},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        if (route.file != faulty)
+            std::ofstream(route.file) << "END\n";
+        ASSERT_TRUE(backToTheMainWindow());
+        ASSERT_TRUE(Command(cmd::ID_FILE_NEW));
+        QMdiSubWindow* untitled = area.activeSubWindow();
+        ASSERT_NE(untitled, nullptr);
+        auto* untitledText = qobject_cast<QPlainTextEdit*>(untitled->widget());
+        ASSERT_NE(untitledText, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == untitledText; })) << "the new document";
+
+        route.open(route.file);
+        ASSERT_TRUE(WaitFor([&] { return fw::DocTemplates::FindOpen(&area, QString::fromStdString(route.file)); }, 20000));
+        QMdiSubWindow* opened = fw::DocTemplates::FindOpen(&area, QString::fromStdString(route.file));
+        ASSERT_TRUE(backToTheMainWindow());
+        auto* openedText = qobject_cast<QPlainTextEdit*>(opened->widget());
+        EXPECT_TRUE(WaitFor([&] { return area.activeSubWindow() == opened; }))
+            << "in front: " << (area.activeSubWindow() ? area.activeSubWindow()->windowTitle().toStdString() : "none");
+        EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == openedText; }))
+            << "the keyboard is in " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        const QString name = QFileInfo(QString::fromStdString(route.file)).fileName();
+        EXPECT_TRUE(WaitFor([&] { return frame->windowTitle().endsWith(QStringLiteral("[") + name + QStringLiteral("]")); }))
+            << frame->windowTitle().toStdString();
+        if (QWidget* keys = QApplication::focusWidget())
+            QTest::keyClicks(keys, QStringLiteral("typed"));
+        EXPECT_TRUE(openedText->toPlainText().startsWith(QStringLiteral("typed"))) << openedText->toPlainText().toStdString();
+        EXPECT_TRUE(untitledText->toPlainText().isEmpty()) << "typed into Untitled: " << untitledText->toPlainText().toStdString();
+
+        // Both go without a question; the next route starts from a new document alone.
+        for (QMdiSubWindow* w : area.subWindowList())
+            qobject_cast<fw::CChildFrame*>(w)->CloseWithoutAsking();
+        ASSERT_TRUE(WaitFor([&] { return area.subWindowList().isEmpty(); }));
+    }
 }
 
 // A document closed with its close box while the main window is not active, and the changes

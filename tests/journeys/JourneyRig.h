@@ -178,9 +178,6 @@ protected:
     {
         Stop();
         rig.reset();
-        // The next journey's VQX is a new run: this one's line (a pseudo-terminal whose number
-        // another process may take next) is not among its ports.
-        platform::ForgetKnownSerialDevices();
         Restore("XDG_DATA_HOME", m_saved[0]);
         Restore("XDG_CONFIG_HOME", m_saved[1]);
         Restore("VQX_PORT", m_saved[2]);
@@ -284,6 +281,10 @@ protected:
     // Ends VQX as the user does (File > Exit through the close sequence) when it still runs.
     void Stop()
     {
+        // The next VQX is a new run, as a new process: what this one was told at its start (the
+        // line, a pseudo-terminal whose number another process may take next) is not among its
+        // ports until it is told again.
+        platform::ForgetKnownSerialDevices();
         if (!app)
             return;
         if (frame && frame->isVisible())

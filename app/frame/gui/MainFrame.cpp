@@ -538,7 +538,15 @@ void CMainFrame::changeEvent(QEvent* event)
     if (event->type() != QEvent::ActivationChange)
         return;
     m_active = isActiveWindow();
-    if (m_active && m_savedFocus && m_savedFocus->isVisible() && isAncestorOf(m_savedFocus))
+    if (!m_active) {
+        m_focusWhenLeft = focusWidget();
+        return;
+    }
+    // A widget given the keyboard while the frame was not active (a document opened behind a
+    // chooser, a box or another program) has it now, not the one of the last tick before.
+    if (focusWidget() && focusWidget() != m_focusWhenLeft)
+        m_savedFocus = focusWidget();
+    if (m_savedFocus && m_savedFocus->isVisible() && isAncestorOf(m_savedFocus))
         m_savedFocus->setFocus();
 }
 

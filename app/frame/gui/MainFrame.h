@@ -187,6 +187,8 @@ private:
     shell::ToolSlot m_tuner;
     shell::ToolSlot m_chart;
     QPointer<QWidget> m_savedFocus;
+    // The frame's own focus widget when it was last deactivated.
+    QPointer<QWidget> m_focusWhenLeft;
     bool m_active = false;
     bool m_closing = false;
     bool m_closed = false;

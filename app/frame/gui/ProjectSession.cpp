@@ -41,6 +41,7 @@
 #include "core/ui/InfoView.h"
 #include "core/ui/Questions.h"
 #include "platform/paths/Paths.h"
+#include "platform/serial/SerialDevices.h"
 #include "platform/serial/SerialProbe.h"
 #include "scanner/Scanner.h"
 
@@ -162,6 +163,10 @@ void CProjectSession::Start(const std::string& startupDevice)
     platform::SystemSerialProbe probe;
     const bool configured = DefaultProjectExists();
     m_project.LoadDefault(&probe);
+    // Every run offers the start-up device in its port lists (from here on: the default project
+    // just read does not take it as one of the machine's ports); it becomes the default
+    // project's port only while none was ever saved.
+    platform::AddKnownSerialDevice(startupDevice);
     if (!configured)
         AdoptStartupPort(m_project, startupDevice);
     ShowDefaultBars();

@@ -110,12 +110,13 @@ bool CVQXApp::InitInstance(const QStringList& arguments)
 {
     platform::SetProfileRegistryKey("Korvessan");
 
-    // One instance per user: a later start hands over its command line and ends.
+    // One instance per user: a later start says so, hands over its command line and ends. The box
+    // comes first: the running VQX comes to the front at the hand-over, and would cover it.
     m_instance = std::make_unique<SingleInstance>(m_instanceFolder);
     if (!m_instance->Acquire()) {
         std::fprintf(stderr, "%s\n", kAlreadyRunning);
-        m_instance->SendToRunning(arguments);
         ui::OptionMessageBox(m_context->Questions(), kAlreadyRunning, ui::MB_OK, {}, {}, {});
+        m_instance->SendToRunning(arguments);
         return false;
     }
     connect(m_instance.get(), &SingleInstance::activated, this, &CVQXApp::OpenForwardedFiles);

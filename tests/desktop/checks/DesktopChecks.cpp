@@ -14,6 +14,7 @@
 #include "app/framework/LongOperation.h"
 #include "app/project/gui/DifferentSettingsDlg.h"
 #include "app/setup/gui/CommWizardDlg.h"
+#include "app/framework/gui/DocTemplates.h"
 #include "app/framework/gui/HelpPages.h"
 #include "app/shell/gui/OptionMsgBox.h"
 #include "app/shell/gui/PageDlg.h"
@@ -37,6 +38,9 @@
 #include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -51,6 +55,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -1208,4 +1213,90 @@ TEST_F(DesktopChecks, TheMainWindowComesBackWhereItWasWithItsTitleBarOnTheScreen
         QTest::qWait(300); // and stays there
         EXPECT_TRUE(titleBarOnScreen(Monitor())) << where(Monitor());
     }
+}
+
+// Typed for real over a new document: a file that File > Open opens takes the keys (the new
+// document keeps none). Then VQX started a second time with another file: its "VQX is already
+// running." box comes on top of the screen with the keyboard, where the user sees it and stays
+// there until answered (the running VQX comes to the front only then); answered by Enter, the
+// second start ends and the file it handed over opens in front and takes the keys.
+TEST_F(DesktopChecks, TheFileJustOpenedTakesTheKeysAndASecondStartsBoxComesOnTop)
+{
+    ASSERT_TRUE(StartOnDesktop());
+    ASSERT_TRUE(Focus(frame));
+    QMdiArea& area = *frame->MdiArea();
+    auto textOf = [&](const std::string& path) {
+        fw::CChildFrame* child = fw::DocTemplates::FindOpen(&area, QString::fromStdString(path));
+        auto* text = child ? qobject_cast<QPlainTextEdit*>(child->widget()) : nullptr;
+        return text ? text->toPlainText().toStdString() : std::string("(not open)");
+    };
+    auto typeForReal = [&](const std::string& keys) {
+        EXPECT_TRUE(WaitFor([&] { return frame->isActiveWindow(); }, 10000)) << "the main window never got the keyboard back";
+        for (char c : keys)
+            x.Key(std::string(1, c));
+    };
+    ASSERT_TRUE(Command(cmd::ID_FILE_NEW));
+    auto* untitled = qobject_cast<QPlainTextEdit*>(ActiveDocument());
+    ASSERT_NE(untitled, nullptr);
+    // What was typed is dropped at the end: VQX ends without asking about it.
+    struct Drop {
+        QMdiArea& area;
+        ~Drop() { fw::CloseAllDocuments(&area); }
+    } drop{area};
+    typeForReal("new");
+    ASSERT_TRUE(WaitFor([&] { return untitled->toPlainText() == QStringLiteral("new"); }, 5000))
+        << "typed into the new document: " << untitled->toPlainText().toStdString();
+
+    const std::string opened = dir / "Opened.tqs", handed = dir / "Handed.tqs";
+    std::ofstream(opened) << "END\n";
+    std::ofstream(handed) << "END\n";
+    ASSERT_TRUE(OpenFile(opened));
+    ASSERT_TRUE(WaitFor([&] { return textOf(opened) != "(not open)"; }));
+    typeForReal("open");
+    EXPECT_TRUE(WaitFor([&] { return textOf(opened).starts_with("open"); }, 5000)) << "File > Open's file holds: " << textOf(opened);
+    EXPECT_EQ(untitled->toPlainText().toStdString(), "new") << "typed into the new document after File > Open";
+
+    // The second start is the program itself, with the user's runtime folder where the running
+    // VQX listens.
+    const std::string runtime = dir / "run";
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(VQX_PROGRAM_VQX), {QString::fromStdString(handed)});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    XId box = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        for (XId w : x.Stacking())
+            if (x.Pid(w) == second.processId() && x.Viewable(w))
+                box = w;
+        return box != 0;
+    }, 60000)) << "the second start showed no window";
+    const auto onTop = [&] { return box && !x.Stacking().empty() && x.Stacking().back() == box && x.Active() == box; };
+    const auto where = [&] {
+        const std::vector<XId> s = x.Stacking();
+        return "the box is " + std::to_string(s.end() - std::find(s.begin(), s.end(), box) - 1) +
+               " below the top, the keyboard is " + (x.Active() == box ? "in it" : "elsewhere") +
+               (x.Active() == Id(frame) ? " (the main window)" : "");
+    };
+    EXPECT_TRUE(WaitFor(onTop, 10000)) << where();
+    QTest::qWait(1000); // and stays there while the user reads it
+    EXPECT_TRUE(onTop()) << where();
+    if (x.Active() == box)
+        x.Key("Return");
+    if (!WaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000)) {
+        ADD_FAILURE() << "the second start did not end: its box was not answered";
+        second.kill();
+        second.waitForFinished(10000);
+        return;
+    }
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(WaitFor([&] { return textOf(handed) != "(not open)"; }, 20000)) << "the handed file did not open";
+    typeForReal("hand");
+    EXPECT_TRUE(WaitFor([&] { return textOf(handed).starts_with("hand"); }, 5000)) << "the handed file holds: " << textOf(handed);
+    EXPECT_EQ(untitled->toPlainText().toStdString(), "new");
+    EXPECT_TRUE(textOf(opened).starts_with("open")) << textOf(opened);
 }

@@ -123,6 +123,20 @@ void XServer::Activate(XId window) const
     AskWindowManager(D(m_display), window, "_NET_ACTIVE_WINDOW", 2 /* from a pager or task list */, CurrentTime);
 }
 
+XId XServer::Active() const
+{
+    Display* d = D(m_display);
+    XSync(d, False);
+    const auto active = Longs(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return active.empty() ? 0 : active[0];
+}
+
+long XServer::Pid(XId window) const
+{
+    const auto pid = Longs(D(m_display), window, "_NET_WM_PID", XA_CARDINAL);
+    return pid.empty() ? 0 : long(pid[0]);
+}
+
 QRect XServer::Geometry(XId window) const
 {
     Display* d = D(m_display);

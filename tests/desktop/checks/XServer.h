@@ -43,6 +43,10 @@ public:
     // Asks the window manager to bring the window to the front, as a task list does
     // (_NET_ACTIVE_WINDOW from a pager): a minimised window comes back.
     void Activate(XId window) const;
+    // The window the window manager gave the keyboard (_NET_ACTIVE_WINDOW; 0: none).
+    XId Active() const;
+    // The process that made the window (_NET_WM_PID; 0: not said).
+    long Pid(XId window) const;
     // The window's client area in screen coordinates.
     QRect Geometry(XId window) const;
     // The window manager's frame around the window (title bar and borders).
