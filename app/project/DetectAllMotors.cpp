@@ -239,11 +239,14 @@ uint32_t DetectAllMotors(CProject& project, CCommPort& port, uint32_t flags, IDe
             project.modified = true;
             answer = commerror::kPortReplaced;
         } else {
-            // The dialog's loop may let the port go (another project): it is found again by its
-            // place, and what was detected is dropped when it is no longer there.
+            // The dialog's loop may let the port go (another project): the project's port is found
+            // again by its place, and what was detected is dropped when it is no longer there. A
+            // port that is not the project's (a port dialog's working copy) is its caller's, which
+            // keeps it meanwhile.
             const shell::CHeldPort held(project, &port);
+            const bool callersOwn = held.Index() < 0;
             const int choice = DoModalOrRemembered([&] { return s.AskDifferentSettings(port, *copy); });
-            if (!held.Get()) {
+            if (!callersOwn && !held.Get()) {
                 copy->ClosePort();
                 return DETECT_CANCELLED;
             }

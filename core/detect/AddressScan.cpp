@@ -3,6 +3,7 @@
 #include "core/VQXException.h"
 #include "core/detect/DetectionRun.h"
 #include "core/motor/Motor.h"
+#include "core/port/ReplyReader.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int RunAddressScan(CCommPort& port, CDetectionProgress& progress, int flags, con
     for (int a = 1; a <= maxMotors + 1; ++a) {
         const bool unaddressed = a == maxMotors + 1;
         int address = a;
+        const int garbledBefore = GarbledRepliesRead();
         try {
             progress.SubText(unaddressed ? std::string("Looking for motor address 114...")
                                          : FormatNumber("Looking for motor address %lld...", a));
@@ -72,6 +74,8 @@ int RunAddressScan(CCommPort& port, CDetectionProgress& progress, int flags, con
         ReadDetectedIdentity(*motor);
         if (style.calibrationCheck)
             style.calibrationCheck(port, *motor);
+        if (unaddressed && style.severalUnaddressed && GarbledRepliesRead() != garbledBefore)
+            style.severalUnaddressed(port, address);
         motor->IsAvailable = true;
         if (!progress.Step(a))
             return CancelDetection(port, progress);

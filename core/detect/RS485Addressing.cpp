@@ -57,6 +57,20 @@ void CalibrationCheckWithCauses(CCommPort& port, CMotor& motor)
     port.calibrationWarnings += 1;
 }
 
+// Several unaddressed motors answered at 114 and all took the same new address (stored in their
+// EEPROM): their replies run into each other. The motor stays listed; the user learns what
+// happened and how to get the motors apart.
+void SeveralUnaddressedMotors(CCommPort& port, int address)
+{
+    const std::string at = FormatNumber("%lld", address);
+    ui::CInfoView& info = port.Context().Info();
+    info.AddError("Several unaddressed motors answered at address 114 of the port \"" + port.Name +
+                  "\" and all took the address " + at + ".");
+    info.AddWarning("The motors at address " + at + " of the port \"" + port.Name +
+                    "\" cannot be told apart: connect one unaddressed motor at a time and detect it, or address "
+                    "the motors by their serial numbers.");
+}
+
 } // namespace
 
 void DetectSingleRS485(CCommPort& port)
@@ -179,6 +193,7 @@ int ScanRS485Addresses(CCommPort& port, int flags)
         style.storeNewAddress = true;
         style.foundAt114 = true;
         style.calibrationCheck = CalibrationCheckWithCauses;
+        style.severalUnaddressed = SeveralUnaddressedMotors;
         style.probe = port.Policy().BusScanProbe();
         return RunAddressScan(port, progress, flags, style);
     } catch (...) {

@@ -5,13 +5,32 @@
 #include "core/port/CommPort.h"
 
 namespace {
-void LogReceived(const CCommPort& port, const char* bytes, int n)
+thread_local int g_garbledReplies = 0;
+
+// Motors answer in printable text ended by a line end.
+bool Garbled(const char* bytes, int n)
 {
-    if (n > 0)
-        if (ITrafficLog* log = port.Context().TrafficLog())
-            log->LogData(port.id, SDA_LOG_RECEIVED, reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if ((c < 0x20 || c > 0x7E) && c != '\r' && c != '\n' && c != '\t' && c != 0)
+            return true;
+    }
+    return false;
+}
+
+// Logs what came and counts a garbled reply.
+void Received(const CCommPort& port, const char* bytes, int n)
+{
+    if (n <= 0)
+        return;
+    if (Garbled(bytes, n))
+        ++g_garbledReplies;
+    if (ITrafficLog* log = port.Context().TrafficLog())
+        log->LogData(port.id, SDA_LOG_RECEIVED, reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(n));
 }
 } // namespace
+
+int GarbledRepliesRead() { return g_garbledReplies; }
 
 int ReadReplyLine(CCommPort& port, char* buffer, int size, bool stopAtEol, const std::function<bool(char&)>& readChar,
                   uint32_t noReplyData)
@@ -28,12 +47,12 @@ int ReadReplyLine(CCommPort& port, char* buffer, int size, bool stopAtEol, const
         char c = 0;
         if (!readChar(c)) {
             buffer[n] = 0;
-            LogReceived(port, buffer, n);
+            Received(port, buffer, n);
             throw CVQXException(CVQXException::NoResponse, noReplyData);
         }
         buffer[n++] = c;
         if (stopAtEol && (c == 0 || c == '\n' || c == '\r')) {
-            LogReceived(port, buffer, n);
+            Received(port, buffer, n);
             buffer[n - 1] = 0;
             return n - 1;
         }
@@ -41,6 +60,6 @@ int ReadReplyLine(CCommPort& port, char* buffer, int size, bool stopAtEol, const
             break;
     }
     buffer[n] = 0;
-    LogReceived(port, buffer, n);
+    Received(port, buffer, n);
     return n;
 }

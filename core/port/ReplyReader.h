@@ -13,3 +13,7 @@ class CCommPort;
 // port's analyzer page. No character: 1005 with noReplyData. Returns the reply length.
 int ReadReplyLine(CCommPort& port, char* buffer, int size, bool stopAtEol, const std::function<bool(char&)>& readChar,
                   uint32_t noReplyData = 0);
+
+// How many replies read on this thread so far held a byte no motor sends (the answers of several
+// motors on a bus ran into each other). Compared before and after the reads of one operation.
+int GarbledRepliesRead();

@@ -77,20 +77,56 @@ TEST_F(DetectSerialE2E, AddressingBySerialNumber)
     EXPECT_EQ(questions.MessageBoxCount(), 0);
 }
 
-TEST_F(DetectSerialE2E, ScanGivesTheUnaddressedMotorTheNextAddress)
+TEST_F(DetectSerialE2E, ScanGivesTheUnaddressedMotorsTheNextAddress)
 {
-    auto a = ProfileAt(9600, "450", Serial(1));
-    a.address = 2;
-    auto b = ProfileAt(38400, "450", Serial(2));
-    b.address = 5;
-    auto c = ProfileAt(9600, "450", Serial(3)); // unaddressed: answers at 114
-    Bus({a, b, c}, 9600);
-    EXPECT_EQ(ScanRS485Addresses(*port, DETECT_SHOW_PROGRESS), DETECT_FOUND);
-    ASSERT_EQ(port->motors.GetCount(), 3);
-    EXPECT_EQ(Listed(2)->Address, 6);
-    EXPECT_EQ(SimAddress(2), 6);
-    EXPECT_EQ(Sim(2, [](vqxsim::SimMotor& m) { return int(m.Eeprom()[32262]); }), 6);
-    EXPECT_FALSE(AnyAsleep());
+    // Motors at 2 and 5 and unaddressed ones (answering at 114), which take address 6 and store it.
+    // Several unaddressed motors all take it and answer their reads at once: the motor is listed,
+    // and the information view says what happened, where, and what to do.
+    struct Case {
+        const char* what;
+        int unaddressed;
+        vqxsim::CollisionForm collision;
+        int result;
+        std::vector<std::string> lines; // what the information view got
+    } cases[] = {
+        {"one", 1, vqxsim::CollisionForm::Garbage, DETECT_FOUND, {}},
+        {"three, garbled", 3, vqxsim::CollisionForm::Garbage, DETECT_FOUND,
+         {"Several unaddressed motors answered at address 114 of the port \"Line\" and all took the address 6.",
+          "The motors at address 6 of the port \"Line\" cannot be told apart: connect one unaddressed motor at a "
+          "time and detect it, or address the motors by their serial numbers."}},
+        // A line error while the motor is read fails the run as ever.
+        {"two, framing errors", 2, vqxsim::CollisionForm::FramingError, DETECT_FAILED, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        info.Clear();
+        auto a = ProfileAt(9600, "450", Serial(1));
+        a.address = 2;
+        auto b = ProfileAt(38400, "450", Serial(2));
+        b.address = 5;
+        std::vector<vqxsim::MotorProfile> profiles{a, b};
+        for (int i = 0; i < c.unaddressed; ++i)
+            profiles.push_back(ProfileAt(9600, "450", Serial(3 + uint32_t(i))));
+        vqxsim::FakeLineOptions options;
+        options.collision = c.collision;
+        Bus(profiles, 9600, options);
+        EXPECT_EQ(ScanRS485Addresses(*port, DETECT_SHOW_PROGRESS), c.result);
+        std::vector<std::string> lines;
+        for (const auto& line : info.Lines())
+            lines.push_back(line.description);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(info.ErrorCount(), c.lines.empty() ? 0 : 1);
+        EXPECT_EQ(info.WarningCount(), c.lines.empty() ? 0 : 1);
+        for (int i = 0; i < c.unaddressed; ++i)
+            EXPECT_EQ(SimAddress(size_t(2 + i)), 6);
+        EXPECT_FALSE(AnyAsleep());
+        if (c.result != DETECT_FOUND)
+            continue;
+        ASSERT_EQ(port->motors.GetCount(), 3);
+        EXPECT_EQ(Listed(2)->Address, 6);
+        for (int i = 0; i < c.unaddressed; ++i)
+            EXPECT_EQ(Sim(size_t(2 + i), [](vqxsim::SimMotor& m) { return int(m.Eeprom()[32262]); }), 6);
+    }
 }
 
 TEST_F(DetectSerialE2E, ScanWithLineErrorsGivesEight)

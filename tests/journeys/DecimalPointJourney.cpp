@@ -14,6 +14,7 @@
 #include "app/tools/PlaygroundPages.h"
 #include "app/tools/gui/PlaygroundDlg.h"
 #include "core/motor/Motor.h"
+#include "core/ui/InfoView.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -149,7 +150,8 @@ TEST_F(DecimalPointJourney, ScalingFactorAndPlaygroundSpeedKeepTheirDecimals)
 
 
 // Three unaddressed "450" motors on an RS-485 bus, as `vqx-motorsim bus 3 --unaddressed`: they
-// answer at once, so detection lists one motor whose serial number could not be read. Its Motor
+// answer at once, so detection lists one motor whose serial number could not be read, and says
+// that several motors took its address. Its Motor
 // Properties hide the serial field (a "4" version) and still take a new name and a decimal scaling
 // factor: the hidden field is not checked, the stored number stays and nothing is sent. Shown
 // again by another version, the field is checked as ever.
@@ -159,7 +161,13 @@ TEST_F(DecimalPointJourney, UnreadSerialNumberOnABusDoesNotStopMotorProperties)
     bus.bus = true;
     bus.unaddressed = true;
     ASSERT_TRUE(Start(bus));
-    EXPECT_EQ(BoxOf([this] { EXPECT_TRUE(Command(cmd::ID_FIND_MOTORS)); }), QStringLiteral("The operation finished successfully."));
+    // All three took address 1: no success, and the information view says where and what to do.
+    EXPECT_EQ(BoxOf([this] { EXPECT_TRUE(Command(cmd::ID_FIND_MOTORS)); }).toStdString(), ui::kProblemsMessage);
+    EXPECT_TRUE(InfoHas("Several unaddressed motors answered at address 114 of the port \"Chain\" and all took the "
+                        "address 1."));
+    EXPECT_TRUE(InfoHas("The motors at address 1 of the port \"Chain\" cannot be told apart: connect one "
+                        "unaddressed motor at a time and detect it, or address the motors by their serial numbers."));
+    EXPECT_TRUE(InfoHas("Finished. 1 error, 1 warning."));
     ASSERT_NE(Tree().ItemOf(0, 0), nullptr);
     ASSERT_EQ(ProjectMotor().Version, "450");
     ASSERT_EQ(ProjectMotor().SerialNumber, 0u);

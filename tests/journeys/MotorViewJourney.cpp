@@ -6,7 +6,8 @@
 // the identity; and the project reopens the view, on its page, after a restart. Tools > Motor View
 // opens views by address, also for an address no motor of the project has, and detection that
 // replaces the port's motors closes the views of the motors that went. A monitor window, two motor
-// views and the playground polling at once take turns query by query, as the motors see it.
+// views and the playground polling at once take turns query by query, as the motors see it; so do
+// a monitor of motors 1 and 3 and a view of motor 1.
 
 #include "JourneyRig.h"
 
@@ -617,5 +618,68 @@ TEST_F(MotorViewJourney, ViewsStopPollingALostLineAndStayStoppedWhenItComesBack)
     for (const Polled& p : polled)
         EXPECT_TRUE(stopped(p)) << "motor " << p.motor + 1 << ", tab " << p.tab << ": lamp " << lamp(p);
     QTest::mouseClick(monitor->StopButton(), Qt::LeftButton);
+    AutoAnswer("Do you want to save the changes to", "&No");
+}
+
+// A monitor window with items on motors 1 and 3 and a view polling motor 1's status page: from
+// the Poll buttons on, the monitor's items come in their order and every other query is the
+// view's, each one on the motor it was meant for.
+TEST_F(MotorViewJourney, AMonitorOfMotors1And3AndAViewOfMotor1TakeTurns)
+{
+    JourneyStart start;
+    start.motors = 4;
+    start.projectMotors = 4;
+    ASSERT_TRUE(Start(start));
+    ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 3) != nullptr; }, 60000));
+    ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
+    auto* monitor = dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(0));
+    ASSERT_NE(monitor, nullptr);
+    // Motor 1's allowable error and motor 3's first status bit, which the view never asks for.
+    struct Item {
+        const char* motor;
+        uint8_t kind;
+        int entry;
+    };
+    for (const Item& item : {Item{"1", CWatchItem::kStandard, 4}, Item{"3", CWatchItem::kStatusBit, 0}}) {
+        EXPECT_TRUE(TypeAndWait(QString::fromLatin1(item.motor) + "RP", "0"));
+        AddInItemDialog([item](CWatchItemDlg* d) {
+            d->KindButton(item.kind)->click();
+            d->List()->setCurrentItem(d->List()->topLevelItem(item.entry));
+        });
+        monitor->RunCommand(tools::monitor::ID_WATCH_ADD);
+    }
+    ASSERT_EQ(monitor->List()->topLevelItemCount(), 2);
+    DoubleClickMotor(0, 0);
+    CMotorViewDlg* view = View(0);
+    ASSERT_NE(view, nullptr);
+
+    const size_t mark = rig->ReceivedMark();
+    QTest::mouseClick(monitor->PollButton(), Qt::LeftButton);
+    QTest::mouseClick(view->StatusPage()->PollButton(), Qt::LeftButton);
+    constexpr size_t kQueries = 40;
+    std::string order, wire; // 1 and 3: the monitor's items, V: the view
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            order.clear();
+            wire.clear();
+            for (const auto& r : rig->ReceivedSince(mark)) {
+                wire += std::to_string(r.motor + 1) + r.command + " ";
+                if (!r.command.starts_with('R'))
+                    continue;
+                const bool monitors = (r.motor == 0 && r.command == "RE") || (r.motor == 2 && r.command == "RW");
+                order += monitors ? (r.motor == 0 ? '1' : '3') : r.motor == 0 ? 'V' : '?';
+            }
+            return order.size() >= kQueries;
+        },
+        30000));
+    order.resize(kQueries);
+    // The monitor's first item comes first; whether the view's first query comes before it
+    // depends on where the cycle stood when Poll was pressed.
+    if (order.front() == 'V')
+        order.erase(0, 1);
+    std::string cycle;
+    while (cycle.size() < order.size())
+        cycle += "1V3V";
+    EXPECT_EQ(order, cycle.substr(0, order.size())) << wire;
     AutoAnswer("Do you want to save the changes to", "&No");
 }

@@ -261,4 +261,23 @@ TEST_F(MainRoad, MergingDetectedMotorsAsTheUserDecides)
     ASSERT_EQ(project.PortCount(), 1);
     EXPECT_EQ(project.Port(0)->Name, "Other");
     EXPECT_EQ(project.Port(0)->MotorCount(), 0);
+
+    // A port dialog's working copy, which is not the project's, listing motors 1 and 5: the
+    // answer in the dialog is taken for it as for the project's port, and the project's port is
+    // left alone.
+    CCommPort working;
+    working.SetContext(&project.Port(0)->Context());
+    working = *project.Port(0);
+    working.id = project.Port(0)->id;
+    EnterDetectedMotor(working, 1);
+    EnterDetectedMotor(working, 5);
+    ASSERT_EQ(project.IndexOf(&working), -1);
+    dialog.answer = kMergeAddNew;
+    EXPECT_EQ(DetectAllMotors(project, working, kDetectToInfo, dialog), commerror::kPortReplaced);
+    EXPECT_EQ(dialog.asked, asked + 2);
+    ASSERT_EQ(working.MotorCount(), 4);
+    for (int address : {1, 2, 3, 5})
+        EXPECT_NE(working.GetMotor(address), nullptr) << address;
+    EXPECT_EQ(project.Port(0)->MotorCount(), 0);
+    working.ClosePort();
 }
