@@ -616,13 +616,14 @@ void CFrameCommands::SaveProjectAs()
         outcome = ::SaveProjectAs(m_project, renamed);
         if (outcome.error.empty())
             break;
-        ui::OptionMessageBox(questions, outcome.error, ui::MB_OK | ui::MB_ICONERROR);
-        // A folder that cannot be made (one that exists: another project may be in it) is
-        // refused and the dialog comes again; a project that could not be written ends it.
+        // A project that could not be written was reported by the save, once; it ends here.
         if (!outcome.folderRefused) {
             m_project.ReopenPorts(openPorts);
             return;
         }
+        // A folder that cannot be made (one that exists: another project may be in it) is
+        // refused and the dialog comes again.
+        ui::OptionMessageBox(questions, outcome.error, ui::MB_OK | ui::MB_ICONERROR);
     }
     m_project.ReopenPorts(openPorts);
     AddRecentProject(m_project.FileName);
