@@ -302,8 +302,8 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
     std::string met;
     for (const std::string& s : seen)
         met += "\n  " + s;
-    ASSERT_EQ(seen.size(), row.seen.size()) << met;
-    for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen.size(), row.seen.size()) << met;
+    for (size_t i = 0; i < std::min(seen.size(), row.seen.size()); ++i) {
         EXPECT_EQ(seen[i].rfind(row.seen[i].substr(0, row.seen[i].find(':')), 0), 0u) << met;
         const size_t colon = row.seen[i].find(':');
         if (colon != std::string::npos) {
