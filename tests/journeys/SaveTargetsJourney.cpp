@@ -13,7 +13,9 @@
 #include "app/project/TerminalMenu.h"
 #include "app/setup/gui/AnalyzerWnd.h"
 #include "app/shell/gui/PageDlg.h"
+#include "app/tools/ChartView.h"
 #include "app/tools/MonitorForm.h"
+#include "app/tools/gui/ChartViewDlg.h"
 #include "app/tools/gui/MonitorDlg.h"
 
 #include <QFileDialog>
@@ -28,7 +30,7 @@
 
 namespace {
 
-enum class Writer { SourceSaveAs, SourceSave, MonitorSaveAs, AnalyzerSave, TerminalSave, SaveProjectAs, NewProject };
+enum class Writer { SourceSaveAs, SourceSave, MonitorSaveAs, ChartSaveAs, AnalyzerSave, TerminalSave, SaveProjectAs, NewProject };
 enum class Target { NewName, ExistingFile, ShownElsewhere, OtherProject, OwnProject, ReadOnlyFolder, FullDisk };
 
 struct SaveRow {
@@ -51,6 +53,7 @@ const char* Extension(Writer w)
 {
     switch (w) {
     case Writer::MonitorSaveAs: return ".mon";
+    case Writer::ChartSaveAs: return ".sch";
     case Writer::AnalyzerSave: return ".ssf";
     case Writer::TerminalSave: return ".trm";
     default: return ".tqs";
@@ -213,6 +216,8 @@ protected:
         for (int i = 0; i < shell::kToolSlots; ++i)
             if (auto* monitor = dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(i)))
                 count += fw::SameFile(QString::fromStdString(monitor->Form().FilePath()), wanted) ? 1 : 0;
+        if (auto* chart = dynamic_cast<CChartViewDlg*>(frame->ChartView()))
+            count += fw::SameFile(QString::fromStdString(chart->Form().FilePath()), wanted) ? 1 : 0;
         return count;
     }
     // Temporary files of an atomic write left in a folder.
@@ -261,6 +266,7 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
     // The window whose work is written.
     QPlainTextEdit* source = nullptr;
     CMonitorDlg* monitor = nullptr;
+    CChartViewDlg* chart = nullptr;
     switch (row.writer) {
     case Writer::SourceSaveAs:
     case Writer::SourceSave:
@@ -271,6 +277,10 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
     case Writer::MonitorSaveAs:
         ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
         ASSERT_TRUE(WaitFor([&] { return (monitor = Find<CMonitorDlg>()) != nullptr; }));
+        break;
+    case Writer::ChartSaveAs:
+        ASSERT_TRUE(Command(cmd::ID_CHART_VIEW));
+        ASSERT_TRUE(WaitFor([&] { return (chart = Find<CChartViewDlg>()) != nullptr; }));
         break;
     case Writer::AnalyzerSave:
         ShowBar(frame->TerminalBar(), cmd::ID_VIEW_TERMINAL);
@@ -290,6 +300,7 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
     case Writer::SourceSaveAs: ASSERT_TRUE(Command(cmd::ID_FILE_SAVE_AS)); break;
     case Writer::SourceSave: ASSERT_TRUE(Command(cmd::ID_FILE_SAVE)); break;
     case Writer::MonitorSaveAs: monitor->RunCommand(tools::monitor::ID_WATCH_SAVE_AS); break;
+    case Writer::ChartSaveAs: chart->OnCommand(chartview::ID_SAVE_AS); break;
     case Writer::AnalyzerSave: ASSERT_TRUE(Analyzer().OnCommand(35152)); break;
     case Writer::TerminalSave: ASSERT_TRUE(Command(terminalmenu::kSave)); break;
     case Writer::SaveProjectAs: ASSERT_TRUE(Command(cmd::ID_SAVE_PROJECT_AS)); break;
@@ -323,7 +334,7 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
             EXPECT_NE(after, before);
             EXPECT_FALSE(after.empty());
             // Whole: a rich-text file to its closing brace (a source holds what was typed).
-            if (row.writer != Writer::MonitorSaveAs) {
+            if (row.writer != Writer::MonitorSaveAs && row.writer != Writer::ChartSaveAs) {
                 EXPECT_EQ(after.rfind("{\\rtf", 0), 0u) << after.substr(0, 40);
                 EXPECT_EQ(after.substr(after.find_last_not_of("\r\n") == std::string::npos ? 0 : after.find_last_not_of("\r\n")), "}\r\n");
             }
@@ -343,6 +354,10 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
         }
         if (monitor) {
             EXPECT_EQ(monitor->windowTitle() != monitorTitle, row.written) << monitor->windowTitle().toStdString();
+        }
+        if (chart) {
+            EXPECT_EQ(fw::SameFile(QString::fromStdString(chart->Form().FilePath()), QString::fromStdString(TargetFile())),
+                      row.written);
         }
         EXPECT_LE(WindowsShowing(TargetFile()), 1);
         if (row.target == Target::ShownElsewhere) {
@@ -373,6 +388,8 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
     fw::CloseAllDocuments(frame->MdiArea());
     if (monitor)
         monitor->ClearModified();
+    if (chart)
+        chart->ClearModified();
     answersDialog = nullptr;
 }
 
@@ -401,6 +418,12 @@ const SaveRow kRows[] = {
     {"MonitorSaveAsShown", W::MonitorSaveAs, T::ShownElsewhere, {"chooser", kReplace, kShown}, false},
     {"MonitorSaveAsReadOnly", W::MonitorSaveAs, T::ReadOnlyFolder, {"chooser", "box:Cannot open the file to write!"}, false},
     {"MonitorSaveAsFullDisk", W::MonitorSaveAs, T::FullDisk, {"chooser", kReplace, "box:Cannot open the file to write!"}, false},
+    // The chart view's Save As.
+    {"ChartSaveAsNewName", W::ChartSaveAs, T::NewName, {"chooser"}, true},
+    {"ChartSaveAsExisting", W::ChartSaveAs, T::ExistingFile, {"chooser", kReplace}, true},
+    {"ChartSaveAsShown", W::ChartSaveAs, T::ShownElsewhere, {"chooser", kReplace, kShown}, false},
+    {"ChartSaveAsReadOnly", W::ChartSaveAs, T::ReadOnlyFolder, {"chooser", "box:Cannot open the file to write!"}, false},
+    {"ChartSaveAsFullDisk", W::ChartSaveAs, T::FullDisk, {"chooser", kReplace, "box:Cannot open the file to write!"}, false},
     // The analyzer's and the terminal's save.
     {"AnalyzerSaveNewName", W::AnalyzerSave, T::NewName, {"chooser"}, true},
     {"AnalyzerSaveExisting", W::AnalyzerSave, T::ExistingFile, {"chooser", kReplace}, true},
