@@ -3,6 +3,7 @@
 #include "app/project/Project.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
+#include "core/shared/SharedFunctions.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/paths/Paths.h"
 
@@ -10,6 +11,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -40,6 +42,18 @@ bool CopyFileAtomically(const std::string& source, const std::string& target)
 }
 } // namespace
 
+std::string MakeProjectFolder(const std::string& projectFile)
+{
+    if (platform::MakeNewFolder(platform::FolderPart(projectFile)))
+        return {};
+    return "Cannot make project folder.\n" + GetLastErrorText();
+}
+
+void UnmakeProjectFolder(const std::string& projectFile)
+{
+    ::rmdir(platform::FolderPart(projectFile).c_str()); // only while it is empty
+}
+
 std::string NotCopiedNote(const std::vector<std::string>& files)
 {
     if (files.empty())
@@ -54,15 +68,15 @@ SaveAsOutcome SaveProjectAs(CProject& project, CProject& renamed)
 {
     SaveAsOutcome outcome;
     const std::string folder = platform::FolderPart(renamed.FileName);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder)) {
-        outcome.error = "Cannot make project folder.\n" + (ec ? ec.message() : std::string(std::strerror(ENOTDIR)));
+    outcome.error = MakeProjectFolder(renamed.FileName);
+    if (!outcome.error.empty()) {
+        outcome.folderRefused = true;
         return outcome;
     }
     renamed.isDefault = false;
     renamed.Path = folder;
     const std::string oldFolder = project.isDefault ? std::string() : project.Path;
+    std::vector<std::string> copies;
     for (int p = 0; p < renamed.PortCount(); ++p) {
         CCommPort* port = renamed.Port(p);
         for (int m = 0; m < port->MotorCount(); ++m) {
@@ -82,10 +96,15 @@ SaveAsOutcome SaveProjectAs(CProject& project, CProject& renamed)
                     continue;
                 }
                 entry->FileName = target;
+                copies.push_back(target);
             }
         }
     }
     if (!renamed.Save()) {
+        // Nothing of the new project stays behind (a full disk): the name can be used again.
+        for (const std::string& copy : copies)
+            ::unlink(copy.c_str());
+        UnmakeProjectFolder(renamed.FileName);
         outcome.error = "Cannot write to the project file.";
         return outcome;
     }

@@ -188,4 +188,19 @@ bool MakeFolders(const std::string& folder)
     return false;
 }
 
+bool MakeNewFolder(const std::string& folder)
+{
+    if (folder.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    std::string own = folder;
+    while (own.size() > 1 && own.back() == '/')
+        own.pop_back();
+    const size_t slash = own.find_last_of('/');
+    if (slash != std::string::npos && slash > 0)
+        MakeFolders(own.substr(0, slash)); // a parent that cannot be made shows in the mkdir below
+    return ::mkdir(own.c_str(), 0777) == 0;
+}
+
 } // namespace platform

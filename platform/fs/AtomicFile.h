@@ -52,4 +52,9 @@ void SyncParentFolder(const std::string& path);
 // Creates a folder and its missing parents (like mkdir -p). True when it exists afterwards.
 bool MakeFolders(const std::string& folder);
 
+// Creates a folder that is not there yet (its missing parents too). False with errno set when it
+// cannot be made, and with EEXIST when something of that name exists already, a folder included:
+// whoever makes it owns what goes in.
+bool MakeNewFolder(const std::string& folder);
+
 } // namespace platform

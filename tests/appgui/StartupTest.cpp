@@ -20,7 +20,9 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 class StartupTest : public GuiTest {
 protected:
@@ -74,12 +76,21 @@ TEST_F(StartupTest, FirstRunWelcomeThenStartQuestionThenTip)
         app.MainFrame()->close();
         app.ExitInstance(0);
     }
-    {
-        // Again, choosing a new project in a folder that cannot be made: the error, then the
-        // dialog again for another folder; Cancel there ends the welcome.
+    // Again, choosing a new project in a folder that cannot be made (a file in the way) or that
+    // exists already (another project's: the system refuses to make it, and its file stays): the
+    // error with the system's text, then the dialog again for another folder; Cancel there ends
+    // the welcome.
+    const std::string blocker = dir / "a-file";
+    std::ofstream(blocker) << "x";
+    std::filesystem::create_directories(dir / "Theirs");
+    std::ofstream(dir / "Theirs/Theirs.spj") << "their project";
+    const struct {
+        std::string location;
+        const char* why;
+    } refused[] = {{blocker + "/projects", "Not a directory"}, {dir / "Theirs", "File exists"}};
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.location);
         platform::AppProfile().WriteInt("Workspace", "FirstRun", 1);
-        const std::string blocker = dir / "a-file";
-        std::ofstream(blocker) << "x";
         QStringList seen;
         CVQXApp app(InstanceFolder());
         WhenModal([&](QWidget* box) {
@@ -87,10 +98,11 @@ TEST_F(StartupTest, FirstRunWelcomeThenStartQuestionThenTip)
             QTest::mouseClick(box->findChild<QPushButton*>("1"), Qt::LeftButton); // the first answer
             WhenModal([&](QWidget* page) {
                 seen << page->windowTitle();
-                page->findChild<QLineEdit*>("1001")->setText(QString::fromStdString(blocker + "/projects"));
+                page->findChild<QLineEdit*>("1023")->setText(QStringLiteral("Theirs"));
+                page->findChild<QLineEdit*>("1001")->setText(QString::fromStdString(row.location));
                 ClickText(page, "OK");
                 WhenModal([&](QWidget* error) {
-                    seen << error->findChild<QLabel*>("1069")->text().section(QLatin1Char('\n'), 0, 0);
+                    seen << error->findChild<QLabel*>("1069")->text();
                     QTest::keyClick(error, Qt::Key_Escape);
                     WhenModal([&](QWidget* again) {
                         seen << again->windowTitle();
@@ -100,12 +112,15 @@ TEST_F(StartupTest, FirstRunWelcomeThenStartQuestionThenTip)
             });
         });
         ASSERT_TRUE(app.InitInstance({}));
-        EXPECT_EQ(seen, QStringList({"VQX", "New Project", "Cannot make project folder.", "New Project"}));
+        EXPECT_EQ(seen, QStringList({"VQX", "New Project", QStringLiteral("Cannot make project folder.\n") + row.why,
+                                     "New Project"}));
         EXPECT_TRUE(app.MainFrame()->Project().IsDefault());
         EXPECT_EQ(platform::AppProfile().GetInt("Workspace", "FirstRun", 1), 0);
         app.MainFrame()->close();
         app.ExitInstance(0);
     }
+    std::ifstream theirs(dir / "Theirs/Theirs.spj");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(theirs), {}), "their project");
     {
         CVQXApp app(InstanceFolder());
         WhenModal([](QWidget* box) {

@@ -2,6 +2,7 @@
 // Transmit TQX file" by their names, and F5 / Ctrl+F7 reach them.
 
 #include "JourneyRig.h"
+#include "FullDisk.h"
 
 #include "app/editor/EditorCommands.h"
 #include "app/editor/SourceBuild.h"
@@ -549,31 +550,6 @@ INSTANTIATE_TEST_SUITE_P(Boxes, HandOverJourney,
                          [](const ::testing::TestParamInfo<HandOverRound>& info) { return std::string(info.param.name); });
 
 namespace {
-
-// The disk fills up `limit` bytes into any file this process writes, as a full disk stops a write
-// part-way (the write fails with EFBIG instead of ENOSPC), until the guard goes.
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t limit)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit full = m_saved;
-        full.rlim_cur = limit;
-        m_set = ::setrlimit(RLIMIT_FSIZE, &full) == 0;
-    }
-    ~FullDisk()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    bool Set() const { return m_set; }
-
-private:
-    rlimit m_saved {};
-    void (*m_handler)(int) = SIG_DFL;
-    bool m_set = false;
-};
 
 std::string ReadBytes(const std::string& path)
 {

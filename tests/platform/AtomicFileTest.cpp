@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <utility>
 #include <string>
@@ -80,4 +81,38 @@ TEST(AtomicFile, OnlyARegularFileIsReplaced)
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path()))
         ++entries;
     EXPECT_EQ(entries, 4u);
+}
+
+// A new folder is made with its missing parents; whatever is already there under its name (a
+// folder too) is refused as mkdir refuses it, and nothing changes.
+TEST(AtomicFile, MakeNewFolderRefusesWhatExists)
+{
+    TestDir dir;
+    std::filesystem::create_directories(dir / "there");
+    ASSERT_TRUE(platform::WriteFileAtomically(dir / "there/keep", "k", 1));
+    ASSERT_TRUE(platform::WriteFileAtomically(dir / "file", "f", 1));
+    const struct {
+        std::string folder;
+        bool made;
+        int error;
+    } rows[] = {
+        {dir / "new", true, 0},
+        {dir / "a/b/c", true, 0},
+        {dir / "there", false, EEXIST},
+        {dir / "there/", false, EEXIST},
+        {dir / "file", false, EEXIST},
+        {dir / "file/under", false, ENOTDIR},
+        {"", false, ENOENT},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.folder);
+        errno = 0;
+        EXPECT_EQ(platform::MakeNewFolder(row.folder), row.made);
+        if (!row.made)
+            EXPECT_EQ(errno, row.error);
+        else
+            EXPECT_TRUE(std::filesystem::is_directory(row.folder));
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "there/keep"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "file"));
 }

@@ -77,5 +77,9 @@ bool CVQXDoc::DoSave(const QString& path)
         if (target.isEmpty() || !self)
             return false;
     }
+    // A file another window shows is not written from here: the document keeps its name and
+    // its changes.
+    if (m_view->Environment().app->RefuseFileShownElsewhere(target, m_view))
+        return false;
     return OnSaveDocument(target);
 }

@@ -53,7 +53,6 @@
 #include "core/port/CommPort.h"
 #include "core/ui/InfoView.h"
 #include "core/ui/Questions.h"
-#include "platform/fs/AtomicFile.h"
 #include "platform/paths/Paths.h"
 #include "platform/serial/SerialProbe.h"
 #include "scanner/Scanner.h"
@@ -415,15 +414,12 @@ void CFrameCommands::NewProject(bool withWizard)
             m_project.ReopenPorts(openPorts);
             return;
         }
-        if (platform::MakeFolders(platform::FolderPart(made.FileName)))
+        // A folder that exists is refused (another project may be in it); the dialog comes
+        // again for another name or folder.
+        const std::string refused = MakeProjectFolder(made.FileName);
+        if (refused.empty())
             break;
-        ui::OptionMessageBox(questions, "Cannot make project folder.\n" + GetLastErrorText(),
-                             ui::MB_OK | ui::MB_ICONERROR);
-        // The first-run welcome asks for another folder; the menu command gives up.
-        if (!withWizard) {
-            m_project.ReopenPorts(openPorts);
-            return;
-        }
+        ui::OptionMessageBox(questions, refused, ui::MB_OK | ui::MB_ICONERROR);
     }
     CProject& made = *owned;
     // The ports open before are open again when the project they belong to is saved on its way
@@ -431,7 +427,11 @@ void CFrameCommands::NewProject(bool withWizard)
     m_project.ReopenPorts(openPorts);
     held.reset();
     // A project that cannot be written or opened was reported by the step that failed.
-    if (!made.Save() || !m_frame.Project().OpenOrNew(made.FileName, false))
+    if (!made.Save()) {
+        UnmakeProjectFolder(made.FileName);
+        return;
+    }
+    if (!m_frame.Project().OpenOrNew(made.FileName, false))
         return;
     EnterProjectFolder(m_project);
     // A project just made has no ports that were open when it was saved: the ones its motors
@@ -606,16 +606,24 @@ void CFrameCommands::SaveProjectAs()
         renamed.MakeNewName(m_project);
     CPageDlg dlg(&m_frame, m_frame.Context(), QStringLiteral("Save Project as"));
     dlg.AddPage(QStringLiteral("General"), new CProjectNamePage(renamed, m_frame.Context()));
-    if (dlg.exec() != QDialog::Accepted) {
-        m_project.ReopenPorts(openPorts);
-        return;
-    }
-    const SaveAsOutcome outcome = ::SaveProjectAs(m_project, renamed);
     ui::IQuestions& questions = m_project.Context().Questions();
-    if (!outcome.error.empty()) {
+    SaveAsOutcome outcome;
+    for (;;) {
+        if (dlg.exec() != QDialog::Accepted) {
+            m_project.ReopenPorts(openPorts);
+            return;
+        }
+        outcome = ::SaveProjectAs(m_project, renamed);
+        if (outcome.error.empty())
+            break;
+        // A project that could not be written was reported by the save, once; it ends here.
+        if (!outcome.folderRefused) {
+            m_project.ReopenPorts(openPorts);
+            return;
+        }
+        // A folder that cannot be made (one that exists: another project may be in it) is
+        // refused and the dialog comes again.
         ui::OptionMessageBox(questions, outcome.error, ui::MB_OK | ui::MB_ICONERROR);
-        m_project.ReopenPorts(openPorts);
-        return;
     }
     m_project.ReopenPorts(openPorts);
     AddRecentProject(m_project.FileName);

@@ -1,4 +1,5 @@
 #include "app/frame/gui/MainFrame.h"
+#include "app/frame/gui/FileWindows.h"
 
 #include "app/frame/CommandIcons.h"
 #include "app/framework/DeferredQuestions.h"
@@ -115,6 +116,8 @@ CMainFrame::CMainFrame(shell::CAppContext& context, QWidget* parent)
     addAction(m_commands->Action(cmd::ID_HELP));
     BuildBars();
     m_commands->StartIdleRefresh();
+    m_context.SetFileWindowLookup(
+        [this](const QString& path, const QWidget* asker) { return WindowShowingFile(*this, path, asker); });
 
     m_pollTimer.SetSingleShot(true);
     m_pollTimer.SetPrecise(true);
@@ -138,6 +141,7 @@ CMainFrame::CMainFrame(shell::CAppContext& context, QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    m_context.SetFileWindowLookup({});
     // The tool windows still open go while the frame is whole: one that reaches back into its
     // slots or the frame's state while it is destroyed finds them as they were.
     for (shell::ToolSlot* slot : AllSlots())

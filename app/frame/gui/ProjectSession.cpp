@@ -299,8 +299,10 @@ bool CProjectSession::OnCommand(int id)
         choice.filter = QStringLiteral("Terminal Files (*.trm);;All Files (*)");
         // A name typed without an extension is a terminal file all the same (the save dialog adds it).
         const QString path = m_frame.Context().Desktop().ChooseSaveFile(&m_frame, choice);
+        if (path.isEmpty() || m_frame.Context().RefuseFileShownElsewhere(path, nullptr))
+            return true;
         std::string error;
-        if (!path.isEmpty() && !m_bar->SavePane(tab, path.toStdString(), &error))
+        if (!m_bar->SavePane(tab, path.toStdString(), &error))
             ui::OptionMessageBox(m_project.Context().Questions(), error, ui::MB_OK | ui::MB_ICONHAND);
         return true;
     }

@@ -251,7 +251,9 @@ bool CSerialDataAnalyzerWnd::OnCommand(int id)
         choice.start = port ? fw::ToQt(port->Name) : QString();
         choice.filter = QStringLiteral("VQX Serial Data Analyzer Files (*.ssf);;All Files (*)");
         const QString file = m_app.Desktop().ChooseSaveFile(this, choice);
-        if (!file.isEmpty() && !SaveAs(file))
+        if (file.isEmpty() || m_app.RefuseFileShownElsewhere(file, this))
+            return true;
+        if (!SaveAs(file))
             dialogwidgets::StopBox(m_app.Questions(), "Cannot write the file \"" + file.toStdString() + "\".");
         return true;
     } else {

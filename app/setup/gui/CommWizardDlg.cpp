@@ -3,6 +3,7 @@
 #include "app/framework/gui/Text8.h"
 #include "app/project/DifferentSettings.h"
 #include "app/project/PollingHeld.h"
+#include "app/project/ProjectSaveAs.h"
 #include "app/project/gui/DifferentSettingsDlg.h"
 #include "app/project/gui/ResolveMotorsDlg.h"
 #include "app/setup/PortPages.h"
@@ -26,7 +27,6 @@
 #include "core/shared/SharedFunctions.h"
 #include "core/ui/InfoView.h"
 #include "core/ui/Questions.h"
-#include "platform/fs/AtomicFile.h"
 #include "platform/serial/SerialProbe.h"
 
 #include <QApplication>
@@ -646,23 +646,31 @@ bool CCommWizardDlg::Finish()
         made.isDefault = false;
         CPageDlg dlg(this, m_services.app, QStringLiteral("New Project"));
         dlg.AddPage(QStringLiteral("General"), new CProjectNamePage(made, m_services.app));
-        if (dlg.exec() != QDialog::Accepted)
-            return false;
-        const std::string folder = GetFolderPart(made.FileName);
-        if (!platform::MakeFolders(folder)) {
-            StopBox(Questions(), "Cannot make project folder.\n" + GetLastErrorText());
-            return false;
+        // A folder that exists is refused (another project may be in it); the dialog comes again
+        // for another name or folder, and Cancel leaves the wizard open.
+        for (;;) {
+            if (dlg.exec() != QDialog::Accepted)
+                return false;
+            const std::string refused = MakeProjectFolder(made.FileName);
+            if (refused.empty())
+                break;
+            StopBox(Questions(), refused);
         }
+        const std::string folder = GetFolderPart(made.FileName);
         made.Path = folder; // the files of the tree are shown relative to it
         // The current project's changes are offered to be saved before it is replaced.
         if (m_project.modified && !m_project.isDefault) {
             const int answer = ui::OptionMessageBox(Questions(), shell::kSaveProjectQuestion,
                                                     ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
-            if (answer == ui::IDCANCEL || (answer == ui::IDYES && !m_project.Save()))
+            if (answer == ui::IDCANCEL || (answer == ui::IDYES && !m_project.Save())) {
+                UnmakeProjectFolder(made.FileName);
                 return false;
+            }
         }
-        if (!made.Save())
+        if (!made.Save()) {
+            UnmakeProjectFolder(made.FileName);
             return false;
+        }
         m_project.CloseAllPorts();
         m_project.Copy(made);
         // Saved as it is: the caller makes it the program's project (recent list, bars, folder).

@@ -7,6 +7,7 @@
 #include "app/res/gui/Icons.h"
 #include "app/shell/gui/SelectFolderDlg.h"
 #include "core/ui/OperationContext.h"
+#include "core/ui/Questions.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -126,5 +127,26 @@ ui::IQuestions& CAppContext::Questions() const { return m_operation.Questions();
 ui::IProgress& CAppContext::Progress() const { return m_operation.Progress(); }
 ui::CInfoView& CAppContext::Info() const { return m_operation.Info(); }
 COptions& CAppContext::Options() const { return m_operation.Options(); }
+
+QString CAppContext::WindowShowingFile(const QString& path, const QWidget* asker) const
+{
+    return m_fileWindows && !path.isEmpty() ? m_fileWindows(path, asker) : QString();
+}
+
+bool CAppContext::RefuseFileShownElsewhere(const QString& path, const QWidget* asker) const
+{
+    const QString window = WindowShowingFile(path, asker);
+    if (window.isEmpty())
+        return false;
+    ui::OptionMessageBox(Questions(), FileShownElsewhereText(path.toStdString(), window.toStdString()),
+                         ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return true;
+}
+
+std::string FileShownElsewhereText(const std::string& path, const std::string& window)
+{
+    return "Cannot save to \"" + path + "\":\nanother window shows this file (\"" + window +
+           "\").\n\nClose that window first, or choose another name.";
+}
 
 } // namespace shell

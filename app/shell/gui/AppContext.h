@@ -9,8 +9,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class CScanner;
 class QPrinter;
@@ -108,11 +110,26 @@ public:
     CScanner& Scanner() const { return m_scanner; }
     platform::Clock& Clock() const { return m_clock; }
 
+    // One file, one window: the title of the window that shows the file of `path` (the one
+    // `asker` is in not counted), empty when none does. The main window answers; without one no
+    // window shows a file.
+    using FileWindowLookup = std::function<QString(const QString& path, const QWidget* asker)>;
+    void SetFileWindowLookup(FileWindowLookup lookup) { m_fileWindows = std::move(lookup); }
+    QString WindowShowingFile(const QString& path, const QWidget* asker) const;
+    // Before a command of `asker` writes the file of `path` the user chose: when another window
+    // shows that file, says so (the file is not written: that window's text would no longer be
+    // what is on the disk, and one of the two would be lost) and answers true.
+    bool RefuseFileShownElsewhere(const QString& path, const QWidget* asker) const;
+
 private:
     ui::COperationContext& m_operation;
     IDesktopServices& m_desktop;
     CScanner& m_scanner;
     platform::Clock& m_clock;
+    FileWindowLookup m_fileWindows;
 };
+
+// The refusal's text: the file and the window that shows it.
+std::string FileShownElsewhereText(const std::string& path, const std::string& window);
 
 } // namespace shell

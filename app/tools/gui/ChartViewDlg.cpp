@@ -1,5 +1,7 @@
 #include "app/tools/gui/ChartViewDlg.h"
 
+#include "app/shell/gui/AppContext.h"
+
 #include "app/project/Project.h"
 #include "app/shell/Session.h"
 #include "app/tools/gui/SessionMotors.h"
@@ -137,7 +139,10 @@ public:
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         if (dialog.exec() != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty())
             return {};
-        return dialog->selectedFiles().front().toStdString();
+        const QString path = dialog->selectedFiles().front();
+        if (m_window.m_site && m_window.m_site->Context().RefuseFileShownElsewhere(path, &m_window))
+            return {};
+        return path.toStdString();
     }
 
 private:

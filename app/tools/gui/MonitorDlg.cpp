@@ -1,5 +1,7 @@
 #include "app/tools/gui/MonitorDlg.h"
 
+#include "app/shell/gui/AppContext.h"
+
 #include "app/framework/gui/OwnedWindow.h"
 #include "app/framework/gui/CommandTable.h"
 #include "app/framework/gui/ModalDialog.h"
@@ -328,7 +330,10 @@ std::optional<std::string> CMonitorDlg::AskSavePath(const std::string& proposed)
     fw::MakeSaveDialog(*dlg.get(), QString::fromLatin1(kDefaultExt));
     if (dlg.exec() != QDialog::Accepted || !dlg || dlg->selectedFiles().isEmpty())
         return std::nullopt;
-    return dlg->selectedFiles().front().toStdString();
+    const QString path = dlg->selectedFiles().front();
+    if (m_site.Context().RefuseFileShownElsewhere(path, this))
+        return std::nullopt;
+    return path.toStdString();
 }
 
 bool CMonitorDlg::RunItemDialog(CWatchItem* item)

@@ -526,7 +526,7 @@ void CTunerDlg::OnSaveAs()
 {
     const QString path = m_app.Desktop().ChooseSaveFile(this, {QStringLiteral("Save As"), Q(m_form.ProposedName()),
                                                                shell::DialogFilter(kTuningFilter), QStringLiteral("stf")});
-    if (!path.isEmpty())
+    if (!path.isEmpty() && !m_app.RefuseFileShownElsewhere(path, this))
         m_form.SaveFile(path.toStdString());
 }
 

@@ -1,7 +1,8 @@
-// Save Project As: the files of the old project's folder are copied into the new one and the
-// motors point at the copies; a file that already exists there is never overwritten and its
-// motor keeps the file it was made for; files of other folders stay where they are; a folder that
-// cannot be made leaves the project as it was. And the title of an uploaded program's document.
+// Save Project As: the project folder is made new (one that exists, another project's or any
+// other, is refused as the system refuses to make it, and nothing is written); the files of the
+// old project's folder are copied into it and the motors point at the copies; files of other
+// folders stay where they are; a folder that cannot be made leaves the project as it was. And the
+// title of an uploaded program's document.
 
 #include "app/project/MotorPrograms.h"
 #include "app/project/ProjectSaveAs.h"
@@ -57,24 +58,36 @@ TEST(ProjectSaveAs, CopiesTheFolderFilesAndNeverOverwrites)
     renamed.SetContext(&h.context);
     renamed.Copy(project);
     renamed.Name = "New";
+    // The folder exists (another project's, with its own b.tqs): refused, nothing written.
     renamed.FileName = newFolder + "/New.spj";
+    const SaveAsOutcome exists = SaveProjectAs(project, renamed);
+    EXPECT_FALSE(exists.saved);
+    EXPECT_TRUE(exists.folderRefused);
+    EXPECT_EQ(exists.error, "Cannot make project folder.\nFile exists");
+    EXPECT_FALSE(std::filesystem::exists(newFolder + "/New.spj"));
+    EXPECT_FALSE(std::filesystem::exists(newFolder + "/a.tqs"));
+    EXPECT_EQ(Read(newFolder + "/b.tqs"), "someone else's b\n");
+    EXPECT_EQ(project.Name, "Old");
+    EXPECT_EQ(project.Port(0)->motors.GetAt(0)->associatedFiles.GetAt(0)->FileName, oldFolder + "/a.tqs");
+
+    // A new folder (its missing parents made too).
+    const std::string freshFolder = dir / "deeper/fresh";
+    renamed.FileName = freshFolder + "/New.spj";
     const SaveAsOutcome outcome = SaveProjectAs(project, renamed);
     ASSERT_TRUE(outcome.saved) << outcome.error;
     EXPECT_EQ(project.Name, "New");
-    EXPECT_EQ(project.Path, newFolder);
+    EXPECT_EQ(project.Path, freshFolder);
     EXPECT_FALSE(project.isDefault);
-    EXPECT_TRUE(std::filesystem::exists(newFolder + "/New.spj"));
+    EXPECT_TRUE(std::filesystem::exists(freshFolder + "/New.spj"));
     CMotor* now = project.Port(0)->motors.GetAt(0);
-    EXPECT_EQ(now->associatedFiles.GetAt(0)->FileName, newFolder + "/a.tqs");
-    EXPECT_EQ(Read(newFolder + "/a.tqs"), "a=1\nEND\n");
-    // Not over an existing file: the entry keeps the old path and is listed.
-    EXPECT_EQ(now->associatedFiles.GetAt(1)->FileName, oldFolder + "/b.tqs");
-    EXPECT_EQ(Read(newFolder + "/b.tqs"), "someone else's b\n");
+    EXPECT_EQ(now->associatedFiles.GetAt(0)->FileName, freshFolder + "/a.tqs");
+    EXPECT_EQ(Read(freshFolder + "/a.tqs"), "a=1\nEND\n");
+    EXPECT_EQ(now->associatedFiles.GetAt(1)->FileName, freshFolder + "/b.tqs");
+    EXPECT_EQ(Read(freshFolder + "/b.tqs"), "b=1\nEND\n");
     EXPECT_EQ(now->associatedFiles.GetAt(2)->FileName, dir / "lib.tqs");
-    EXPECT_EQ(outcome.notCopied, (std::vector<std::string>{oldFolder + "/b.tqs", dir / "lib.tqs"}));
+    EXPECT_EQ(outcome.notCopied, (std::vector<std::string>{dir / "lib.tqs"}));
     EXPECT_EQ(NotCopiedNote(outcome.notCopied),
-              "NOTE:\nThe following files were not copied to the new project folder:\n\n" + oldFolder + "/b.tqs\n" +
-                  (dir / "lib.tqs") + "\n");
+              "NOTE:\nThe following files were not copied to the new project folder:\n\n" + (dir / "lib.tqs") + "\n");
 
     // A folder that cannot be made (a file is in its way): nothing changes.
     std::ofstream(dir / "blocked") << "x";
@@ -85,7 +98,8 @@ TEST(ProjectSaveAs, CopiesTheFolderFilesAndNeverOverwrites)
     again.FileName = (dir / "blocked") + "/Blocked.spj";
     const SaveAsOutcome refused = SaveProjectAs(project, again);
     EXPECT_FALSE(refused.saved);
-    EXPECT_EQ(refused.error.rfind("Cannot make project folder.\n", 0), 0u) << refused.error;
+    EXPECT_EQ(refused.error, "Cannot make project folder.\nFile exists");
+    EXPECT_EQ(Read(dir / "blocked"), "x");
     EXPECT_EQ(project.Name, "New");
 }
 

@@ -1,0 +1,27 @@
+#include "app/frame/gui/FileWindows.h"
+
+#include "app/frame/gui/MainFrame.h"
+#include "app/framework/gui/DocTemplates.h"
+#include "app/framework/gui/SameFile.h"
+#include "app/tools/gui/ChartViewDlg.h"
+#include "app/tools/gui/MonitorDlg.h"
+#include "app/tuning/gui/TunerDlg.h"
+
+QString WindowShowingFile(CMainFrame& frame, const QString& path, const QWidget* asker)
+{
+    if (path.isEmpty())
+        return {};
+    // A file has one window at most: the one found is the asker's own or the other one.
+    auto other = [asker](const QWidget* w) { return w && !(asker && (w == asker || w->isAncestorOf(asker))); };
+    if (fw::CChildFrame* child = fw::DocTemplates::FindOpen(frame.MdiArea(), path); other(child))
+        return child->windowTitle();
+    if (CMonitorDlg* monitor = MonitorShowingFile(frame, path.toStdString()); other(monitor))
+        return monitor->windowTitle();
+    if (auto* chart = dynamic_cast<CChartViewDlg*>(frame.ChartView());
+        other(chart) && fw::SameFile(QString::fromStdString(chart->Form().FilePath()), path))
+        return chart->windowTitle();
+    if (auto* tuner = dynamic_cast<tuning::gui::CTunerDlg*>(frame.Tuner());
+        other(tuner) && fw::SameFile(QString::fromStdString(tuner->Form().SavePath()), path))
+        return tuner->windowTitle();
+    return {};
+}

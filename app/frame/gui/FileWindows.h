@@ -1,0 +1,14 @@
+#pragma once
+// One file, one window, also for the commands that write a file the user chose (Save As of a
+// source, monitor, chart or tuner, the analyzer's and the terminal's save): which of the main
+// window's windows shows a file, by the same rule as opening finds an open one.
+
+#include <QString>
+
+class CMainFrame;
+class QWidget;
+
+// The title of the window of `frame` that shows the file of `path` (a source or other document
+// window, a monitor window, the chart view, the tuner), the one `asker` is in not counted; empty
+// when none does.
+QString WindowShowingFile(CMainFrame& frame, const QString& path, const QWidget* asker);
