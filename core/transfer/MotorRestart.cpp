@@ -100,7 +100,7 @@ bool CMotor::Restart(bool showProgress)
             platform::SleepMs(kPauseMs);
             if (answered)
                 break;
-            // What came late (an echo, a reply) is not taken for the next try's.
+            // What came late (an echo, a reply) is not taken for the next try's echo or reply.
             port.ClearBuffer();
             if (showProgress)
                 Context().Progress().Notify(ui::kProgressCount, attempt);

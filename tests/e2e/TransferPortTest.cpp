@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace transfertest;
 using namespace transfer;
 
@@ -176,5 +179,12 @@ TEST(TransferPort, ResetMotorOfAChainAndEveryMotorAnswersAfterwards)
         for (int a = 1; a <= 3; ++a)
             EXPECT_EQ(answer(a), "24576/450") << "motor " << a;
         EXPECT_TRUE(t.Sim(row.reset, [](vqxsim::SimMotor& m) { return m.Echo(0); }));
+        // The download's Reset, "Z" alone, to the motor the port spoke to last: its next line
+        // without an address selects it again.
+        if (row.echo == ResetEcho::Kept) {
+            t.Motor(3).SendCommand("Z");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_EQ(answer(-1), "24576/450") << "after Z alone";
+        }
     }
 }
