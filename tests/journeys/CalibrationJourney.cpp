@@ -384,6 +384,7 @@ struct RunChainRow {
     enum Act { Verify, Recalibrate, Power, DownloadReset, DownloadRun, Upload, EndProgram, Tuner, Playground, MotorView } act;
     int lastSpoken; // the motor the terminal spoke to before (1..3)
 };
+void PrintTo(const RunChainRow& row, std::ostream* os) { *os << row.name; }
 
 class RunChainJourney : public CalibrationJourney, public ::testing::WithParamInterface<RunChainRow> {
 protected:
