@@ -20,7 +20,11 @@
 #include "app/tools/PlaygroundForm.h"
 #include "app/tools/PlaygroundPages.h"
 #include "app/tools/gui/MotorStatusPage.h"
+#include "app/tools/gui/MonitorDlg.h"
 #include "app/tools/gui/MotorViewDlg.h"
+#include "app/tools/gui/WatchItemDlg.h"
+#include "app/tools/MonitorForm.h"
+#include "app/tools/WatchItem.h"
 #include "app/tools/gui/PlaygroundDlg.h"
 
 #include <QLineEdit>
@@ -381,7 +385,7 @@ namespace {
 
 struct RunChainRow {
     const char* name;
-    enum Act { Verify, Recalibrate, Power, DownloadReset, DownloadRun, Upload, EndProgram, Tuner, Playground, MotorView } act;
+    enum Act { Verify, Recalibrate, Power, DownloadReset, DownloadRun, Upload, EndProgram, Tuner, Playground, MotorView, Monitor } act;
     int lastSpoken; // the motor the terminal spoke to before (1..3)
 };
 void PrintTo(const RunChainRow& row, std::ostream* os) { *os << row.name; }
@@ -592,6 +596,27 @@ TEST_P(RunChainJourney, ToTheEndAndEveryMotorAnswers)
         EXPECT_TRUE(WaitFor([&] { return frame->MotorView(0) == nullptr; }));
         break;
     }
+    case RunChainRow::Monitor: {
+        // A monitor of the terminal's motor's position, polled until it shows it, then closed.
+        ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
+        auto* monitor = dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(0));
+        ASSERT_NE(monitor, nullptr);
+        AddInItemDialog([](CWatchItemDlg* d) {
+            d->KindButton(CWatchItem::kStandard)->click();
+            d->List()->setCurrentItem(d->List()->topLevelItem(0));
+        });
+        monitor->RunCommand(tools::monitor::ID_WATCH_ADD);
+        ASSERT_EQ(monitor->List()->topLevelItemCount(), 1);
+        EXPECT_EQ(monitor->List()->topLevelItem(0)->text(0), QStringLiteral("Motor3-Chain Position"));
+        Motor(2, [](vqxsim::SimMotor& m) { return m.Values()["P"] = 1234; });
+        QTest::mouseClick(monitor->PollButton(), Qt::LeftButton);
+        EXPECT_TRUE(monitor->Form().Polling());
+        EXPECT_TRUE(WaitFor([&] { return monitor->ValueShown(0) == QStringLiteral("1234"); }));
+        AutoAnswer("Do you want to save the changes to \"Monitor1\"?", "No");
+        monitor->close();
+        EXPECT_TRUE(WaitFor([&] { return frame->MonitorWindow(0) == nullptr; }));
+        break;
+    }
     }
 
     // The terminal's next line, without an address, reaches the motor the port has selected; then
@@ -618,5 +643,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RunChainRow{"EndProgram", RunChainRow::EndProgram, 3},
                       RunChainRow{"Tuner", RunChainRow::Tuner, 2},
                       RunChainRow{"PlaygroundMoveWithItsPollingProgram", RunChainRow::Playground, 3},
-                      RunChainRow{"MotorViewPolling", RunChainRow::MotorView, 1}),
+                      RunChainRow{"MotorViewPolling", RunChainRow::MotorView, 1},
+                      RunChainRow{"MonitorPolling", RunChainRow::Monitor, 3}),
     [](const ::testing::TestParamInfo<RunChainRow>& info) { return std::string(info.param.name); });
