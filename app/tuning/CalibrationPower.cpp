@@ -156,7 +156,7 @@ void CCalibrationPower::OnApply()
         if (ui::OptionMessageBox(m_questions, calpower::kResetQuestion, ui::MB_YESNO | ui::MB_ICONQUESTION,
                                  Caption()) != ui::IDYES)
             return;
-        if (!m_motor.Restart(false))
+        if (!m_motor.Restart(true))
             throw CVQXException(CVQXException::NoResponse, calpower::kNoAnswerAfterReset);
         std::string bn = m_motor.GetVariable("Bn");
         while (!bn.empty() && (bn[0] == ' ' || bn[0] == '\t'))

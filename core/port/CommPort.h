@@ -108,6 +108,9 @@ public:
     void SelectMotor(int address);
     // Switches motor echo on or off (RS-232 chains only; other types never echo).
     void SetEchoMode(bool on);
+    // Which motor the wire selects is unknown (a motor reset, or one still starting that may not
+    // have heard the last address byte): the next tracked command carries its address byte.
+    void ForgetSelection() { addressDirty = 1; }
 
     // ---- Seams ----
     // The operation context of every operation on this port and on its motors: progress,

@@ -86,8 +86,19 @@ void CCommPort::SendCommand(std::string_view text, int address, bool track, char
             }
         }
     }
-    Transact(sendAddress, reinterpret_cast<const uint8_t*>(command.data()), command.size(), true, reply, replySize,
-             true);
+    // A motor told to reset comes up with no motor selected: the next tracked command carries
+    // its address byte again.
+    const bool reset = command == "Z";
+    try {
+        Transact(sendAddress, reinterpret_cast<const uint8_t*>(command.data()), command.size(), true, reply,
+                 replySize, true);
+    } catch (...) {
+        if (reset)
+            ForgetSelection();
+        throw;
+    }
+    if (reset)
+        ForgetSelection();
 }
 
 void CCommPort::WriteCommand(std::string_view text, int address, bool track)

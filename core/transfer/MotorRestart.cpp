@@ -55,6 +55,25 @@ private:
     bool m_wasLogging = true;
 };
 
+// A motor that is still starting hears nothing, so that neither the echo of "RSP" nor its reply
+// comes: either is a try that failed, not the end of the wait.
+bool MissedTry(int code)
+{
+    return code == CVQXException::NoResponse || code == CVQXException::NoEcho || code == CVQXException::InvalidEcho;
+}
+
+// A motor may come up from its reset with its echo off, which on a daisy chain silences every
+// motor behind it (and makes the port stop expecting echoes): when the motor did not come back,
+// or the chain that echoed before lost its echo, the chain's echo is switched on again so that
+// the motors answer as before. A motor that cannot be reached at all is left as it is.
+void GiveChainBack(CCommPort& port)
+{
+    try {
+        port.SetEchoMode(true);
+    } catch (const CVQXException&) {
+    }
+}
+
 } // namespace
 
 bool CMotor::Restart(bool showProgress)
@@ -62,22 +81,32 @@ bool CMotor::Restart(bool showProgress)
     CCommPort& port = PortOf(*this);
     CRestartScope scope(port, showProgress);
     motorport::EnsureOpen(port);
+    const bool chainEchoed = port.CommType == COMM_RS232 && port.Echo;
     SendCommand("Z");
     LimitDownloadBaud(false);
     bool answered = false;
     try {
         for (int attempt = 1; attempt <= kAttempts && !answered; ++attempt) {
             try {
+                // A motor still starting hears nothing, its address byte neither: each try
+                // selects it anew.
+                port.ForgetSelection();
                 SendAndReceive("RSP");
                 answered = true;
             } catch (const CVQXException& e) {
-                if (e.GetCode() != CVQXException::NoResponse)
+                if (!MissedTry(e.GetCode()))
                     throw;
             }
             platform::SleepMs(kPauseMs);
-            if (!answered && showProgress)
+            if (answered)
+                break;
+            // What came late (an echo, a reply) is not taken for the next try's echo or reply.
+            port.ClearBuffer();
+            if (showProgress)
                 Context().Progress().Notify(ui::kProgressCount, attempt);
         }
+        if (chainEchoed && (!answered || !port.Echo))
+            GiveChainBack(port);
     } catch (...) {
         try {
             LimitDownloadBaud(true);

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace transfertest;
 using namespace transfer;
 
@@ -126,4 +129,62 @@ TEST(TransferPort, CancelOrFailureStopsTheRun)
     EXPECT_EQ(t.questions.AskedQuestions().size(), 1u);
     EXPECT_EQ(Count(t, 3, "LOAD"), 0u);
     EXPECT_FALSE(t.AnyAsleep());
+}
+
+// A motor of a chain of three reset ("Z", then "RSP" until it answers), whichever motor the port
+// spoke to last, with the strict echo check or the adaptive one: the motor answers again and so
+// does every motor of the chain, also to a command without an address (the terminal's, to the
+// motor it spoke to last), and the chain echoes as before. A motor that comes up with its echo off
+// answers without an echo, which the strict check does not take for an answer; either way the
+// chain's echo is switched on again after it.
+TEST(TransferPort, ResetMotorOfAChainAndEveryMotorAnswersAfterwards)
+{
+    struct Row {
+        int reset;      // the motor reset
+        int lastSpoken; // the motor the port spoke to before (0: none since it was opened)
+        vqxsim::ResetEcho echo;
+        bool strictEcho;
+        bool answers; // Restart's result
+    };
+    using vqxsim::ResetEcho;
+    const Row rows[] = {
+        {3, 3, ResetEcho::Kept, false, true}, {3, 1, ResetEcho::Kept, false, true}, {2, 2, ResetEcho::Kept, true, true},
+        {1, 0, ResetEcho::Kept, false, true}, {3, 3, ResetEcho::Kept, true, true},  {3, 3, ResetEcho::Off, false, true},
+        {1, 2, ResetEcho::Off, false, true},  {3, 3, ResetEcho::Off, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("reset motor " + std::to_string(row.reset) + ", last spoken to " + std::to_string(row.lastSpoken) +
+                     (row.echo == ResetEcho::Off ? ", echo off after the reset" : "") +
+                     (row.strictEcho ? ", strict echo" : ""));
+        SerialMotors t(true, Profiles(3));
+        t.context.Options().EchoErrors = row.strictEcho;
+        t.Sim(row.reset, [&](vqxsim::SimMotor& m) { return m.knobs.echoAfterReset = row.echo; });
+        if (row.lastSpoken > 0) {
+            ASSERT_FALSE(t.port.Query("RSP", row.lastSpoken).empty());
+        }
+        EXPECT_EQ(t.Motor(row.reset).Restart(false), row.answers);
+        EXPECT_EQ(Count(t, row.reset, "Z"), 1u);
+        EXPECT_EQ(t.port.Echo, 1) << "the port expects the chain's echo";
+        auto answer = [&](int address) {
+            try {
+                return t.port.Query("RSP", address);
+            } catch (const CVQXException& e) {
+                return "no answer: " + e.GetMessage();
+            }
+        };
+        // The terminal's next line, without an address, to the motor it spoke to last.
+        if (row.lastSpoken > 0) {
+            EXPECT_EQ(answer(-1), "24576/450");
+        }
+        for (int a = 1; a <= 3; ++a)
+            EXPECT_EQ(answer(a), "24576/450") << "motor " << a;
+        EXPECT_TRUE(t.Sim(row.reset, [](vqxsim::SimMotor& m) { return m.Echo(0); }));
+        // The download's Reset, "Z" alone, to the motor the port spoke to last: its next line
+        // without an address selects it again.
+        if (row.echo == ResetEcho::Kept) {
+            t.Motor(3).SendCommand("Z");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_EQ(answer(-1), "24576/450") << "after Z alone";
+        }
+    }
 }

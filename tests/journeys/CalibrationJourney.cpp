@@ -2,19 +2,39 @@
 // detected, its index calibration verified through the configuration tree's menu (the warnings,
 // the wizard downloading the calibration programs the build made, the motor's own test in the
 // simulator, the verdict), a failed verification, a re-calibration that stores the new value, and
-// the calibration power set to 40 % and read back; bad powers are refused.
+// the calibration power set to 40 % and read back; bad powers are refused. On `make run`'s chain
+// of three, every tool that resets or reprograms a motor runs to its end and the chain answers.
 
 #include "JourneyRig.h"
 
+#include "app/frame/gui/ProjectSession.h"
 #include "app/shell/FrameCommandTable.h"
 #include "app/tuning/CalibrationData.h"
 #include "app/tuning/gui/CalibrationPowerDlg.h"
 #include "app/tuning/gui/CalibrationWizardDlg.h"
+#include "app/tuning/gui/TunerDlg.h"
+#include "app/tuning/TunerForm.h"
+#include "app/tuning/TuningPages.h"
+#include "app/tools/MotorStatusForm.h"
+#include "app/tools/MotorViewForm.h"
+#include "app/tools/PlaygroundForm.h"
+#include "app/tools/PlaygroundPages.h"
+#include "app/tools/gui/MotorStatusPage.h"
+#include "app/tools/gui/MonitorDlg.h"
+#include "app/tools/gui/MotorViewDlg.h"
+#include "app/tools/gui/WatchItemDlg.h"
+#include "app/tools/MonitorForm.h"
+#include "app/tools/WatchItem.h"
+#include "app/tools/gui/PlaygroundDlg.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTreeWidget>
+
+#include <fstream>
 
 using namespace tuning;
 using tuning::gui::CCalibrationPowerDlg;
@@ -356,3 +376,273 @@ TEST_F(CalibrationJourney, TheLineOfAnUnfinishedCalibrationOpensTheWizard)
     EXPECT_EQ(BlockInMotor(), FactoryBlock()) << "nothing written without Start";
     EXPECT_TRUE(Answers());
 }
+
+// `make run`'s chain (two Tessaraxons and the Quintaloc as motor 3), each tool that resets or
+// reprograms a motor run to the end a user reaches, after the terminal spoke to one motor or
+// another; then every motor of the chain answers in the terminal, to its address and to a line
+// without one.
+namespace {
+
+struct RunChainRow {
+    const char* name;
+    enum Act { Verify, Recalibrate, Power, DownloadReset, DownloadRun, Upload, EndProgram, Tuner, Playground, MotorView, Monitor } act;
+    int lastSpoken; // the motor the terminal spoke to before (1..3)
+};
+void PrintTo(const RunChainRow& row, std::ostream* os) { *os << row.name; }
+
+class RunChainJourney : public CalibrationJourney, public ::testing::WithParamInterface<RunChainRow> {
+protected:
+    bool StartRunChain()
+    {
+        JourneyStart start;
+        start.quintalocs = {3};
+        if (!Start(start))
+            return false;
+        Motor(2, [](vqxsim::SimMotor& m) { return m.knobs.calibration.durationMs = 600; });
+        AutoAnswer("The operation finished successfully.", "OK");
+        return Command(cmd::ID_FIND_MOTORS) && WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000);
+    }
+    CalibrationBlock BlockOfMotor3()
+    {
+        return Motor(2, [](vqxsim::SimMotor& m) {
+            CalibrationBlock b{};
+            std::copy_n(m.Eeprom().begin() + kCalibrationBlockAddress, b.size(), b.begin());
+            return b;
+        });
+    }
+    // Whether motor 3 took this command (its last thousand).
+    bool Asked3(const std::string& command)
+    {
+        return Motor(2, [&](vqxsim::SimMotor& m) {
+            return std::find(m.CommandLog().begin(), m.CommandLog().end(), command) != m.CommandLog().end();
+        });
+    }
+    // The index calibration wizard on motor 3, its test run once to its verdict (`endsWith` in the
+    // log) and closed; the log it showed.
+    QString RunWizard(int command, const QString& endsWith, int restarts)
+    {
+        QString log;
+        bool done = false;
+        AnswerWindow<CCalibrationWizardDlg>(
+            [&](CCalibrationWizardDlg* wizard) {
+                EXPECT_TRUE(WaitFor([&] { return Status(wizard) == QStringLiteral("Motor information received successfully."); }));
+                EXPECT_TRUE(RunTest(wizard, endsWith)) << wizard->LogText().toStdString();
+                EXPECT_TRUE(WaitFor([&] {
+                    return wizard->LogText().count(QStringLiteral("Restarting the motor...Done.")) >= restarts;
+                })) << wizard->LogText().toStdString();
+                log = wizard->LogText();
+                wizard->reject();
+                done = true;
+            },
+            QStringLiteral("run-chain-calibration-wizard"));
+        EXPECT_TRUE(Command(command));
+        EXPECT_TRUE(WaitFor([&] { return done; }, 60000));
+        return log;
+    }
+};
+
+} // namespace
+
+TEST_P(RunChainJourney, ToTheEndAndEveryMotorAnswers)
+{
+    const RunChainRow row = GetParam();
+    if (row.act == RunChainRow::Playground) // the user asked for the polling program in an earlier session
+        platform::AppProfile().WriteInt("OptionBoxes", "DownloadPollProgram", 1);
+    ASSERT_TRUE(StartRunChain());
+    ASSERT_TRUE(TypeAndWait(QString::number(row.lastSpoken) + QStringLiteral("RSP"), QStringLiteral("/4")));
+    const std::string source = dir / "Move.tqs";
+    std::ofstream(source) << "a=1\nEND\n";
+    AutoAnswer("Motor will move at half-power", "OK");
+    AutoAnswer("The user program in the motor will be overwritten", "OK");
+    AutoAnswer("violent motion of the motor is safe", "Yes");
+
+    switch (row.act) {
+    case RunChainRow::Verify: {
+        ASSERT_TRUE(Tree().Select(0, 2));
+        AutoAnswer("perfect order", "OK");
+        const QString log = RunWizard(kVerify, QStringLiteral("in perfect order"), 1);
+        EXPECT_TRUE(log.contains(QStringLiteral("Restarting the motor...Done."))) << log.toStdString();
+        EXPECT_TRUE(Asked3("uuu=3"));
+        break;
+    }
+    case RunChainRow::Recalibrate: {
+        ASSERT_TRUE(Tree().Select(0, 2));
+        Motor(2, [](vqxsim::SimMotor& m) { return m.knobs.calibration.newValue = 120; });
+        AutoAnswer("INDEX CALIBRATION WAS SET IN THE FACTORY", "OK");
+        AutoAnswer("Are you SURE you want to update the motor calibration data?", "Yes");
+        AutoAnswer("RE-CALIBRATION FINISHED.", "OK");
+        const QString log = RunWizard(kRecalibrate, QStringLiteral("(Calibration Value:120)"), 2);
+        EXPECT_TRUE(log.contains(QStringLiteral("Now storing the calibration information in the motor...Done.")))
+            << log.toStdString();
+        EXPECT_EQ(BlockOfMotor3()[kBlockValue], 120);
+        break;
+    }
+    case RunChainRow::Power: {
+        ASSERT_TRUE(Tree().Select(0, 2));
+        AutoAnswer("Do you want to reset the motor now?", "Yes");
+        QString afterApply;
+        AnswerWindow<CCalibrationPowerDlg>(
+            [&](CCalibrationPowerDlg* dlg) {
+                auto* newEdit = dlg->findChild<QLineEdit*>(QString::number(calpower::kNew));
+                newEdit->clear();
+                QTest::keyClicks(newEdit, QStringLiteral("70"));
+                QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(calpower::kApply)), Qt::LeftButton);
+                afterApply = dlg->findChild<QLineEdit*>(QString::number(calpower::kCurrent))->text();
+                QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+            },
+            QStringLiteral("run-chain-calibration-power"));
+        ASSERT_TRUE(Command(kPower));
+        EXPECT_EQ(afterApply, QStringLiteral("70"));
+        EXPECT_EQ(BlockWord(BlockOfMotor3(), kBlockPower), 700) << "70 % of 1000";
+        EXPECT_TRUE(Asked3("RBn")) << "the motor was asked after its reset";
+        break;
+    }
+    case RunChainRow::DownloadReset:
+    case RunChainRow::DownloadRun: {
+        ASSERT_TRUE(OpenFile(source));
+        ASSERT_TRUE(WaitFor([&] { return ActiveDocument() != nullptr; }));
+        ASSERT_TRUE(Tree().Select(0, 1));
+        AutoAnswer("Do you want to Compile and Download the file", "Yes");
+        ListenToMotors();
+        const int button = row.act == RunChainRow::DownloadReset ? 1077 : 1076;
+        bool pressed = false;
+        AnswerDownloadDone([&](QWidget* w) {
+            pressed = true;
+            Click(w, button);
+        });
+        ASSERT_TRUE(Command(shell::ids::kTreeDownloadEditor));
+        ASSERT_TRUE(WaitFor([&] { return pressed; }, 30000));
+        const std::string command = row.act == RunChainRow::DownloadReset ? "Z" : "RUN";
+        EXPECT_TRUE(WaitFor([&] {
+            for (const Heard& h : TakeHeard())
+                if (h.address == 2 && h.command == command)
+                    return true;
+            return false;
+        }, 10000)) << command << " did not reach motor 2";
+        EXPECT_NE(Motor(1, [](vqxsim::SimMotor& m) { return m.Program().Body(); }).find("a=1"), std::string::npos);
+        break;
+    }
+    case RunChainRow::Upload: {
+        ASSERT_TRUE(Tree().Select(0, 2));
+        QWidget* before = ActiveDocument();
+        ASSERT_TRUE(Command(shell::ids::kTreeUpload));
+        EXPECT_TRUE(WaitFor([&] { return ActiveDocument() != nullptr && ActiveDocument() != before; }, 30000));
+        auto* view = qobject_cast<QPlainTextEdit*>(ActiveDocument());
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("END"))) << view->toPlainText().toStdString();
+        AutoAnswer("Save changes to", "No"); // the user keeps no file of it when VQX ends
+        break;
+    }
+    case RunChainRow::EndProgram:
+        ASSERT_TRUE(Tree().Select(0, 2));
+        AutoAnswer("permanently overwriten with a program containing only an", "Yes");
+        ASSERT_TRUE(Command(shell::ids::kTreeClearEEPROM));
+        EXPECT_TRUE(WaitFor([&] { return Motor(2, [](vqxsim::SimMotor& m) { return m.Program().Body(); }) == "END\n"; }));
+        break;
+
+    case RunChainRow::Tuner: {
+        // On the terminal's motor: a run of the default mode at the motor's pace, then closed.
+        ASSERT_TRUE(Command(cmd::ID_TUNER));
+        auto* t = dynamic_cast<tuning::gui::CTunerDlg*>(frame->Tuner());
+        ASSERT_NE(t, nullptr);
+        QWidget* settings = t->findChild<QTabWidget*>(QString::number(tuner::kTab))->widget(1);
+        for (const auto& [id, text] : {std::pair{CTuningSettingsForm::kSpeed, "100000"},
+                                       std::pair{CTuningSettingsForm::kAcceleration, "1000"}}) {
+            auto* edit = settings->findChild<QLineEdit*>(QString::number(id));
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+        }
+        QTest::mouseClick(t->findChild<QPushButton*>(QString::number(tuner::kRun)), Qt::LeftButton);
+        EXPECT_TRUE(t->Form().lastRun.ran);
+        EXPECT_GT(t->Form().count, 0);
+        t->close();
+        EXPECT_TRUE(WaitFor([&] { return frame->Tuner() == nullptr; }));
+        break;
+    }
+    case RunChainRow::Playground: {
+        // On the terminal's motor (the Quintaloc), with its polling program: connect, a move to
+        // 3000, closed; the motor's own program back.
+        const std::string program = Motor(2, [](vqxsim::SimMotor& m) { return m.Program().Body(); });
+        ASSERT_TRUE(Command(cmd::ID_PLAYGROUND));
+        auto* pg = dynamic_cast<tools::gui::CPlaygroundDlg*>(frame->Playground());
+        ASSERT_NE(pg, nullptr);
+        AutoAnswer("A polling program will be downloaded", "OK");
+        QTest::mouseClick(In<QPushButton>(pg, tools::pg::kConnect), Qt::LeftButton);
+        ASSERT_TRUE(pg->Form().Connected());
+        EXPECT_TRUE(pg->Form().UsePollingProgram());
+        EXPECT_TRUE(WaitFor([&] { return pg->Form().LinkState() == 1; }));
+        QWidget* jogPage = In<QWidget>(pg, 260);
+        auto* destination = In<QLineEdit>(jogPage, tools::CJogPage::kDestination);
+        destination->selectAll();
+        QTest::keyClicks(destination, QStringLiteral("3000"));
+        QTest::mouseClick(In<QPushButton>(jogPage, tools::CJogPage::kGo), Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return Motor(2, [](vqxsim::SimMotor& m) { return m.Position() == 3000 && !m.Moving(); }); },
+                            30000));
+        QTest::mouseClick(In<QPushButton>(pg, tools::pg::kShowMain), Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return frame->Playground() == nullptr; }));
+        EXPECT_EQ(Motor(2, [](vqxsim::SimMotor& m) { return m.Program().Body(); }), program);
+        break;
+    }
+    case RunChainRow::MotorView: {
+        // Motor 3's view, its status polled until it shows the motor's mode, then closed.
+        ASSERT_TRUE(Tree().Select(0, 2));
+        ASSERT_TRUE(Command(shell::ids::kTreeMotorView));
+        auto* view = dynamic_cast<CMotorViewDlg*>(frame->MotorView(0));
+        ASSERT_NE(view, nullptr);
+        QTest::mouseClick(view->StatusPage()->PollButton(), Qt::LeftButton);
+        EXPECT_TRUE(view->Form().Status().Polling());
+        EXPECT_TRUE(WaitFor([&] { return view->StatusPage()->Field(tools::status::kMode)->text() == QStringLiteral("SERVO OFF"); }));
+        view->close();
+        EXPECT_TRUE(WaitFor([&] { return frame->MotorView(0) == nullptr; }));
+        break;
+    }
+    case RunChainRow::Monitor: {
+        // A monitor of the terminal's motor's position, polled until it shows it, then closed.
+        ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
+        auto* monitor = dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(0));
+        ASSERT_NE(monitor, nullptr);
+        AddInItemDialog([](CWatchItemDlg* d) {
+            d->KindButton(CWatchItem::kStandard)->click();
+            d->List()->setCurrentItem(d->List()->topLevelItem(0));
+        });
+        monitor->RunCommand(tools::monitor::ID_WATCH_ADD);
+        ASSERT_EQ(monitor->List()->topLevelItemCount(), 1);
+        EXPECT_EQ(monitor->List()->topLevelItem(0)->text(0), QStringLiteral("Motor3-Chain Position"));
+        Motor(2, [](vqxsim::SimMotor& m) { return m.Values()["P"] = 1234; });
+        QTest::mouseClick(monitor->PollButton(), Qt::LeftButton);
+        EXPECT_TRUE(monitor->Form().Polling());
+        EXPECT_TRUE(WaitFor([&] { return monitor->ValueShown(0) == QStringLiteral("1234"); }));
+        AutoAnswer("Do you want to save the changes to \"Monitor1\"?", "No");
+        monitor->close();
+        EXPECT_TRUE(WaitFor([&] { return frame->MonitorWindow(0) == nullptr; }));
+        break;
+    }
+    }
+
+    // The terminal's next line, without an address, reaches the motor the port has selected; then
+    // each motor by its address.
+    const CCommPort& port = *app->Session()->Project().Port(0);
+    if (port.currentAddress > 0) {
+        EXPECT_TRUE(TypeAndWait(QStringLiteral("RSP"), QStringLiteral("/4"))) << "motor " << port.currentAddress;
+    }
+    for (int a = 1; a <= 3; ++a)
+        EXPECT_TRUE(TypeAndWait(QString::number(a) + QStringLiteral("RSP"), a == 3 ? QStringLiteral("/462") : QStringLiteral("/450")))
+            << "motor " << a << "\n" << TerminalText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, RunChainJourney,
+    ::testing::Values(RunChainRow{"VerifyAfterMotor3", RunChainRow::Verify, 3},
+                      RunChainRow{"VerifyAfterMotor1", RunChainRow::Verify, 1},
+                      RunChainRow{"RecalibrateAfterMotor2", RunChainRow::Recalibrate, 2},
+                      RunChainRow{"PowerAfterMotor3", RunChainRow::Power, 3},
+                      RunChainRow{"PowerAfterMotor1", RunChainRow::Power, 1},
+                      RunChainRow{"DownloadAndReset", RunChainRow::DownloadReset, 2},
+                      RunChainRow{"DownloadAndRun", RunChainRow::DownloadRun, 3},
+                      RunChainRow{"Upload", RunChainRow::Upload, 1},
+                      RunChainRow{"EndProgram", RunChainRow::EndProgram, 3},
+                      RunChainRow{"Tuner", RunChainRow::Tuner, 2},
+                      RunChainRow{"PlaygroundMoveWithItsPollingProgram", RunChainRow::Playground, 3},
+                      RunChainRow{"MotorViewPolling", RunChainRow::MotorView, 1},
+                      RunChainRow{"MonitorPolling", RunChainRow::Monitor, 3}),
+    [](const ::testing::TestParamInfo<RunChainRow>& info) { return std::string(info.param.name); });

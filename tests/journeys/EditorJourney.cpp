@@ -442,33 +442,6 @@ protected:
         EXPECT_EQ(app->Session()->Project().FileName, ProjectFile()) << "the project changed under the box";
         EXPECT_NE(ActiveDocument(), nullptr) << "the source window went under the box";
     }
-    // "The program was downloaded." (its Run button), handed to `act` once it is open; the boxes
-    // before it go to AutoAnswer.
-    void AnswerDownloadDone(std::function<void(QWidget*)> act)
-    {
-        auto isDone = [](QWidget* w) { return w && w->findChild<QPushButton*>(QStringLiteral("1076")) != nullptr; };
-        answersDialog = isDone;
-        auto poll = std::make_shared<std::function<void()>>();
-        std::weak_ptr<std::function<void()>> self = poll;
-        auto deadline = std::make_shared<QDeadlineTimer>(60000);
-        *poll = [this, act, isDone, self, deadline, generation = Generation()] {
-            if (generation != Generation())
-                return; // the journey that asked is over
-            if (QWidget* w = QApplication::activeModalWidget(); isDone(w)) {
-                answersDialog = {};
-                Snapshot(w, QStringLiteral("download-done"));
-                act(w);
-                return;
-            }
-            if (deadline->hasExpired()) {
-                ADD_FAILURE() << "\"The program was downloaded.\" did not come";
-                return;
-            }
-            if (auto again = self.lock())
-                QTimer::singleShot(10, [again] { (*again)(); });
-        };
-        QTimer::singleShot(0, [poll] { (*poll)(); });
-    }
 };
 
 TEST_P(HandOverJourney, TheProjectWaitsForTheDownloadAndItsBoxes)

@@ -404,6 +404,33 @@ protected:
         };
         QTimer::singleShot(0, [poll] { (*poll)(); });
     }
+    // "The program was downloaded." (its Run button), handed to `act` once it is open; the boxes
+    // before it go to AutoAnswer.
+    void AnswerDownloadDone(std::function<void(QWidget*)> act)
+    {
+        auto isDone = [](QWidget* w) { return w && w->findChild<QPushButton*>(QStringLiteral("1076")) != nullptr; };
+        answersDialog = isDone;
+        auto poll = std::make_shared<std::function<void()>>();
+        std::weak_ptr<std::function<void()>> self = poll;
+        auto deadline = std::make_shared<QDeadlineTimer>(60000);
+        *poll = [this, act, isDone, self, deadline, generation = Generation()] {
+            if (generation != Generation())
+                return; // the journey that asked is over
+            if (QWidget* w = QApplication::activeModalWidget(); isDone(w)) {
+                answersDialog = {};
+                Snapshot(w, QStringLiteral("download-done"));
+                act(w);
+                return;
+            }
+            if (deadline->hasExpired()) {
+                ADD_FAILURE() << "\"The program was downloaded.\" did not come";
+                return;
+            }
+            if (auto again = self.lock())
+                QTimer::singleShot(10, [again] { (*again)(); });
+        };
+        QTimer::singleShot(0, [poll] { (*poll)(); });
+    }
     // The next Select Motor dialog (boxes before it go to AutoAnswer): the address typed over the
     // preset port, then OK; address 0: Cancel.
     void AnswerSelectMotor(int address, const QString& snapshot = QStringLiteral("select-motor"))

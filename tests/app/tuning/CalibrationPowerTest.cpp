@@ -70,6 +70,13 @@ TEST_F(PowerOnTheLine, ShowsAppliesAndRefuses)
     EXPECT_NE(z, log.end());
     EXPECT_NE(std::find(z, log.end(), "RBn"), log.end()) << "Bn asked after the reset";
     EXPECT_EQ(questions.MessageTexts().back(), calpower::kResetQuestion);
+    // The wait for the motor shows the please-wait box with its progress, not a frozen question.
+    std::vector<std::string> shown;
+    for (const auto& e : progress.Events())
+        if (e.kind == ui::CHeadlessProgress::Event::Show)
+            shown.push_back(e.text);
+    EXPECT_EQ(shown, std::vector<std::string>{"Restarting the motor"});
+    EXPECT_FALSE(progress.IsShown());
 }
 
 TEST_F(PowerOnTheLine, AnInvalidBlockIsShownAsNotAvailableAndRebuilt)

@@ -14,6 +14,8 @@ enum class ChecksumFault {
     Invalid, // the checksum answer ends in 'F'
 };
 
+enum class ResetEcho { Kept, Off };
+
 struct MotorKnobs {
     bool mute = false;            // never answers (programs print nothing either)
     int replyDelayMs = 0;         // every answer waits this long
@@ -28,7 +30,9 @@ struct MotorKnobs {
     int checksumDelayMs = 0;      // time the checksum answer takes
     int bootMs = 20;              // silence after Z
     int baudAfterReset = 0;       // speed of the line channel after Z; 0 keeps the speed
-    bool echoAfterReset = false;  // echo of both channels after Z
+    // The echo of both channels after Z: as it was (the motor answers on its chain as before), or
+    // off (a motor that comes up silent on its chain until it is told "ECHO" again).
+    ResetEcho echoAfterReset = ResetEcho::Kept;
     bool runProgramAtBoot = false;
     // "RW" answers this text instead of the status word ("-1", or garbage such as "#?"); empty:
     // the word from the flags.

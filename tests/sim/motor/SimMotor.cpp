@@ -89,7 +89,8 @@ void SimMotor::Restart()
     m_outbox.clear();
     if (knobs.baudAfterReset > 0)
         m_channel[lineChannel].baud = knobs.baudAfterReset;
-    m_echo[0] = m_echo[1] = knobs.echoAfterReset;
+    if (knobs.echoAfterReset == ResetEcho::Off)
+        m_echo[0] = m_echo[1] = false;
     ApplyPowerUp(true);
     m_poweredAt = m_now;
     m_bootUntil = m_now + Ms(knobs.bootMs);
