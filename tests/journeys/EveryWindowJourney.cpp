@@ -526,17 +526,7 @@ TEST_F(EveryWindowJourney, EveryWindowAtOnceWhileTheProjectChangesUnderThem)
             ASSERT_EQ(w->CurrentPage(), 2);
             auto* ports = w->findChild<QTableWidget*>(QStringLiteral("1003"));
             ASSERT_NE(ports, nullptr);
-            bool chain = false;
-            for (int r = 0; r < ports->rowCount(); ++r) {
-                auto* kind = static_cast<QComboBox*>(ports->cellWidget(r, 2));
-                if (ports->item(r, 1)->text().toStdString() == rig->DevicePath()) {
-                    kind->setCurrentText(QStringLiteral("RS-232"));
-                    chain = true;
-                } else if (kind->isEnabled()) {
-                    kind->setCurrentText(QString::fromLatin1(setup::kNoConnection)); // the machine's own lines
-                }
-            }
-            ASSERT_TRUE(chain);
+            ASSERT_TRUE(OnlyTheChainInWizard(ports));
             wizardHelp(ports, "Ports");
             QTest::mouseClick(next, Qt::LeftButton);
             ASSERT_EQ(w->CurrentPage(), 5);

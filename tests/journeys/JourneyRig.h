@@ -27,6 +27,7 @@
 #include "core/port/CommPort.h"
 #include "app/project/gui/TerminalBar.h"
 #include "app/project/gui/TerminalView.h"
+#include "app/setup/WizardFlow.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/gui/AppContext.h"
 #include "app/shell/gui/InfoBar.h"
@@ -57,6 +58,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QUrl>
@@ -643,6 +645,22 @@ protected:
     {
         AnswerFile(path);
         return Command(command);
+    }
+    // The ports page of the setup wizard (its table 1003): the chain's line as RS-232, the
+    // machine's own lines not connected. False when the chain's line is not listed.
+    bool OnlyTheChainInWizard(QTableWidget* ports) const
+    {
+        bool chain = false;
+        for (int r = 0; ports && r < ports->rowCount(); ++r) {
+            auto* kind = static_cast<QComboBox*>(ports->cellWidget(r, 2));
+            if (ports->item(r, 1)->text().toStdString() == rig->DevicePath()) {
+                kind->setCurrentText(QStringLiteral("RS-232"));
+                chain = true;
+            } else if (kind->isEnabled()) {
+                kind->setCurrentText(QString::fromLatin1(setup::kNoConnection));
+            }
+        }
+        return chain;
     }
     // A row of tabs the user sees: shown, and laid out at its full height once the program had
     // time to lay it out (a bar filled while the frame was hidden can keep a row of no height).

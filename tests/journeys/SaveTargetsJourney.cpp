@@ -12,15 +12,24 @@
 #include "app/framework/gui/SameFile.h"
 #include "app/project/TerminalMenu.h"
 #include "app/setup/gui/AnalyzerWnd.h"
+#include "app/setup/gui/CommWizardDlg.h"
 #include "app/shell/gui/PageDlg.h"
 #include "app/tools/ChartView.h"
 #include "app/tools/MonitorForm.h"
 #include "app/tools/gui/ChartViewDlg.h"
 #include "app/tools/gui/MonitorDlg.h"
+#include "app/tools/gui/MotorMonitorPage.h"
+#include "app/tools/gui/MotorViewDlg.h"
+#include "app/tools/MotorMonitorPageForm.h"
+#include "app/tuning/TunerForm.h"
+#include "app/tuning/TuningFile.h"
+#include "app/tuning/gui/TunerDlg.h"
+#include "app/tools/WatchList.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 
 #include <filesystem>
 #include <fstream>
@@ -30,7 +39,19 @@
 
 namespace {
 
-enum class Writer { SourceSaveAs, SourceSave, MonitorSaveAs, ChartSaveAs, AnalyzerSave, TerminalSave, SaveProjectAs, NewProject };
+enum class Writer {
+    SourceSaveAs,
+    SourceSave,
+    MonitorSaveAs,
+    ViewMonitorSaveAs,
+    ChartSaveAs,
+    TunerSaveAs,
+    AnalyzerSave,
+    TerminalSave,
+    SaveProjectAs,
+    NewProject,
+    WizardNewProject
+};
 enum class Target { NewName, ExistingFile, ShownElsewhere, OtherProject, OwnProject, ReadOnlyFolder, FullDisk };
 
 struct SaveRow {
@@ -47,13 +68,17 @@ struct SaveRow {
 
 void PrintTo(const SaveRow& row, std::ostream* os) { *os << row.name; }
 
-bool IsProjectWriter(Writer w) { return w == Writer::SaveProjectAs || w == Writer::NewProject; }
+bool IsProjectWriter(Writer w) { return w == Writer::SaveProjectAs || w == Writer::NewProject || w == Writer::WizardNewProject; }
+// The writers that need a motor the project knows (the tuner reads its gains, a view shows it).
+bool NeedsMotor(Writer w) { return w == Writer::TunerSaveAs || w == Writer::ViewMonitorSaveAs; }
 
 const char* Extension(Writer w)
 {
     switch (w) {
     case Writer::MonitorSaveAs: return ".mon";
+    case Writer::ViewMonitorSaveAs: return ".mtf";
     case Writer::ChartSaveAs: return ".sch";
+    case Writer::TunerSaveAs: return ".stf";
     case Writer::AnalyzerSave: return ".ssf";
     case Writer::TerminalSave: return ".trm";
     default: return ".tqs";
@@ -158,6 +183,11 @@ protected:
                 Arm(row.target);
             return;
         }
+        if (auto* wizard = qobject_cast<CCommWizardDlg*>(w)) {
+            seen.push_back("wizard");
+            MakeNewProjectInWizard(wizard);
+            return;
+        }
         if (auto* page = qobject_cast<CPageDlg*>(w)) {
             seen.push_back("page");
             if (++m_pages > 1) {
@@ -183,6 +213,32 @@ protected:
         }
         seen.push_back("other:" + w->windowTitle().toStdString());
         Decline(w);
+    }
+    // Communication > Setup wizard: the chain's port only, Continue to the motors it finds (more
+    // than the project knows: the decision page), "Make a new Project", Finish. The project name
+    // page and what follows are answered as they come; a wizard still open after them (its new
+    // project refused or not written) is cancelled, as the user gives up.
+    void MakeNewProjectInWizard(CCommWizardDlg* wizard)
+    {
+        const QPointer<CCommWizardDlg> self(wizard);
+        auto* next = wizard->findChild<QPushButton*>(QStringLiteral("1147"));
+        QTest::mouseClick(next, Qt::LeftButton);
+        const bool chain = OnlyTheChainInWizard(wizard->findChild<QTableWidget*>(QStringLiteral("1003")));
+        if (chain)
+            QTest::mouseClick(next, Qt::LeftButton);
+        if (!self || self->CurrentPage() != 5) {
+            ADD_FAILURE() << "the wizard's decision page did not come (chain port listed: " << chain << ")";
+            Decline(self);
+            return;
+        }
+        auto* newProject = wizard->findChild<QRadioButton*>(QStringLiteral("1233"));
+        newProject->click(); // the page was just laid out: a click by its position may miss it
+        EXPECT_TRUE(newProject->isVisible() && newProject->isChecked());
+        QTest::mouseClick(next, Qt::LeftButton);
+        if (self && self->isVisible()) {
+            seen.push_back("wizard");
+            self->reject();
+        }
     }
     // The full disk, or the user's own rights on a folder that only root may write past (the
     // journey may run as root: the rights of the program's thread are those of another user).
@@ -218,6 +274,8 @@ protected:
                 count += fw::SameFile(QString::fromStdString(monitor->Form().FilePath()), wanted) ? 1 : 0;
         if (auto* chart = dynamic_cast<CChartViewDlg*>(frame->ChartView()))
             count += fw::SameFile(QString::fromStdString(chart->Form().FilePath()), wanted) ? 1 : 0;
+        if (auto* tuner = dynamic_cast<tuning::gui::CTunerDlg*>(frame->Tuner()))
+            count += fw::SameFile(QString::fromStdString(tuner->Form().SavePath()), wanted) ? 1 : 0;
         return count;
     }
     // Temporary files of an atomic write left in a folder.
@@ -243,7 +301,10 @@ protected:
 TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIsWhole)
 {
     const SaveRow& row = GetParam();
-    ASSERT_TRUE(Start());
+    JourneyStart start;
+    if (NeedsMotor(row.writer))
+        start.projectMotors = 3;
+    ASSERT_TRUE(Start(start));
     const std::string projectBytes = ReadBytes(ProjectFile());
     // The places: another project, a file in the way, a folder no one but root may write.
     std::filesystem::create_directories(dir / "Other");
@@ -267,6 +328,11 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
     QPlainTextEdit* source = nullptr;
     CMonitorDlg* monitor = nullptr;
     CChartViewDlg* chart = nullptr;
+    tuning::gui::CTunerDlg* tuner = nullptr;
+    CMotorViewDlg* view = nullptr;
+    if (NeedsMotor(row.writer)) {
+        ASSERT_TRUE(TypeAndWait(QStringLiteral("1RP"), QStringLiteral("0"))); // motor 1 is the terminal's
+    }
     switch (row.writer) {
     case Writer::SourceSaveAs:
     case Writer::SourceSave:
@@ -281,6 +347,16 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
     case Writer::ChartSaveAs:
         ASSERT_TRUE(Command(cmd::ID_CHART_VIEW));
         ASSERT_TRUE(WaitFor([&] { return (chart = Find<CChartViewDlg>()) != nullptr; }));
+        break;
+    case Writer::TunerSaveAs:
+        ASSERT_TRUE(Command(cmd::ID_TUNER));
+        ASSERT_TRUE(WaitFor([&] { return (tuner = dynamic_cast<tuning::gui::CTunerDlg*>(frame->Tuner())) != nullptr; }));
+        break;
+    case Writer::ViewMonitorSaveAs:
+        AnswerSelectMotor(1);
+        ASSERT_TRUE(Command(cmd::ID_MOTOR_VIEW));
+        ASSERT_TRUE(WaitFor([&] { return (view = dynamic_cast<CMotorViewDlg*>(frame->MotorView(0))) != nullptr; }));
+        ASSERT_NE(view->Motor(), nullptr);
         break;
     case Writer::AnalyzerSave:
         ShowBar(frame->TerminalBar(), cmd::ID_VIEW_TERMINAL);
@@ -300,11 +376,14 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
     case Writer::SourceSaveAs: ASSERT_TRUE(Command(cmd::ID_FILE_SAVE_AS)); break;
     case Writer::SourceSave: ASSERT_TRUE(Command(cmd::ID_FILE_SAVE)); break;
     case Writer::MonitorSaveAs: monitor->RunCommand(tools::monitor::ID_WATCH_SAVE_AS); break;
+    case Writer::ViewMonitorSaveAs: view->MonitorPage()->RunCommand(tools::monitorpage::ID_SAVE_AS); break;
     case Writer::ChartSaveAs: chart->OnCommand(chartview::ID_SAVE_AS); break;
+    case Writer::TunerSaveAs: tuner->OnCommand(tuning::tuner::kCmdSaveAs); break;
     case Writer::AnalyzerSave: ASSERT_TRUE(Analyzer().OnCommand(35152)); break;
     case Writer::TerminalSave: ASSERT_TRUE(Command(terminalmenu::kSave)); break;
     case Writer::SaveProjectAs: ASSERT_TRUE(Command(cmd::ID_SAVE_PROJECT_AS)); break;
     case Writer::NewProject: ASSERT_TRUE(Command(cmd::ID_NEW_PROJECT)); break;
+    case Writer::WizardNewProject: ASSERT_TRUE(Command(cmd::ID_COMM_WIZARD)); break;
     }
     Release();
     m_answerer.reset();
@@ -333,8 +412,13 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
         if (row.written) {
             EXPECT_NE(after, before);
             EXPECT_FALSE(after.empty());
-            // Whole: a rich-text file to its closing brace (a source holds what was typed).
-            if (row.writer != Writer::MonitorSaveAs && row.writer != Writer::ChartSaveAs) {
+            // Whole: a rich-text file to its closing brace (a source holds what was typed); a
+            // tuning file or a template reads back.
+            if (tuner) {
+                EXPECT_TRUE(tuning::ReadTuningFile(TargetFile()).content.has_value());
+            } else if (view) {
+                EXPECT_EQ(tools::CWatchList().Load(TargetFile(), false), "");
+            } else if (row.writer != Writer::MonitorSaveAs && row.writer != Writer::ChartSaveAs) {
                 EXPECT_EQ(after.rfind("{\\rtf", 0), 0u) << after.substr(0, 40);
                 EXPECT_EQ(after.substr(after.find_last_not_of("\r\n") == std::string::npos ? 0 : after.find_last_not_of("\r\n")), "}\r\n");
             }
@@ -358,6 +442,12 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
         if (chart) {
             EXPECT_EQ(fw::SameFile(QString::fromStdString(chart->Form().FilePath()), QString::fromStdString(TargetFile())),
                       row.written);
+        }
+        if (tuner) {
+            EXPECT_EQ(tuner->Form().SavePath() == TargetFile(), row.written) << tuner->Form().SavePath();
+        }
+        if (view) {
+            EXPECT_EQ(view->Motor()->UserTemplateFile == TargetFile(), row.written) << view->Motor()->UserTemplateFile;
         }
         EXPECT_LE(WindowsShowing(TargetFile()), 1);
         if (row.target == Target::ShownElsewhere) {
@@ -401,6 +491,9 @@ const char* const kReplace = "question:already exists";
 const char* const kShown = "box:another window shows this file";
 const char* const kExists = "box:Cannot make project folder.\nFile exists";
 const char* const kDenied = "box:Cannot make project folder.\nPermission denied";
+// The wizard looks on the network and the USB ports too, finds no motors there and offers to look
+// again (No).
+const char* const kTryAgain = "box:Do you want to try again?";
 
 const SaveRow kRows[] = {
     // A source saved under a name (Save As, or Save of a new document).
@@ -447,6 +540,26 @@ const SaveRow kRows[] = {
     {"NewProjectOwnProject", W::NewProject, T::OwnProject, {"page", kExists, "page"}, false},
     {"NewProjectReadOnly", W::NewProject, T::ReadOnlyFolder, {"page", kDenied, "page"}, false},
     {"NewProjectFullDisk", W::NewProject, T::FullDisk, {"page", "box:Error Writing file."}, false},
+    // The setup wizard's "Make a new Project": refused, the name page comes again; Cancel there
+    // leaves the wizard open, and the user cancels it.
+    {"WizardNewProjectNewName", W::WizardNewProject, T::NewName, {"wizard", kTryAgain, kTryAgain, "page"}, true},
+    {"WizardNewProjectOtherProject", W::WizardNewProject, T::OtherProject, {"wizard", kTryAgain, kTryAgain, "page", kExists, "page", "wizard"}, false},
+    {"WizardNewProjectOwnProject", W::WizardNewProject, T::OwnProject, {"wizard", kTryAgain, kTryAgain, "page", kExists, "page", "wizard"}, false},
+    {"WizardNewProjectFileInTheWay", W::WizardNewProject, T::ExistingFile, {"wizard", kTryAgain, kTryAgain, "page", kExists, "page", "wizard"}, false},
+    {"WizardNewProjectReadOnly", W::WizardNewProject, T::ReadOnlyFolder, {"wizard", kTryAgain, kTryAgain, "page", kDenied, "page", "wizard"}, false},
+    {"WizardNewProjectFullDisk", W::WizardNewProject, T::FullDisk, {"wizard", kTryAgain, kTryAgain, "page", "box:Error Writing file.", "wizard"}, false},
+    // The tuner's Save As, on a motor of the project.
+    {"TunerSaveAsNewName", W::TunerSaveAs, T::NewName, {"chooser"}, true},
+    {"TunerSaveAsExisting", W::TunerSaveAs, T::ExistingFile, {"chooser", kReplace}, true},
+    {"TunerSaveAsShown", W::TunerSaveAs, T::ShownElsewhere, {"chooser", kReplace, kShown}, false},
+    {"TunerSaveAsReadOnly", W::TunerSaveAs, T::ReadOnlyFolder, {"chooser", "box:Cannot open the file to write!"}, false},
+    {"TunerSaveAsFullDisk", W::TunerSaveAs, T::FullDisk, {"chooser", kReplace, "box:Cannot open the file to write!"}, false},
+    // The Save As of a motor view's monitor page (its motor's template).
+    {"ViewMonitorSaveAsNewName", W::ViewMonitorSaveAs, T::NewName, {"chooser"}, true},
+    {"ViewMonitorSaveAsExisting", W::ViewMonitorSaveAs, T::ExistingFile, {"chooser", kReplace}, true},
+    {"ViewMonitorSaveAsShown", W::ViewMonitorSaveAs, T::ShownElsewhere, {"chooser", kReplace, kShown}, false},
+    {"ViewMonitorSaveAsReadOnly", W::ViewMonitorSaveAs, T::ReadOnlyFolder, {"chooser", "box:Cannot open the file to write!"}, false},
+    {"ViewMonitorSaveAsFullDisk", W::ViewMonitorSaveAs, T::FullDisk, {"chooser", kReplace, "box:Cannot open the file to write!"}, false},
 };
 
 } // namespace

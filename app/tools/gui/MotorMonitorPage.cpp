@@ -3,6 +3,7 @@
 #include "app/framework/gui/CommandTable.h"
 #include "app/framework/gui/ModalDialog.h"
 #include "app/framework/gui/SaveDialog.h"
+#include "app/shell/gui/AppContext.h"
 #include "app/tools/gui/IconButton.h"
 #include "app/tools/gui/PagePollButtons.h"
 #include "app/tools/gui/WatchListRows.h"
@@ -261,7 +262,11 @@ std::optional<std::string> CMotorMonitorPage::AskSavePath(const std::string& pro
     fw::MakeSaveDialog(*dlg.get(), QString::fromLatin1(kDefaultExt));
     if (dlg.exec() != QDialog::Accepted || !dlg || dlg->selectedFiles().isEmpty())
         return std::nullopt;
-    return dlg->selectedFiles().front().toStdString();
+    const QString path = dlg->selectedFiles().front();
+    // One file, one window: a file another window shows is not written from here.
+    if (m_itemServices.app && m_itemServices.app->RefuseFileShownElsewhere(path, this))
+        return std::nullopt;
+    return path.toStdString();
 }
 
 bool CMotorMonitorPage::RunItemDialog(CWatchItem* item)
