@@ -92,32 +92,33 @@ void PrintTo(const WalkCase& walk, std::ostream* out)
 // The seeds make test walks, one ctest entry each: seeds that found a fault once (kept with their
 // step count and version so that the walk that found it runs again) and a few of everyday ground.
 const WalkCase kWalks[] = {
-    {1, 40, 1, "WLCWTLLTCTWC"},
-    {3, 40, 1, "CLTWCWTTCCWW"},
-    {4, 40, 1, "WCTTLWCCLWTC"},
-    {5, 40, 1, "CWCTWLCWCWCL"},
+    {1, 40, 1, "CTLCTCLCLWMC"},
+    {3, 40, 1, "WWCTMWXCCCWW"},
+    {4, 40, 1, "CWWCLCLLWLTL"},
+    {5, 40, 1, "TWWCCTWCWWLC"},
     // Tool windows that used a port or motor the project had let go (the playground's port and
     // motor lists after the project was replaced, a port added or motors detected again; the
     // tuner closed under its own Save As chooser): one seed per cause. The others that found the
     // same causes walk with MONKEY_SEEDS="33,50,65,77,79,94,112,113" MONKEY_STEPS=100 make monkey
     // (with the newest kinds of step: their paths may differ now).
-    {6, 100, 1, "WTWCCLTWCWWC"},
-    {37, 100, 1, "TCWCWTCWTCWL"},
-    {67, 100, 1, "CTWTLCWCCWCW"},
-    {72, 100, 1, "CCWTCWWCLWCT"},
-    {80, 100, 1, "WWCWCTWTWCCT"},
-    {97, 100, 1, "WCWCCTWCTWLW"},
+    {6, 100, 1, "TCCLCCTCCBCW"},
+    {37, 100, 1, "WCCTWWLWWLTT"},
+    {67, 100, 1, "TLCCWTWCTCCC"},
+    {72, 100, 1, "WWCCWMTCCWWC"},
+    {80, 100, 1, "WMCCLMMWWLMC"},
+    {97, 100, 1, "TCWCLMWCLLWC"},
     // Validate on a motor that does not answer: the error query's detection replaced the motor
     // the validation still wrote to afterwards.
-    {236, 130, 1, "CWWCCWLCTCCW"},
+    {236, 130, 1, "CWLCCCWCCLWT"},
     // The up-down arrow of a field that holds the largest integer typed by hand.
-    {102, 150, 1, "TCWCCWWCTTLW"},
+    {102, 150, 1, "TTWWTTTMLCLL"},
     // Select Folder's New Folder clicked again while the last new folder, which could not be made,
     // was still being expanded.
-    {144, 100, 1, "WCCWTWCWCWTC"},
-    // The tuner closed under a question of its own run, which then wrote into the closed window.
-    {43, 500, 2, "CWCTTWCWCWLC"},
-    {189, 500, 2, "WWCTCWWCWCWT"},
+    {144, 100, 1, "TLWLWCTTWCTW"},
+    // The tuner closed under a question of its own run, which then wrote into the closed window
+    // (walked as `make monkey` walks, 150 steps).
+    {43, 150, 2, "WWCCWTWCMBTC"},
+    {189, 150, 2, "WSLCWSXCLCCL"},
 };
 // How many first steps a kept seed's path records.
 constexpr size_t kFirstSteps = 12;
