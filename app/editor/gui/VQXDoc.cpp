@@ -8,6 +8,7 @@
 #include "core/ui/Questions.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 CVQXDoc::CVQXDoc(CVQXView* view) : QObject(view), m_view(view) {}
 
@@ -69,8 +70,11 @@ bool CVQXDoc::DoSave(const QString& path)
         choice.start = suggested;
         choice.filter = QStringLiteral("VQX Source Files (*.tqs);;Quintaloc Calibration Files (*.tqc);;All Files (*)");
         choice.defaultSuffix = QStringLiteral("tqs");
+        // The chooser belongs to the main window: the source window, and this document with it,
+        // may close while it waits.
+        const QPointer<CVQXDoc> self(this);
         target = m_view->Environment().app->Desktop().ChooseSaveFile(m_view->window(), choice);
-        if (target.isEmpty())
+        if (target.isEmpty() || !self)
             return false;
     }
     return OnSaveDocument(target);

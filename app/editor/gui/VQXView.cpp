@@ -564,7 +564,12 @@ bool CVQXView::OnCommand(int id)
     case editor::ID_COMPILE_TRANSMIT_TQX_TO:
     case editor::ID_COMPILE_TRANSMIT_SCX_TO: {
         info.Show(true);
-        if (!EnsureSaved()) {
+        // The Save As dialog may let this window close: then nothing more is done.
+        const QPointer<CVQXView> self(this);
+        const bool saved = EnsureSaved();
+        if (!self)
+            return true;
+        if (!saved) {
             info.AddError(editor::kMustSaveText);
             info.ShowSummary(false, true, questions);
         } else if (DownloadProgram(nullptr)) {
