@@ -14,8 +14,10 @@
 // The walk fails on a sanitizer report, an uncaught exception, an event loop that does not answer
 // within its bound (60 s, MONKEY_STEP_SECONDS) or a step that does not end within ten times it
 // (a slow scan of a chain at 2400 bps answers all along and may take longer), and prints the seed and the steps that reproduce it. Kept seeds are ctest
-// entries (kWalks); `make monkey` walks many: MONKEY_SEEDS="1-200" (or a count, or "5,17,40-60"),
-// MONKEY_STEPS (steps per seed), MONKEY_TRACE=1 prints each step as it starts.
+// entries (kWalks), each walked with the kinds of step it was found with and checked to take its
+// recorded first steps; `make monkey` walks many: MONKEY_SEEDS="1-200" (or a count, or
+// "5,17,40-60"), MONKEY_STEPS (steps per seed), MONKEY_ROLL (the kinds of step of an older
+// version, kRollVersion), MONKEY_TRACE=1 prints each step as it starts.
 //
 // Nothing leaves the test's folder: HOME, settings and registry are the rig's, file choosers only
 // take paths inside the folder, no port name reaches a device of the machine ("Com<n>" maps to
@@ -68,33 +70,58 @@
 
 namespace {
 
+// The kinds of step a walk rolls among, by the version of the walk that added them: a seed walks
+// with the kinds of the version it was found with, so that adding a kind changes no kept path.
+// Version 1: commands, tree, terminal line and menu, tool windows, closes, bar menus, restarts;
+// version 2: a source reached again by its compiler message and by File > Open.
+constexpr int kRollVersion = 2;
+
 struct WalkCase {
     uint32_t seed;
     int steps;
+    int version;
+    // The kinds of its first steps as found (a letter a step, as Step() names them; '-' for nothing to do):
+    // the check that it still walks the path that found its fault. Empty for chosen walks.
+    const char* first = "";
 };
-void PrintTo(const WalkCase& walk, std::ostream* out) { *out << "seed " << walk.seed << ", " << walk.steps << " steps"; }
+void PrintTo(const WalkCase& walk, std::ostream* out)
+{
+    *out << "seed " << walk.seed << ", " << walk.steps << " steps, version " << walk.version;
+}
 
 // The seeds make test walks, one ctest entry each: seeds that found a fault once (kept with their
-// step count so that the walk that found it runs again) and a few of everyday ground.
+// step count and version so that the walk that found it runs again) and a few of everyday ground.
 const WalkCase kWalks[] = {
-    {1, 40},
-    {3, 40},
-    {4, 40},
-    {5, 40},
+    {1, 40, 1, "CTLCTCLCLWMC"},
+    {3, 40, 1, "WWCTMWXCCCWW"},
+    {4, 40, 1, "CWWCLCLLWLTL"},
+    {5, 40, 1, "TWWCCTWCWWLC"},
     // Tool windows that used a port or motor the project had let go (the playground's port and
     // motor lists after the project was replaced, a port added or motors detected again; the
     // tuner closed under its own Save As chooser): one seed per cause. The others that found the
-    // same causes walk with MONKEY_SEEDS="33,50,65,77,79,94,112,113" MONKEY_STEPS=100 make monkey.
-    {6, 100}, {37, 100}, {67, 100}, {72, 100}, {80, 100}, {97, 100},
+    // same causes walk with MONKEY_SEEDS="33,50,65,77,79,94,112,113" MONKEY_STEPS=100 make monkey
+    // (with the newest kinds of step: their paths may differ now).
+    {6, 100, 1, "TCCLCCTCCBCW"},
+    {37, 100, 1, "WCCTWWLWWLTT"},
+    {67, 100, 1, "TLCCWTWCTCCC"},
+    {72, 100, 1, "WWCCWMTCCWWC"},
+    {80, 100, 1, "WMCCLMMWWLMC"},
+    {97, 100, 1, "TCWCLMWCLLWC"},
     // Validate on a motor that does not answer: the error query's detection replaced the motor
     // the validation still wrote to afterwards.
-    {236, 130},
+    {236, 130, 1, "CWLCCCWCCLWT"},
     // The up-down arrow of a field that holds the largest integer typed by hand.
-    {102, 150},
+    {102, 150, 1, "TTWWTTTMLCLL"},
     // Select Folder's New Folder clicked again while the last new folder, which could not be made,
     // was still being expanded.
-    {144, 100},
+    {144, 100, 1, "TLWLWCTTWCTW"},
+    // The tuner closed under a question of its own run, which then wrote into the closed window
+    // (walked as `make monkey` walks, 150 steps).
+    {43, 150, 2, "WWCCWTWCMBTC"},
+    {189, 150, 2, "WSLCWSXCLCCL"},
 };
+// How many first steps a kept seed's path records.
+constexpr size_t kFirstSteps = 12;
 
 // MONKEY_SEEDS: a count (seeds 1..n) or a list of seeds and ranges ("5,17,40-60");
 // MONKEY_STEPS: steps of each (100).
@@ -102,6 +129,7 @@ std::vector<WalkCase> FromEnvironment()
 {
     const QString seeds = qEnvironmentVariable("MONKEY_SEEDS").trimmed();
     const int steps = qEnvironmentVariableIsSet("MONKEY_STEPS") ? qEnvironmentVariableIntValue("MONKEY_STEPS") : 100;
+    const int version = qEnvironmentVariableIsSet("MONKEY_ROLL") ? qEnvironmentVariableIntValue("MONKEY_ROLL") : kRollVersion;
     std::vector<WalkCase> out;
     if (seeds.isEmpty())
         return out;
@@ -109,7 +137,7 @@ std::vector<WalkCase> FromEnvironment()
     const uint count = seeds.toUInt(&number);
     if (number) {
         for (uint s = 1; s <= count; ++s)
-            out.push_back({s, steps});
+            out.push_back({s, steps, version});
         return out;
     }
     for (const QString& part : seeds.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -117,7 +145,7 @@ std::vector<WalkCase> FromEnvironment()
         const uint from = range.value(0).trimmed().toUInt();
         const uint to = range.size() > 1 ? range.value(1).trimmed().toUInt() : from;
         for (uint s = from; s <= to && s >= from; ++s)
-            out.push_back({s, steps});
+            out.push_back({s, steps, version});
     }
     return out;
 }
@@ -408,9 +436,11 @@ protected:
             value.isNull() ? qunsetenv(var) : qputenv(var, value);
     }
 
-    // Walks `steps` steps from `seed`; the test fails as the walk does.
-    void Walk(uint32_t seed, int steps)
+    // Walks `steps` steps from `seed` with the kinds of step of `version`; the test fails as the
+    // walk does, and when `first` is given and its first steps are of other kinds.
+    void Walk(uint32_t seed, int steps, int version = kRollVersion, const std::string& first = {})
     {
+        m_version = version;
         m_seed = seed;
         Dice dice(seed);
         Trace::Get().Begin(seed, steps);
@@ -447,6 +477,10 @@ protected:
             Step(dice);
             AfterStep();
         }
+        if (!first.empty()) {
+            EXPECT_EQ(m_path.substr(0, kFirstSteps), first)
+                << "seed " << seed << " no longer walks the path it was found on (its first steps' kinds)";
+        }
         watchdog.StepStarts(steps + 1);
         m_step = steps + 1;
         Note("File > Exit");
@@ -465,26 +499,39 @@ private:
     {
         // Each kind of step with its share of the walk.
         using Kind = bool (MonkeyWalk::*)(Dice&);
-        static const std::pair<int, Kind> kinds[] = {
-            {30, &MonkeyWalk::RunCommand}, {15, &MonkeyWalk::UseTree},   {12, &MonkeyWalk::TypeLine},
-            {4, &MonkeyWalk::UseTerminalMenu}, {30, &MonkeyWalk::UseWindow}, {5, &MonkeyWalk::CloseWindow},
-            {3, &MonkeyWalk::UseBarMenu},  {1, &MonkeyWalk::RestartVqx},
-            {2, &MonkeyWalk::ReachSavedSource},
+        struct StepKind {
+            int share;
+            Kind kind;
+            char letter;
+            int since; // the walk's version that added it
+        };
+        static const StepKind kinds[] = {
+            {30, &MonkeyWalk::RunCommand, 'C', 1},      {15, &MonkeyWalk::UseTree, 'T', 1},
+            {12, &MonkeyWalk::TypeLine, 'L', 1},        {4, &MonkeyWalk::UseTerminalMenu, 'M', 1},
+            {30, &MonkeyWalk::UseWindow, 'W', 1},       {5, &MonkeyWalk::CloseWindow, 'X', 1},
+            {3, &MonkeyWalk::UseBarMenu, 'B', 1},       {1, &MonkeyWalk::RestartVqx, 'R', 1},
+            {2, &MonkeyWalk::ReachSavedSource, 'S', 2},
         };
         int total = 0;
-        for (const auto& [share, kind] : kinds)
-            total += share;
+        for (const StepKind& k : kinds)
+            if (k.since <= m_version)
+                total += k.share;
         for (int attempt = 0; attempt < 8; ++attempt) {
             int roll = dice.Below(total);
-            for (const auto& [share, kind] : kinds) {
-                if (roll < share) {
-                    if ((this->*kind)(dice))
+            for (const StepKind& k : kinds) {
+                if (k.since > m_version)
+                    continue;
+                if (roll < k.share) {
+                    if ((this->*k.kind)(dice)) {
+                        m_path += k.letter;
                         return;
+                    }
                     break;
                 }
-                roll -= share;
+                roll -= k.share;
             }
         }
+        m_path += '-';
         Note("nothing to do");
     }
     // Lets the step's late effects run and the dialogs it left be answered.
@@ -1162,6 +1209,8 @@ private:
     bool m_pullUnderBox = false;
     int m_lineOut = 0; // steps until the line is put back
     int m_step = 0;
+    int m_version = kRollVersion;
+    std::string m_path; // the kinds of the steps taken, a letter each
     int m_dialogs = 0;
     bool m_finishing = false;
     JourneyStart m_start;
@@ -1175,7 +1224,7 @@ private:
 
 TEST_P(MonkeyWalk, Walks)
 {
-    Walk(GetParam().seed, GetParam().steps);
+    Walk(GetParam().seed, GetParam().steps, GetParam().version, GetParam().first);
 }
 
 namespace {

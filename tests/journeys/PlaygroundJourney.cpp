@@ -430,7 +430,8 @@ TEST_F(PlaygroundJourney, CalibrationFaultLampOfA462MotorWithThePollingProgram)
 
     // Another motor is connected by the Connect button, and (the window opened again) by picking
     // it from the list of a connected window. While its polling program's question waits, the
-    // window is closed (and deleted); the box is answered afterwards.
+    // window is closed: it goes off the screen but stays whole under the box, which ends by itself
+    // as closed, and goes once the connect has returned.
     for (const bool picked : {false, true}) {
         SCOPED_TRACE(picked ? "picked from the list" : "the Connect button");
         if (!pg) {
@@ -452,14 +453,12 @@ TEST_F(PlaygroundJourney, CalibrationFaultLampOfA462MotorWithThePollingProgram)
         StopAutoAnswer("A polling program will be downloaded");
         const QPointer<gui::CPlaygroundDlg> window = pg;
         QString asked;
-        bool goneUnderTheBox = false;
+        bool keptUnderTheBox = false;
         Answer([&](QWidget* box) {
             asked = box->findChild<QLabel*>(QStringLiteral("1069"))->text();
             pg->close();
-            QTimer::singleShot(100, box, [&, box] {
-                goneUnderTheBox = window.isNull();
-                Press(box, QStringLiteral("Cancel"));
-            });
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            keptUnderTheBox = window && !window->isVisible();
         });
         if (picked) {
             motors->setCurrentIndex(other);
@@ -468,7 +467,7 @@ TEST_F(PlaygroundJourney, CalibrationFaultLampOfA462MotorWithThePollingProgram)
             QTest::mouseClick(In<QPushButton>(pg, pg::kConnect), Qt::LeftButton);
         }
         EXPECT_TRUE(asked.startsWith(QStringLiteral("A polling program will be downloaded to the motor"))) << asked.toStdString();
-        EXPECT_TRUE(goneUnderTheBox);
+        EXPECT_TRUE(keptUnderTheBox);
         EXPECT_TRUE(WaitFor([&] { return window.isNull() && Playground() == nullptr; }));
         pg = nullptr;
     }

@@ -189,10 +189,8 @@ bool CVQXView::SaveModified()
     if (!m_doc->IsModified())
         return true;
     const std::string question = "Save changes to " + m_doc->Title().toStdString() + "?";
-    // The box may let this window go: a window that went has nothing left to save.
-    const QPointer<CVQXView> self(this);
     switch (ui::OptionMessageBox(m_env.Context().Questions(), question, ui::MB_YESNOCANCEL | ui::MB_ICONEXCLAMATION)) {
-    case ui::IDYES: return self && EnsureSaved();
+    case ui::IDYES: return EnsureSaved();
     case ui::IDNO: return true;
     default: return false;
     }
@@ -515,9 +513,8 @@ void CVQXView::OnHelp(bool hitTest)
 
 void CVQXView::EditProperties()
 {
-    QPointer<CVQXView> self(this);
     CDocPropertiesDlg dlg(window(), m_properties);
-    if (dlg.exec() != QDialog::Accepted || !self)
+    if (dlg.exec() != QDialog::Accepted)
         return;
     m_properties = dlg.Properties();
     m_doc->SetModifiedFlag(true);
@@ -530,9 +527,8 @@ void CVQXView::AssociateToMotor()
     if (!project || PathName().empty())
         return;
     uint32_t selection = m_env.session ? m_env.session->TerminalKey() : 0;
-    QPointer<CVQXView> self(this);
     CSelectMotorDlg dlg(window(), *project, &selection, 0);
-    if (dlg.exec() != QDialog::Accepted || !self)
+    if (dlg.exec() != QDialog::Accepted)
         return;
     CMotor* motor = m_env.session->Find(shell::MotorRef::FromKey(selection));
     if (!motor)

@@ -3,10 +3,10 @@
 // delete, the window manager's close): made on the heap as a child of that window, run, read and
 // deleted here. A dialog on the stack would be deleted a second time by its parent going under
 // it; this one goes with its parent, its loop ends as Rejected, and it reads empty afterwards.
-// The code that ran the loop tests its own window (a QPointer `self`) before it goes on.
+// Its own window closed under it stays whole until the call returns (ClosedUnderBox.h).
 //
 //   fw::ModalDialog<QFileDialog> dlg(this, title);
-//   if (dlg.exec() != QDialog::Accepted || !self)
+//   if (dlg.exec() != QDialog::Accepted || !dlg)
 //       return;
 //   use(dlg->selectedFiles());
 

@@ -93,6 +93,8 @@ void COptionMsgBox::reject()
         End(*m_layout.escapeAnswer);
 }
 
+void COptionMsgBox::CloseUnattended() { End(ui::ClosingAnswer(m_layout, m_request.style)); }
+
 void COptionMsgBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -20,6 +20,9 @@ public:
     // Runs the box; the button's answer and the check box.
     ui::MessageBoxReply Ask();
     QPushButton* Button(int index) const { return m_buttons[index]; }
+    // Ends the box as a user who closes it, also where Escape does nothing: its window was closed
+    // under it (fw::ClosedUnderBox).
+    Q_INVOKABLE void CloseUnattended();
 
 protected:
     void reject() override;

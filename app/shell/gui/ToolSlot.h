@@ -4,6 +4,7 @@
 // close, Escape, a deferred delete, its parent's destruction, the project or the program ending.
 // Nobody has to remember to clear it (docs/design/window-lifetimes.md).
 
+#include "app/framework/gui/ClosedUnderBox.h"
 #include "app/shell/ToolWindow.h"
 
 #include <QObject>
@@ -20,8 +21,9 @@ public:
         Q_ASSERT(!window || m_object);
     }
 
-    // The window while it lives; null once it went (or for an empty slot).
-    IToolWindow* get() const { return m_object ? m_window : nullptr; }
+    // The window while it lives; null once it went or was closed under a box (fw::ClosedUnderBox),
+    // or for an empty slot.
+    IToolWindow* get() const { return m_object && !fw::ClosedUnderBox(m_object) ? m_window : nullptr; }
     operator IToolWindow*() const { return get(); }
     IToolWindow* operator->() const { return get(); }
     QObject* Object() const { return m_object.data(); }

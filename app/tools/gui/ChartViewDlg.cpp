@@ -35,7 +35,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
@@ -450,8 +449,6 @@ void CChartViewDlg::OnCommand(int id)
 {
     if (!m_form->Enabled(id, true))
         return;
-    // Its dialogs and boxes wait for the user; the window may go meanwhile.
-    QPointer<CChartViewDlg> self = this;
     switch (id) {
     case ID_NEW_CHART:
         if (!m_form->CanClose())
@@ -515,8 +512,7 @@ void CChartViewDlg::OnCommand(int id)
     default:
         return;
     }
-    if (self)
-        Refresh();
+    Refresh();
 }
 
 void CChartViewDlg::AddItem()
@@ -528,14 +524,12 @@ void CChartViewDlg::AddItem()
         item.Item.ChannelIndex = port;
         item.Item.MotorAddress = address;
     }
-    QPointer<CChartViewDlg> self = this;
     m_itemDialog(this, item, true, [this](const CChartItem& chosen) {
         const auto added = m_form->AddItem(chosen);
         Refresh();
         return added;
     });
-    if (self)
-        Refresh();
+    Refresh();
 }
 
 void CChartViewDlg::EditItem()
@@ -545,10 +539,7 @@ void CChartViewDlg::EditItem()
         return;
     const std::string shown = item->Item.ValueText;
     item->Item.ValueText = CWatchItem::kChartMarker;
-    QPointer<CChartViewDlg> self = this;
     const bool edited = m_itemDialog(this, *item, false, {});
-    if (!self)
-        return; // gone under the dialog, its items with it
     if (edited)
         m_form->ItemEdited();
     item->Item.ValueText = shown;
@@ -562,11 +553,9 @@ void CChartViewDlg::OpenChart()
     if (dialog.exec() != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty())
         return;
     const std::string path = dialog->selectedFiles().front().toStdString();
-    // Its question whether to save the chart shown is a box too.
-    QPointer<CChartViewDlg> self = this;
-    if (!m_form->CanClose() || !self)
+    if (!m_form->CanClose())
         return;
-    if (m_form->Open(path) && self)
+    if (m_form->Open(path))
         m_timer.Start(m_form->UpdateTime());
 }
 

@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -175,10 +174,7 @@ int CMonitorDlg::SelectedRow() const
 
 void CMonitorDlg::RunCommand(int id)
 {
-    QPointer<CMonitorDlg> self = this;
     const int row = m_form->OnCommand(id, SelectedRow());
-    if (!self)
-        return; // gone under one of its dialogs
     if (id == ID_WATCH_NEW || id == ID_WATCH_OPEN)
         return;
     if (QTreeWidgetItem* item = m_list->topLevelItem(row))

@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
@@ -154,10 +153,7 @@ void CMotorMonitorPage::RunCommand(int id)
 {
     if (!m_form)
         return;
-    QPointer<CMotorMonitorPage> self = this;
     const int row = m_form->OnCommand(id, SelectedRow());
-    if (!self)
-        return; // its view went under one of its dialogs
     if (QTreeWidgetItem* item = m_list->topLevelItem(row))
         m_list->setCurrentItem(item);
     StateChanged();

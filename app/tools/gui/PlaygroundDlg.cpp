@@ -1,5 +1,6 @@
 #include "app/tools/gui/PlaygroundDlg.h"
 
+#include "app/framework/gui/ClosedUnderBox.h"
 #include "app/framework/gui/DecimalField.h"
 #include "app/framework/gui/DockMDI.h"
 #include "app/shell/CommError.h"
@@ -297,23 +298,17 @@ void CPlaygroundDlg::BuildTop()
     // The window shows the form as each action of the user left it.
     for (QComboBox* list : {m_portList, m_motorList})
         connect(list, &QComboBox::activated, this, [this, ports = list == m_portList](int i) {
-            // Another motor of a connected window is connected in turn, and its questions let
-            // the window go.
-            const QPointer<CPlaygroundDlg> self = this;
+            // Another motor of a connected window is connected in turn.
             if (ports)
                 m_form->OnPortSelected(i);
             else
                 m_form->OnMotorSelected(i);
-            if (self)
-                Refresh();
+            Refresh();
         });
     auto act = [this](QAbstractButton* button, void (CPlaygroundForm::*run)()) {
         connect(button, &QAbstractButton::clicked, this, [this, run] {
-            // Connect's questions let the window go.
-            const QPointer<CPlaygroundDlg> self = this;
             (m_form.get()->*run)();
-            if (self)
-                Refresh();
+            Refresh();
         });
     };
     act(m_connect, &CPlaygroundForm::OnConnect);
@@ -324,15 +319,14 @@ void CPlaygroundDlg::BuildTop()
     // Both run dialogs: the window comes forward again after them, unless it went meanwhile.
     for (QPushButton* button : {m_detect, m_configure})
         connect(button, &QPushButton::clicked, this, [this, detect = button == m_detect] {
-            QPointer<CPlaygroundDlg> self = this;
             if (detect)
                 m_form->OnDetectMotors([this](CCommPort& port, uint32_t request) {
                     return commError ? commError->OnCommError(request, commerror::PortTarget(m_session, port)) : 0u;
                 }, MainHidden());
             else
                 m_form->OnConfigurePort();
-            if (!self)
-                return;
+            if (fw::ClosedUnderBox(this))
+                return; // not brought forward again
             raise();
             activateWindow();
             Refresh();
@@ -640,8 +634,6 @@ void CPlaygroundDlg::FillLists()
 
 void CPlaygroundDlg::Show(CMotor* motor, int tab)
 {
-    // Choosing the motor may connect it, whose questions let the window go.
-    const QPointer<CPlaygroundDlg> self(this);
     if (motor) {
         m_form->SelectMotor(motor);
     } else {
@@ -651,8 +643,8 @@ void CPlaygroundDlg::Show(CMotor* motor, int tab)
         const std::vector<std::string> given = platform::KnownSerialDevices();
         m_form->FillPortList(m_form->CurrentPorts(), nullptr, given.empty() ? std::string() : given.front());
     }
-    if (!self)
-        return;
+    if (fw::ClosedUnderBox(this))
+        return; // closed under the questions of its connect: not shown
     m_form->OnTabChanged(tab);
     fw::CDockMDI::PlaceOverOwnersWorkArea(this);
     show();

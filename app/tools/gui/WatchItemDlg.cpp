@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -212,9 +211,8 @@ CWatchItemDlg::CWatchItemDlg(QWidget* parent, CWatchItem* item, bool allowMotorC
             return;
         const tools::WatchTarget& t = m_form.Target();
         uint32_t key = t.present ? shell::MotorRef{t.portIndex, t.address}.Key() : shell::MotorRef{0, 1}.Key();
-        QPointer<CWatchItemDlg> self(this);
         fw::ModalDialog<CSelectMotorDlg> dlg(this, session->Project(), &key, 2);
-        if (dlg.exec() != QDialog::Accepted || !self)
+        if (dlg.exec() != QDialog::Accepted)
             return;
         m_form.ChooseMotor(tools::TargetOf(session->Find(shell::MotorRef::FromKey(key))));
         Refill();

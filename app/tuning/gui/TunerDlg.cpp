@@ -1,6 +1,7 @@
 #include "app/tuning/gui/TunerDlg.h"
 
 #include "app/shell/Session.h"
+#include "app/framework/gui/ClosedUnderBox.h"
 #include "app/framework/gui/CommandTable.h"
 #include "app/framework/gui/DockMDI.h"
 #include "app/framework/gui/ModalDialog.h"
@@ -495,13 +496,10 @@ void CTunerDlg::OnCommand(int id)
 
 void CTunerDlg::OnRun()
 {
-    // The run's boxes let the window close under them.
-    const QPointer<CTunerDlg> self(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_form.Run();
     QApplication::restoreOverrideCursor();
-    if (self)
-        Refresh();
+    Refresh();
 }
 
 void CTunerDlg::OnOpen()
@@ -546,9 +544,8 @@ void CTunerDlg::OnCopyImage()
 void CTunerDlg::OnSelectMotor()
 {
     uint32_t key = m_form.Key();
-    QPointer<CTunerDlg> self = this;
     fw::ModalDialog<CSelectMotorDlg> dlg(this, m_session.Project(), &key, 0);
-    if (dlg.exec() != QDialog::Accepted || !self || (key == m_form.Key() && m_form.Motor()))
+    if (dlg.exec() != QDialog::Accepted || (key == m_form.Key() && m_form.Motor()))
         return;
     if (std::string why = m_form.SelectTarget(key); !why.empty())
         m_form.Error(why);
@@ -602,25 +599,20 @@ void CTunerDlg::OnMotorRemoved()
         return;
     if (m_built)
         m_motorName->clear();
-    QPointer<CTunerDlg> self = this;
     for (;;) {
         uint32_t key = 0;
         fw::ModalDialog<CSelectMotorDlg> dlg(this, m_session.Project(), &key, 0, tuner::kMotorRemovedPrompt);
         const bool chosen = dlg.exec() == QDialog::Accepted;
-        if (!self)
+        if (fw::ClosedUnderBox(this))
             return; // closed under its question (the project changed again)
         if (chosen) {
             const std::string why = m_form.SelectTarget(key);
             if (why.empty())
                 break;
             m_form.Error(why);
-            if (!self)
-                return;
         }
         const int answer = ui::OptionMessageBox(m_session.Context().Questions(), tuner::kCloseQuestion,
                                                 ui::MB_YESNO | ui::MB_ICONQUESTION);
-        if (!self)
-            return;
         if (answer == ui::IDYES) {
             RequestClose();
             return;

@@ -1,0 +1,285 @@
+// Each tool window, wizard and document closed under each box its own operations show: the
+// window goes off the screen at once and is destroyed only once the call that showed the box has
+// returned; the box ends by itself as a user who closes it ends it, the call stops there, and no
+// other box stays waiting. One ctest entry, and so one process, per case: under the sanitizer a
+// report of one case does not hide the next.
+
+#include "JourneyRig.h"
+
+#include "app/editor/EditorCommands.h"
+#include "app/shell/FrameCommandTable.h"
+#include "app/tools/ChartView.h"
+#include "app/tools/MonitorForm.h"
+#include "app/tools/gui/ChartViewDlg.h"
+#include "app/tools/gui/MonitorDlg.h"
+#include "app/tools/gui/PlaygroundControls.h"
+#include "app/tools/gui/PlaygroundDlg.h"
+#include "app/tuning/TunerForm.h"
+#include "app/tuning/TuningPages.h"
+#include "app/tuning/gui/TunerDlg.h"
+
+#include <QFileDialog>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <fstream>
+#include <functional>
+
+namespace {
+
+class ClosedUnderBoxJourney;
+
+struct ClosedCase {
+    const char* name;
+    // The box: a text it shows, or the class of the dialog ("QFileDialog").
+    const char* box;
+    // Starts VQX and opens the window, ready for the act; the window that is closed (a document's
+    // sub-window).
+    std::function<QWidget*(ClosedUnderBoxJourney&)> open;
+    // What the user does in it that shows the box; returns once that call has returned.
+    std::function<void(ClosedUnderBoxJourney&, QWidget*)> act;
+    // What the call that stopped left (none: nothing more to see).
+    std::function<void(ClosedUnderBoxJourney&)> after;
+};
+void PrintTo(const ClosedCase& c, std::ostream* out) { *out << c.name; }
+
+class ClosedUnderBoxJourney : public Journey, public ::testing::WithParamInterface<ClosedCase> {
+public:
+    using Journey::Command;
+    using Journey::frame;
+    using Journey::In;
+    using Journey::Motor;
+    using Journey::Start;
+
+    bool Detected()
+    {
+        AutoAnswer("The operation finished successfully.", "OK");
+        return Command(cmd::ID_FIND_MOTORS) && WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000);
+    }
+    QWidget* Tuner(int motor)
+    {
+        if (!Detected())
+            return nullptr;
+        Tree().Tree()->setCurrentItem(Tree().ItemOf(0, motor));
+        if (!Command(shell::ids::kTreeTuneMotor))
+            return nullptr;
+        return dynamic_cast<tuning::gui::CTunerDlg*>(frame->Tuner());
+    }
+    // The tuner's Run in mode 3 (the PC moves the motor, nothing downloaded), a short run.
+    static void RunTuner(QWidget* w)
+    {
+        auto* t = static_cast<tuning::gui::CTunerDlg*>(w);
+        auto* tabs = t->findChild<QTabWidget*>(QString::number(tuning::tuner::kTab));
+        tabs->widget(0)->findChild<QRadioButton*>(QString::number(tuning::modepage::kMode3))->click();
+        QTest::mouseClick(In<QPushButton>(t, tuning::tuner::kRun), Qt::LeftButton);
+    }
+    QWidget* Monitor(bool modified)
+    {
+        if (!Detected() || !Command(cmd::ID_NEW_MONITOR))
+            return nullptr;
+        auto* mon = dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(0));
+        if (mon && modified) {
+            AddPredefinedItem(QStringLiteral("Position"));
+            mon->RunCommand(tools::monitor::ID_WATCH_ADD);
+            EXPECT_TRUE(mon->Form().List().Modified);
+        }
+        return mon;
+    }
+    QWidget* Chart(bool modified)
+    {
+        if (!Detected() || !Command(cmd::ID_CHART_VIEW))
+            return nullptr;
+        auto* view = dynamic_cast<CChartViewDlg*>(frame->ChartView());
+        if (view && modified) {
+            AddPredefinedItem(QStringLiteral("Position"));
+            view->Action(chartview::ID_ADD_ITEM)->trigger();
+            EXPECT_EQ(view->List()->topLevelItemCount(), 1);
+        }
+        return view;
+    }
+    // A source of motor 1's, in its window: F5 asks whether to download it to that motor.
+    QWidget* AssociatedSource()
+    {
+        const std::string source = dir / "Move.tqs";
+        std::ofstream(source) << "a=1\nEND\n";
+        if (!OpenFile(source) || !WaitFor([&] { return ActiveDocument() != nullptr; }))
+            return nullptr;
+        AutoAnswer("One or more Errors/Warnings were detected", "OK");
+        AnswerSelectMotor(1);
+        if (!Command(editor::ID_ASSOCIATE_MOTOR))
+            return nullptr;
+        return frame->MdiArea()->activeSubWindow();
+    }
+    // No to a save question, Cancel to anything else.
+    static void AnswerNo(QWidget* w)
+    {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->isVisible() && layoutcheck::Plain(b->text()) == QStringLiteral("No")) {
+                b->click();
+                return;
+            }
+        Decline(w);
+    }
+    std::vector<std::string> Programs()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < 3; ++i)
+            out.push_back(Motor(i, [](vqxsim::SimMotor& m) { return m.Program().Body(); }));
+        return out;
+    }
+    static bool Shows(QWidget* w, const char* what)
+    {
+        if (w->inherits(what))
+            return true;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->text().contains(QLatin1String(what)))
+                return true;
+        return false;
+    }
+};
+
+const std::vector<ClosedCase>& Cases()
+{
+    using J = ClosedUnderBoxJourney;
+    static const std::vector<ClosedCase> cases = {
+        // The tuner's run: the motor is on, or reports a fault; each question is its run's.
+        {"TunerRunMotorNotOff", "Motor is not Off",
+         [](J& j) -> QWidget* {
+             if (!j.Start())
+                 return nullptr;
+             QWidget* t = j.Tuner(1);
+             j.Motor(1, [](vqxsim::SimMotor& m) { m.SetBit('o', false); });
+             return t;
+         },
+         [](J&, QWidget* t) { J::RunTuner(t); },
+         [](J& j) { EXPECT_TRUE(j.Motor(1, [](vqxsim::SimMotor& m) { return m.ServoOn() && !m.Asleep(0); })); }},
+        {"TunerRunMotorFault", "errors were detected in the motor",
+         [](J& j) -> QWidget* {
+             if (!j.Start())
+                 return nullptr;
+             QWidget* t = j.Tuner(1);
+             j.Motor(1, [](vqxsim::SimMotor& m) { m.SetBit('r', true); });
+             return t;
+         },
+         [](J&, QWidget* t) { J::RunTuner(t); },
+         [](J& j) { EXPECT_FALSE(j.Motor(1, [](vqxsim::SimMotor& m) { return m.Moving() || m.Asleep(0); })); }},
+        {"TunerOpenChooser", "QFileDialog",
+         [](J& j) -> QWidget* { return j.Start() ? j.Tuner(1) : nullptr; },
+         [](J&, QWidget* t) { static_cast<tuning::gui::CTunerDlg*>(t)->OnCommand(tuning::tuner::kCmdOpen); },
+         {}},
+        // The monitor's Open: its save question, its file chooser.
+        {"MonitorOpenSaveQuestion", "Do you want to save",
+         [](J& j) -> QWidget* { return j.Start() ? j.Monitor(true) : nullptr; },
+         [](J&, QWidget* w) { static_cast<CMonitorDlg*>(w)->RunCommand(tools::monitor::ID_WATCH_OPEN); },
+         {}},
+        {"MonitorOpenChooser", "QFileDialog",
+         [](J& j) -> QWidget* { return j.Start() ? j.Monitor(false) : nullptr; },
+         [](J&, QWidget* w) { static_cast<CMonitorDlg*>(w)->RunCommand(tools::monitor::ID_WATCH_OPEN); },
+         {}},
+        // The chart's New Chart save question and its Open chooser.
+        {"ChartNewSaveQuestion", "Do you want to save the changes",
+         [](J& j) -> QWidget* { return j.Start() ? j.Chart(true) : nullptr; },
+         [](J&, QWidget* w) { static_cast<CChartViewDlg*>(w)->Action(chartview::ID_NEW_CHART)->trigger(); },
+         {}},
+        {"ChartOpenChooser", "QFileDialog",
+         [](J& j) -> QWidget* { return j.Start() ? j.Chart(false) : nullptr; },
+         [](J&, QWidget* w) { static_cast<CChartViewDlg*>(w)->Action(chartview::ID_OPEN)->trigger(); },
+         {}},
+        // The playground's Connect: the question before its polling program goes down.
+        {"PlaygroundConnectQuestion", "A polling program will be downloaded",
+         [](J& j) -> QWidget* {
+             JourneyStart start;
+             start.motor.firmware = "462";
+             platform::AppProfile().WriteInt("OptionBoxes", "DownloadPollProgram", 1);
+             if (!j.Start(start) || !j.Detected() || !j.Command(cmd::ID_PLAYGROUND))
+                 return nullptr;
+             return dynamic_cast<tools::gui::CPlaygroundDlg*>(j.frame->Playground());
+         },
+         [](J&, QWidget* pg) { QTest::mouseClick(J::In<QPushButton>(pg, tools::pg::kConnect), Qt::LeftButton); },
+         {}},
+        // F5 in a source of motor 1's: "Do you want to Compile and Download ...?".
+        {"EditorCompileAndDownloadQuestion", "Do you want to Compile and Download the file",
+         [](J& j) -> QWidget* {
+             JourneyStart start;
+             start.projectMotors = 3;
+             return j.Start(start) ? j.AssociatedSource() : nullptr;
+         },
+         [](J& j, QWidget*) { j.Command(editor::ID_COMPILE_TRANSMIT_TQX); },
+         {}},
+    };
+    return cases;
+}
+
+TEST_P(ClosedUnderBoxJourney, TheWindowGoesAfterItsCallAndTheCallStops)
+{
+    const ClosedCase& c = GetParam();
+    QPointer<QWidget> window = c.open(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(window, nullptr) << "the window did not open";
+    Settle();
+
+    // The box that comes is not answered: the window is closed under it, as code that closes
+    // windows would (a project change, a lost line). What waits to be delivered is delivered under
+    // the box, as its loop would.
+    QPointer<QWidget> box;
+    bool boxCame = false;
+    bool closing = false;
+    QList<QPointer<QWidget>> askedByTheClose;
+    bool aliveUnderTheBox = false;
+    bool offTheScreen = false;
+    // The window's own close may ask (its save question): its closer does not keep it. A timer of
+    // its own: the closer's does not come again while it closes.
+    QTimer closeAnswers;
+    closeAnswers.setInterval(5);
+    QObject::connect(&closeAnswers, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (closing && w && w != box && !askedByTheClose.contains(w)) {
+            askedByTheClose.append(w);
+            AnswerNo(w);
+        }
+    });
+    closeAnswers.start();
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (boxCame || !w || w->inherits("CWaitDlg") || !Shows(w, c.box))
+            return;
+        box = w;
+        boxCame = true;
+        closing = true;
+        window->close();
+        closing = false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        aliveUnderTheBox = !window.isNull();
+        offTheScreen = window && !window->isVisible();
+    });
+    answersDialog = [&](QWidget* w) { return (!boxCame && Shows(w, c.box)) || closing; };
+    closer.start();
+    const std::vector<std::string> programs = Programs();
+    c.act(*this, window);
+    closer.stop();
+    closeAnswers.stop();
+    answersDialog = {};
+
+    EXPECT_TRUE(boxCame) << "no box \"" << c.box << "\" came";
+    EXPECT_TRUE(aliveUnderTheBox) << "the window was destroyed under its box";
+    EXPECT_TRUE(offTheScreen) << "the window stayed on the screen";
+    EXPECT_TRUE(WaitFor([&] { return box.isNull() || !box->isVisible(); })) << "the box still waits";
+    EXPECT_TRUE(WaitFor([&] { return window.isNull(); })) << "the window was not destroyed after its call";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Nothing went down to a motor after the close.
+    EXPECT_EQ(Programs(), programs);
+    if (c.after)
+        c.after(*this);
+    // The program goes on: the terminal's motor answers.
+    EXPECT_TRUE(TypeAndWait("1RP", "0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWindowAndBox, ClosedUnderBoxJourney, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<ClosedCase>& info) { return std::string(info.param.name); });
+
+} // namespace
