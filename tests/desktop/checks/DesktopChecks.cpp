@@ -5,7 +5,8 @@
 // come one at a time, F1 opens each dialog's page, dialogs open centred over their opener, help
 // comes above the window the user works in, minimising a tool window takes it alone off the
 // screen, the main window keeps its placement and comes back with its title bar on the screen, as
-// do the monitor windows a project reopens.
+// do the monitor windows a project reopens; `make run`'s Quintaloc is verified by real input alone
+// and its chain answers after.
 
 #include "tests/desktop/checks/XServer.h"
 #include "tests/journeys/JourneyRig.h"
