@@ -3,7 +3,8 @@
 // the wizard downloading the calibration programs the build made, the motor's own test in the
 // simulator, the verdict), a failed verification, a re-calibration that stores the new value, and
 // the calibration power set to 40 % and read back; bad powers are refused. On `make run`'s chain
-// of three, every tool that resets or reprograms a motor runs to its end and the chain answers.
+// of three, every tool that resets or reprograms a motor, and the lock-up wizard, runs to its end
+// and the chain answers.
 
 #include "JourneyRig.h"
 
@@ -12,6 +13,8 @@
 #include "app/tuning/CalibrationData.h"
 #include "app/tuning/gui/CalibrationPowerDlg.h"
 #include "app/tuning/gui/CalibrationWizardDlg.h"
+#include "app/tuning/gui/LockupWizardDlg.h"
+#include "app/tuning/LockupWizard.h"
 #include "app/tuning/gui/TunerDlg.h"
 #include "app/tuning/TunerForm.h"
 #include "app/tuning/TuningPages.h"
@@ -39,6 +42,7 @@
 using namespace tuning;
 using tuning::gui::CCalibrationPowerDlg;
 using tuning::gui::CCalibrationWizardDlg;
+using tuning::gui::CLockupWizardDlg;
 
 namespace {
 
@@ -385,7 +389,7 @@ namespace {
 
 struct RunChainRow {
     const char* name;
-    enum Act { Verify, Recalibrate, Power, DownloadReset, DownloadRun, Upload, EndProgram, Tuner, Playground, MotorView, Monitor } act;
+    enum Act { Verify, Recalibrate, Power, DownloadReset, DownloadRun, Upload, EndProgram, Tuner, Playground, MotorView, Monitor, Lockup } act;
     int lastSpoken; // the motor the terminal spoke to before (1..3)
 };
 void PrintTo(const RunChainRow& row, std::ostream* os) { *os << row.name; }
@@ -617,6 +621,33 @@ TEST_P(RunChainJourney, ToTheEndAndEveryMotorAnswers)
         EXPECT_TRUE(WaitFor([&] { return frame->MonitorWindow(0) == nullptr; }));
         break;
     }
+    case RunChainRow::Lockup: {
+        // The lock-up wizard on the chain's port: Continue with motor 1 switched off, switched on
+        // while "E" goes out, Continue; the chain detected, motor 1's EEPROM cleared, Close.
+        QString contact;
+        bool done = false;
+        AnswerWindow<CLockupWizardDlg>(
+            [&](CLockupWizardDlg* w) {
+                auto button = [w](int id) { return w->findChild<QPushButton*>(QString::number(id)); };
+                QTimer::singleShot(300, w, [&] { rig->PowerCycle(0); });
+                QTimer::singleShot(600, w, [button] { button(lockup::kContinue)->click(); });
+                QTest::mouseClick(button(lockup::kContinue), Qt::LeftButton);
+                contact = w->findChild<QLabel*>(QString::number(lockup::kText))->text();
+                if (button(lockup::kClear)->isVisible())
+                    QTest::mouseClick(button(lockup::kClear), Qt::LeftButton);
+                QTest::mouseClick(button(lockup::kClose), Qt::LeftButton);
+                done = true;
+            },
+            QStringLiteral("run-chain-lockup-wizard"));
+        ASSERT_TRUE(Command(cmd::ID_LOCKUP_WIZARD));
+        ASSERT_TRUE(WaitFor([&] { return done; }, 60000));
+        EXPECT_EQ(contact, QString::fromLatin1(lockup::kContactText));
+        EXPECT_TRUE(WaitFor([&] { return Find<CLockupWizardDlg>() == nullptr; }));
+        EXPECT_EQ(Motor(0, [](vqxsim::SimMotor& m) { return m.Program().Body(); }), "END\n");
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NE(Tree().ItemOf(0, i), nullptr) << "motor " << i + 1 << " detected";
+        break;
+    }
     }
 
     // The terminal's next line, without an address, reaches the motor the port has selected; then
@@ -644,5 +675,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RunChainRow{"Tuner", RunChainRow::Tuner, 2},
                       RunChainRow{"PlaygroundMoveWithItsPollingProgram", RunChainRow::Playground, 3},
                       RunChainRow{"MotorViewPolling", RunChainRow::MotorView, 1},
-                      RunChainRow{"MonitorPolling", RunChainRow::Monitor, 3}),
+                      RunChainRow{"MonitorPolling", RunChainRow::Monitor, 3},
+                      RunChainRow{"LockupWizardAfterMotor3", RunChainRow::Lockup, 3},
+                      RunChainRow{"LockupWizardAfterMotor2", RunChainRow::Lockup, 2}),
     [](const ::testing::TestParamInfo<RunChainRow>& info) { return std::string(info.param.name); });

@@ -5,12 +5,12 @@
 // come one at a time, F1 opens each dialog's page, dialogs open centred over their opener, help
 // comes above the window the user works in, minimising a tool window takes it alone off the
 // screen, the main window keeps its placement and comes back with its title bar on the screen, as
-// do the monitor windows a project reopens.
+// do the monitor windows a project reopens; `make run`'s Quintaloc is verified by real input alone
+// and its chain answers after.
 
 #include "tests/desktop/checks/XServer.h"
 #include "tests/journeys/JourneyRig.h"
 
-#include "app/frame/gui/ProjectSession.h"
 #include "app/framework/LongOperation.h"
 #include "app/project/gui/DifferentSettingsDlg.h"
 #include "app/setup/gui/CommWizardDlg.h"
@@ -32,6 +32,10 @@
 #include "app/tools/gui/PlaygroundDlg.h"
 #include "app/tools/gui/WatchItemDlg.h"
 #include "app/tuning/gui/LockupWizardDlg.h"
+#include "app/tuning/CalibrationWizard.h"
+#include "app/tuning/gui/CalibrationWizardDlg.h"
+#include "app/project/gui/ConfigBar.h"
+#include "app/frame/gui/ProjectSession.h"
 #include "app/tuning/TuningPages.h"
 #include "app/tuning/gui/TunerDlg.h"
 
@@ -53,6 +57,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -290,7 +295,8 @@ public:
 
 // Watches the server while a project changes: every box that shows, in the order they came, and
 // any moment two were shown at once. Answers each box with a real click on the button its rule
-// names (a rule's text is part of the box's name); a box without a rule fails the check.
+// names (a rule's text is part of the box's name; no button: the check works in that window
+// itself); a box without a rule fails the check.
 class BoxWatch {
 public:
     BoxWatch(DesktopChecks& test, std::vector<std::pair<std::string, QString>> rules)
@@ -329,6 +335,8 @@ private:
         m_answered.emplace_back(top, name);
         for (const auto& [text, button] : m_rules)
             if (name.find(text) != std::string::npos) {
+                if (button.isEmpty())
+                    return; // a window the check works in itself
                 for (QPushButton* b : top->findChildren<QPushButton*>())
                     if (b->isVisible() && layoutcheck::Plain(b->text()).compare(button, Qt::CaseInsensitive) == 0) {
                         // Let the window manager place and show it before the click.
@@ -1299,4 +1307,123 @@ TEST_F(DesktopChecks, TheFileJustOpenedTakesTheKeysAndASecondStartsBoxComesOnTop
     EXPECT_TRUE(WaitFor([&] { return textOf(handed).starts_with("hand"); }, 5000)) << "the handed file holds: " << textOf(handed);
     EXPECT_EQ(untitled->toPlainText().toStdString(), "new");
     EXPECT_TRUE(textOf(opened).starts_with("open")) << textOf(opened);
+}
+
+// `make run`'s chain (two Tessaraxons and the Quintaloc as motor 3), its index calibration verified
+// by real clicks and keys only: Find Motors, motor 3's context menu > Quintaloc Calibration >
+// Verify Index Calibration, OK to both warnings, Start, Yes, the verdict's OK, Close. Then each
+// motor, and a line without an address, answers in the terminal, typed there by real keys.
+TEST_F(DesktopChecks, TheRunChainsQuintalocIsVerifiedByRealInputAndEveryMotorAnswers)
+{
+    JourneyStart start;
+    start.quintalocs = {3};
+    ASSERT_TRUE(Start(start));
+    ASSERT_TRUE(Shown(frame));
+    Motor(2, [](vqxsim::SimMotor& m) { return m.knobs.calibration.durationMs = 600; });
+    ShowBar(frame->TerminalBar(), cmd::ID_VIEW_TERMINAL);
+    const BoxWatch boxes(*this, {{"The operation finished successfully.", "OK"},
+                                 {"Motor will move at half-power", "OK"},
+                                 {"The user program in the motor will be overwritten", "OK"},
+                                 {"violent motion of the motor is safe", "Yes"},
+                                 {"perfect order", "OK"},
+                                 {"Verifying Index Calibration", ""}});
+
+    ASSERT_TRUE(Focus(frame));
+    ClickOn(Tree().findChild<QPushButton*>(QString::number(CConfigBar::kFindButton)));
+    ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000)) << "Find Motors found no motor 3";
+
+    // The terminal speaks to motor 3 last, so that the port holds it selected when it is reset.
+    // Each line is typed by real keys and Return; its motor's answer comes.
+    auto InTerminal = [&] {
+        ClickOn(Terminal().CommandEdit());
+        return WaitFor([&] { return QApplication::focusWidget() == Terminal().CommandEdit(); }, 10000);
+    };
+    auto typed = [&](const std::string& line, const QString& answer) {
+        const int before = TerminalText().size();
+        for (char c : line)
+            if (std::isupper(static_cast<unsigned char>(c)))
+                x.Key(std::string(1, char(std::tolower(static_cast<unsigned char>(c)))), {"Shift_L"});
+            else
+                x.Key(std::string(1, c));
+        x.Key("Return");
+        return WaitFor([&] { return TerminalText().mid(before).contains(answer); }, 20000);
+    };
+    ASSERT_TRUE(InTerminal()) << "the click did not reach the terminal";
+    ASSERT_TRUE(typed("3RSP", QStringLiteral("/462"))) << TerminalText().toStdString();
+
+    // The menus as the user opens them: motor 3's item right-clicked, each entry clicked where the
+    // server shows it.
+    auto popupShown = [&](const QMenu* other) {
+        QMenu* menu = nullptr;
+        const bool shown = WaitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu != other && x.Viewable(Id(menu));
+        }, 10000);
+        return shown ? menu : nullptr;
+    };
+    auto entry = [](QMenu* menu, const QString& text) -> QAction* {
+        for (QAction* a : menu->actions())
+            if (a->text().remove(QLatin1Char('&')) == text)
+                return a;
+        return nullptr;
+    };
+    QTreeWidget* tree = Tree().Tree();
+    tree->scrollToItem(Tree().ItemOf(0, 2));
+    x.Click(OnScreen(tree->viewport(), tree->visualItemRect(Tree().ItemOf(0, 2)).center()), 3);
+    QMenu* menu = popupShown(nullptr);
+    ASSERT_NE(menu, nullptr) << "motor 3's context menu did not open";
+    QAction* calibration = entry(menu, QStringLiteral("Quintaloc Calibration"));
+    ASSERT_NE(calibration, nullptr);
+    ClickOn(menu, menu->actionGeometry(calibration).center());
+    QMenu* sub = popupShown(menu);
+    ASSERT_NE(sub, nullptr) << "Quintaloc Calibration opened no menu";
+    QAction* verify = entry(sub, QStringLiteral("Verify Index Calibration"));
+    ASSERT_NE(verify, nullptr);
+
+    QString log;
+    bool closed = false;
+    AnswerWindow<tuning::gui::CCalibrationWizardDlg>(
+        [&](tuning::gui::CCalibrationWizardDlg* wizard) {
+            const QPointer<tuning::gui::CCalibrationWizardDlg> w(wizard);
+            Shown(wizard);
+            EXPECT_TRUE(WaitFor([&] {
+                return w && w->findChild<QLabel*>(QString::number(tuning::calwizard::kStatus))->text() ==
+                                QStringLiteral("Motor information received successfully.");
+            }, 60000));
+            ClickOn(wizard->findChild<QPushButton*>(QString::number(tuning::calwizard::kStart)));
+            EXPECT_TRUE(WaitFor([&] {
+                return w && w->LogText().contains(QStringLiteral("in perfect order")) &&
+                       w->LogText().contains(QStringLiteral("Restarting the motor...Done.")) &&
+                       boxes.At("perfect order") >= 0 && QApplication::activeModalWidget() == w;
+            }, 120000)) << (w ? w->LogText().toStdString() : std::string());
+            if (!w)
+                return;
+            log = w->LogText();
+            ClickOn(w->findChild<QPushButton*>(QStringLiteral("2"))); // Close
+            closed = WaitFor([&] { return !w || !w->isVisible(); }, 20000);
+            if (w && w->isVisible())
+                Decline(w);
+        },
+        QStringLiteral("run-chain-verify-by-hand"));
+    ClickOn(sub, sub->actionGeometry(verify).center());
+    ASSERT_TRUE(WaitFor([&] { return closed; }, 180000)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Restarting the motor...Done."))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Error"))) << log.toStdString();
+    const std::vector<std::string> expected = {"Motor will move at half-power", "The user program in the motor will be overwritten",
+                                               "Verifying Index Calibration", "violent motion of the motor is safe", "perfect order"};
+    EXPECT_GE(boxes.At(expected.front()), 0) << expected.front();
+    for (size_t i = 1; i < expected.size(); ++i)
+        EXPECT_LT(boxes.At(expected[i - 1]), boxes.At(expected[i])) << expected[i - 1] << " before " << expected[i];
+
+    // The terminal again: each motor answers.
+    ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
+    ASSERT_TRUE(InTerminal());
+    // A line without an address goes to the motor the port holds selected.
+    const int selected = app->Session()->Project().Port(0)->currentAddress;
+    EXPECT_TRUE(selected >= 1 && selected <= 3) << selected;
+    EXPECT_TRUE(typed("RSP", selected == 3 ? QStringLiteral("/462") : QStringLiteral("/450")))
+        << "motor " << selected << "\n" << TerminalText().toStdString();
+    for (int a = 1; a <= 3; ++a)
+        EXPECT_TRUE(typed(std::to_string(a) + "RSP", a == 3 ? QStringLiteral("/462") : QStringLiteral("/450")))
+            << "motor " << a << "\n" << TerminalText().toStdString();
 }
