@@ -10,21 +10,35 @@
 #include "app/shell/FrameCommandTable.h"
 #include "app/tools/ChartView.h"
 #include "app/tools/MonitorForm.h"
+#include "app/tools/MotorMonitorPageForm.h"
+#include "app/tools/MotorViewForm.h"
+#include "app/tools/PlaygroundPages.h"
 #include "app/tools/gui/ChartViewDlg.h"
 #include "app/tools/gui/MonitorDlg.h"
+#include "app/tools/gui/MotorMonitorPage.h"
+#include "app/tools/gui/MotorViewDlg.h"
 #include "app/tools/gui/PlaygroundControls.h"
 #include "app/tools/gui/PlaygroundDlg.h"
+#include "app/tuning/CalibrationPower.h"
+#include "app/tuning/CalibrationWizard.h"
+#include "app/tuning/LockupWizard.h"
 #include "app/tuning/TunerForm.h"
 #include "app/tuning/TuningPages.h"
+#include "app/tuning/gui/CalibrationPowerDlg.h"
+#include "app/tuning/gui/CalibrationWizardDlg.h"
+#include "app/tuning/gui/LockupWizardDlg.h"
 #include "app/tuning/gui/TunerDlg.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 
@@ -43,6 +57,9 @@ struct ClosedCase {
     std::function<void(ClosedUnderBoxJourney&, QWidget*)> act;
     // What the call that stopped left (none: nothing more to see).
     std::function<void(ClosedUnderBoxJourney&)> after;
+    // A wizard, in place of `open`: starts VQX and runs the wizard's command, handing the wizard
+    // to `close` while its exec runs (the wizard's owner destroys it after the exec).
+    std::function<void(ClosedUnderBoxJourney&, const std::function<void(QWidget*)>& close)> wizard = {};
 };
 void PrintTo(const ClosedCase& c, std::ostream* out) { *out << c.name; }
 
@@ -53,6 +70,13 @@ public:
     using Journey::In;
     using Journey::Motor;
     using Journey::Start;
+    using Journey::answersDialog;
+    using Journey::ChooseChainPort;
+    using Journey::rig;
+    using Journey::AnswerSelectMotor;
+    using Journey::AutoAnswer;
+    using Journey::StopAutoAnswer;
+    using Journey::WaitFor;
 
     bool Detected()
     {
@@ -127,11 +151,46 @@ public:
     {
         std::vector<std::string> out;
         for (int i = 0; i < 3; ++i)
-            out.push_back(Motor(i, [](vqxsim::SimMotor& m) { return m.Program().Body(); }));
+            out.push_back(
+                Motor(i, [](vqxsim::SimMotor& m) { return m.Program().Body() + '|' + m.CalibrationProgram().Body(); }));
         return out;
     }
+    // Whether motor `index` was told to reset ("Z").
+    bool Reset(int index)
+    {
+        return Motor(index, [](vqxsim::SimMotor& m) {
+            return std::find(m.CommandLog().begin(), m.CommandLog().end(), "Z") != m.CommandLog().end();
+        });
+    }
+    // The Quintaloc of the run chain (motor 3) chosen in the tree, detected.
+    bool Quintaloc()
+    {
+        JourneyStart start;
+        start.quintalocs = {3};
+        if (!Start(start) || !Detected())
+            return false;
+        Tree().Tree()->setCurrentItem(Tree().ItemOf(0, 2));
+        return true;
+    }
+    // Runs `command`, whose wizard `W` goes to `close` once it shows.
+    template <class W>
+    void Wizard(int command, const std::function<void(QWidget*)>& close)
+    {
+        bool shown = false;
+        AnswerWindow<W>(
+            [&](W* w) {
+                shown = true;
+                close(w);
+            },
+            QStringLiteral("closed-under-box-wizard"));
+        EXPECT_TRUE(Command(command));
+        EXPECT_TRUE(shown) << "the wizard did not show";
+    }
+    // The please-wait box of a long operation is a box only where it is named.
     static bool Shows(QWidget* w, const char* what)
     {
+        if (w->inherits("CWaitDlg") && std::strcmp(what, "CWaitDlg") != 0)
+            return false;
         if (w->inherits(what))
             return true;
         for (QLabel* l : w->findChildren<QLabel*>())
@@ -209,36 +268,140 @@ const std::vector<ClosedCase>& Cases()
          },
          [](J& j, QWidget*) { j.Command(editor::ID_COMPILE_TRANSMIT_TQX); },
          {}},
+        // The calibration wizard of the run chain's Quintaloc: Start's question.
+        {"CalibrationWizardStartQuestion", "Are you SURE violent motion",
+         {},
+         [](J&, QWidget* w) {
+             QTest::mouseClick(w->findChild<QPushButton*>(QString::number(tuning::calwizard::kStart)), Qt::LeftButton);
+         },
+         {},
+         [](J& j, const std::function<void(QWidget*)>& close) {
+             if (!j.Quintaloc())
+                 return;
+             j.AutoAnswer("Motor will move at half-power", "OK");
+             j.AutoAnswer("The user program in the motor will be overwritten", "OK");
+             j.Wizard<tuning::gui::CCalibrationWizardDlg>(shell::ids::kTreeVerifyCalibration, close);
+         }},
+        // The calibration power's Apply: its question whether to reset the motor now.
+        {"CalibrationPowerResetQuestion", "Do you want to reset the motor now?",
+         {},
+         [](J&, QWidget* w) {
+             auto* edit = w->findChild<QLineEdit*>(QString::number(tuning::calpower::kNew));
+             edit->clear();
+             QTest::keyClicks(edit, QStringLiteral("40"));
+             QTest::mouseClick(w->findChild<QPushButton*>(QString::number(tuning::calpower::kApply)), Qt::LeftButton);
+         },
+         // The reset it asked about did not come.
+         [](J& j) { EXPECT_FALSE(j.Reset(2)); },
+         [](J& j, const std::function<void(QWidget*)>& close) {
+             if (j.Quintaloc())
+                 j.Wizard<tuning::gui::CCalibrationPowerDlg>(shell::ids::kTreeCalibrationPower, close);
+         }},
+        // The lock-up wizard's Close on a 462 motor: whether to reset and calibrate it.
+        {"LockupWizardCloseQuestion", "The motor is not calibrated",
+         {},
+         [](J& j, QWidget* w) {
+             // Continue; the motor switched on while "E" goes out; Continue again: in contact.
+             auto button = [w](int id) { return w->findChild<QPushButton*>(QString::number(id)); };
+             QTimer::singleShot(300, w, [&j] { j.rig->PowerCycle(0); });
+             QTimer::singleShot(600, w, [button] { button(tuning::lockup::kContinue)->click(); });
+             QTest::mouseClick(button(tuning::lockup::kContinue), Qt::LeftButton);
+             QTest::mouseClick(button(tuning::lockup::kClose), Qt::LeftButton);
+         },
+         // The reset it asked about did not come.
+         [](J& j) { EXPECT_FALSE(j.Reset(0)); },
+         [](J& j, const std::function<void(QWidget*)>& close) {
+             JourneyStart start;
+             start.motor.firmware = "462";
+             if (j.Start(start) && j.Detected())
+                 j.Wizard<tuning::gui::CLockupWizardDlg>(cmd::ID_LOCKUP_WIZARD, close);
+         }},
+        // The playground's Detect Motors on a chain nobody has detected: the detection's please-wait
+        // box, its Cancel the close's.
+        {"PlaygroundDetectWaitBox", "CWaitDlg",
+         [](J& j) -> QWidget* {
+             if (!j.Start() || !j.Command(cmd::ID_PLAYGROUND))
+                 return nullptr;
+             QWidget* pg = dynamic_cast<tools::gui::CPlaygroundDlg*>(j.frame->Playground());
+             return pg && j.ChooseChainPort(pg) ? pg : nullptr;
+         },
+         [](J&, QWidget* pg) { QTest::mouseClick(J::In<QPushButton>(pg, tools::pg::kDetect), Qt::LeftButton); },
+         {}},
+        // The playground's move on a motor that stopped at its right limit: whether to clear it.
+        {"PlaygroundMoveFaultQuestion", "Right limit encountered.",
+         [](J& j) -> QWidget* {
+             if (!j.Start() || !j.Detected() || !j.Command(cmd::ID_PLAYGROUND))
+                 return nullptr;
+             auto* pg = dynamic_cast<tools::gui::CPlaygroundDlg*>(j.frame->Playground());
+             if (!pg)
+                 return nullptr;
+             j.AutoAnswer("A polling program will be downloaded", "OK");
+             QTest::mouseClick(J::In<QPushButton>(pg, tools::pg::kConnect), Qt::LeftButton);
+             j.StopAutoAnswer("A polling program will be downloaded");
+             if (!pg->Form().Connected())
+                 return nullptr;
+             for (int m = 0; m < 3; ++m)
+                 j.Motor(m, [](vqxsim::SimMotor& motor) { motor.SetBit('r', true); });
+             return J::WaitFor([&] { return (pg->Form().Values().StatusWord & 2) != 0; }, 30000) ? pg : nullptr;
+         },
+         [](J&, QWidget* pg) {
+             QWidget* jog = J::In<QWidget>(pg, 260);
+             QTest::mouseClick(J::In<QPushButton>(jog, tools::CJogPage::kGo), Qt::LeftButton);
+         },
+         // The question ended as closed: no fault cleared, nothing moves.
+         [](J& j) {
+             for (int m = 0; m < 3; ++m)
+                 EXPECT_TRUE(j.Motor(m, [](vqxsim::SimMotor& motor) {
+                     const auto& log = motor.CommandLog();
+                     return std::find(log.begin(), log.end(), "ZS") == log.end() && !motor.Moving();
+                 })) << "motor " << m + 1;
+         }},
+        // The motor view of motor 2: its monitor page's Open chooser.
+        {"MotorViewMonitorOpenChooser", "QFileDialog",
+         [](J& j) -> QWidget* {
+             if (!j.Start() || !j.Detected())
+                 return nullptr;
+             j.AnswerSelectMotor(2);
+             if (!j.Command(cmd::ID_MOTOR_VIEW))
+                 return nullptr;
+             auto* view = dynamic_cast<CMotorViewDlg*>(j.frame->MotorView(0));
+             if (view)
+                 view->Tabs()->setCurrentIndex(tools::motorview::kMonitorTab);
+             return view;
+         },
+         [](J&, QWidget* w) {
+             static_cast<CMotorViewDlg*>(w)->MonitorPage()->RunCommand(tools::monitorpage::ID_OPEN);
+         },
+         {}},
     };
     return cases;
 }
 
-TEST_P(ClosedUnderBoxJourney, TheWindowGoesAfterItsCallAndTheCallStops)
-{
-    const ClosedCase& c = GetParam();
-    QPointer<QWidget> window = c.open(*this);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_NE(window, nullptr) << "the window did not open";
-    Settle();
-
-    // The box that comes is not answered: the window is closed under it, as code that closes
-    // windows would (a project change, a lost line). What waits to be delivered is delivered under
-    // the box, as its loop would.
+// The box its act brings is not answered: the window is closed under it, as code that closes
+// windows would (a project change, a lost line). What waits to be delivered is delivered under
+// the box, as its loop would.
+struct UnderTheBox {
     QPointer<QWidget> box;
     bool boxCame = false;
-    bool closing = false;
-    QList<QPointer<QWidget>> askedByTheClose;
     bool aliveUnderTheBox = false;
     bool offTheScreen = false;
+};
+
+UnderTheBox CloseUnderTheBox(ClosedUnderBoxJourney& j, const ClosedCase& c, QPointer<QWidget> window,
+                             const std::function<void()>& act)
+{
+    UnderTheBox seen;
+    bool closing = false;
+    QList<QPointer<QWidget>> askedByTheClose;
     // The window's own close may ask (its save question): its closer does not keep it. A timer of
     // its own: the closer's does not come again while it closes.
     QTimer closeAnswers;
     closeAnswers.setInterval(5);
     QObject::connect(&closeAnswers, &QTimer::timeout, [&] {
         QWidget* w = QApplication::activeModalWidget();
-        if (closing && w && w != box && !askedByTheClose.contains(w)) {
+        if (closing && w && w != seen.box && !askedByTheClose.contains(w)) {
             askedByTheClose.append(w);
-            AnswerNo(w);
+            ClosedUnderBoxJourney::AnswerNo(w);
         }
     });
     closeAnswers.start();
@@ -246,29 +409,58 @@ TEST_P(ClosedUnderBoxJourney, TheWindowGoesAfterItsCallAndTheCallStops)
     closer.setInterval(5);
     QObject::connect(&closer, &QTimer::timeout, [&] {
         QWidget* w = QApplication::activeModalWidget();
-        if (boxCame || !w || w->inherits("CWaitDlg") || !Shows(w, c.box))
+        if (seen.boxCame || !w || w == window || !ClosedUnderBoxJourney::Shows(w, c.box))
             return;
-        box = w;
-        boxCame = true;
+        seen.box = w;
+        seen.boxCame = true;
         closing = true;
         window->close();
         closing = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        aliveUnderTheBox = !window.isNull();
-        offTheScreen = window && !window->isVisible();
+        seen.aliveUnderTheBox = !window.isNull();
+        seen.offTheScreen = window && !window->isVisible();
     });
-    answersDialog = [&](QWidget* w) { return (!boxCame && Shows(w, c.box)) || closing; };
+    j.answersDialog = [&](QWidget* w) {
+        return (!seen.boxCame && w != window && ClosedUnderBoxJourney::Shows(w, c.box)) || closing;
+    };
     closer.start();
-    const std::vector<std::string> programs = Programs();
-    c.act(*this, window);
+    act();
     closer.stop();
     closeAnswers.stop();
-    answersDialog = {};
+    j.answersDialog = {};
+    return seen;
+}
 
-    EXPECT_TRUE(boxCame) << "no box \"" << c.box << "\" came";
-    EXPECT_TRUE(aliveUnderTheBox) << "the window was destroyed under its box";
-    EXPECT_TRUE(offTheScreen) << "the window stayed on the screen";
-    EXPECT_TRUE(WaitFor([&] { return box.isNull() || !box->isVisible(); })) << "the box still waits";
+TEST_P(ClosedUnderBoxJourney, TheWindowGoesAfterItsCallAndTheCallStops)
+{
+    const ClosedCase& c = GetParam();
+    QPointer<QWidget> window;
+    UnderTheBox seen;
+    std::vector<std::string> programs;
+    if (c.wizard) {
+        bool opened = false;
+        c.wizard(*this, [&](QWidget* w) {
+            opened = true;
+            window = w;
+            Settle();
+            programs = Programs();
+            seen = CloseUnderTheBox(*this, c, window, [&] { c.act(*this, w); });
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(opened) << "the wizard did not open";
+    } else {
+        window = c.open(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(window, nullptr) << "the window did not open";
+        Settle();
+        programs = Programs();
+        seen = CloseUnderTheBox(*this, c, window, [&] { c.act(*this, window); });
+    }
+
+    EXPECT_TRUE(seen.boxCame) << "no box \"" << c.box << "\" came";
+    EXPECT_TRUE(seen.aliveUnderTheBox) << "the window was destroyed under its box";
+    EXPECT_TRUE(seen.offTheScreen) << "the window stayed on the screen";
+    EXPECT_TRUE(WaitFor([&] { return seen.box.isNull() || !seen.box->isVisible(); })) << "the box still waits";
     EXPECT_TRUE(WaitFor([&] { return window.isNull(); })) << "the window was not destroyed after its call";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // Nothing went down to a motor after the close.

@@ -79,12 +79,12 @@ CLockupWizardDlg::CLockupWizardDlg(QWidget* parent, std::vector<CCommPort*> port
 
 void CLockupWizardDlg::Act(const std::function<void()>& action)
 {
-    ++m_depth;
     action();
-    --m_depth;
     Refresh();
-    // A Close pressed while the loop ran takes effect now that the loop has returned.
-    if (m_depth == 0 && m_form->Finished())
+    // Ended at once, also while a call of its own still waits in a box: the window goes off the
+    // screen, that box ends as closed, and the window is destroyed after the call (a Close
+    // pressed while the loop ran finishes the form only once the loop has returned).
+    if (m_form->Finished())
         done(QDialog::Rejected);
 }
 

@@ -41,7 +41,6 @@ private:
     QPushButton* m_continue;
     QPushButton* m_upload;
     QPushButton* m_clear;
-    int m_depth = 0; // handlers on the stack
 };
 
 } // namespace tuning::gui
