@@ -60,6 +60,7 @@ void LineFloor::TakeMotors(std::vector<vqxsim::SimMotor> motorsNow)
 {
     m_motors = std::move(motorsNow);
     m_heardAt.clear();
+    m_takenAt = m_seconds;
     for (const vqxsim::SimMotor& m : m_motors)
         m_heardAt.push_back(m.Now());
 }
@@ -102,7 +103,9 @@ std::string LineFloor::Exchange(const std::string& frame, bool reply)
     const double c = CharSeconds();
     const size_t n = m_motors.size();
     double lastChunk = 0;
+    double lastStart = m_seconds;
     for (const std::string& chunk : chunks) {
+        lastStart = m_seconds;
         if (std::getenv("VQX_BENCH_TRACE") && chunk.size() < 8) {
             std::string shown;
             for (char b : chunk)
@@ -113,19 +116,22 @@ std::string LineFloor::Exchange(const std::string& frame, bool reply)
         m_seconds += lastChunk;
         m_sent += chunk.size();
     }
-    // What the motors make of it.
+    // What the motors make of it, heard the earliest a motor could hold the frame's last byte.
+    const auto since = std::chrono::duration_cast<vqxsim::TimePoint::duration>(
+        std::chrono::duration<double>(lastStart + double(chunks.back().size()) * c - m_takenAt));
     std::string answer;
     double motorTime = 0;
     for (size_t i = 0; i < m_motors.size(); ++i) {
         vqxsim::SimMotor& m = m_motors[i];
+        const vqxsim::TimePoint heard = m_heardAt[i] + since;
         for (char b : frame)
-            m.Receive(uint8_t(b), m_heardAt[i]);
+            m.Receive(uint8_t(b), heard);
         for (vqxsim::Reply& r : m.Outbox()) {
             // A running program's own output (a sample line, a message) is not an answer to this.
             if (r.program)
                 continue;
             answer.append(r.bytes.begin(), r.bytes.end());
-            motorTime = std::max(motorTime, std::chrono::duration<double>(r.readyAt - m_heardAt[i]).count());
+            motorTime = std::max(motorTime, std::chrono::duration<double>(r.readyAt - heard).count());
         }
         m.Outbox().clear();
     }
@@ -137,7 +143,9 @@ std::string LineFloor::Exchange(const std::string& frame, bool reply)
     }
     const double replySeconds = motorTime + double(answer.size()) * c;
     if (m_echo) {
-        m_seconds += replySeconds;
+        // The echo of the terminator reaches the PC n character times after the first motor held
+        // it: the motor's own time before it answers runs meanwhile.
+        m_seconds += std::max(0.0, motorTime - double(n) * c) + double(answer.size()) * c;
     } else {
         // The reply starts once the motor holds the terminator, while the sender still pauses.
         const double onLine = double(chunks.back().size()) * c + replySeconds;

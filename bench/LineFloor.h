@@ -25,8 +25,9 @@
 // as the simulated line's motors did; copies of a line's motors as they are now (MotorsNow) answer
 // with the state the motors have at that moment (position, status, variables, a running program),
 // and a floor takes fresh ones (TakeMotors) where a run has changed its motors in ways its commands
-// do not tell (a move, a program's own work). A copy's clock stands still: it hears every frame at
-// the moment it was taken, so only its reply delay counts, never a wait of its own.
+// do not tell (a move, a program's own work). A copy's clock runs with the floor's time: it hears
+// each frame when the first motor could hold its terminator, so a wait of its own (an EEPROM write
+// still busy) counts only as far as the line's time has not already covered it.
 
 #include "tests/sim/motor/SimMotor.h"
 #include "tests/sim/wiring/LineRig.h"
@@ -106,7 +107,8 @@ private:
 
     LineShape m_shape;
     std::vector<vqxsim::SimMotor> m_motors;
-    std::vector<vqxsim::TimePoint> m_heardAt; // each copy's standing clock
+    std::vector<vqxsim::TimePoint> m_heardAt; // each copy's clock when the floor's time was m_takenAt
+    double m_takenAt = 0;
     bool m_echo;
     int m_totalTimeoutMs = 0;
     int m_current = -2;
