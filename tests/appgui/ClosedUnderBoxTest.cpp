@@ -203,6 +203,73 @@ TEST_P(ClosedUnderBoxTest, TheWindowGoesAfterItsCall)
     EXPECT_TRUE(plain.isNull());
 }
 
+// Boxes that are not the closed window's call's stay their asker's: a box opened after the window
+// was closed (by the closer that then asks), and another window's question that asks again until
+// its user says Yes, under which a window was closed (it loses one answer, never the user).
+TEST(ClosedUnderBoxOthers, BoxesOfOtherCallsStayTheirUsers)
+{
+    const auto yesNo = [](const char* text) {
+        ui::MessageBoxRequest request;
+        request.text = text;
+        request.style = ui::MB_YESNO | ui::MB_ICONQUESTION;
+        return request;
+    };
+    // The user's Yes to the box that waits, once it has waited `ms`; false if none waits.
+    const auto userSaysYes = [](int ms) {
+        QTimer::singleShot(ms, [] {
+            auto* box = qobject_cast<COptionMsgBox*>(QApplication::activeModalWidget());
+            for (int i = 0; box && i < 3; ++i)
+                if (box->Button(i)->isVisible() && box->Button(i)->text().remove('&') == QStringLiteral("Yes"))
+                    box->Button(i)->click();
+        });
+    };
+    const auto gone = [](const QPointer<QWidget>& w) {
+        const QDeadlineTimer deadline(5000);
+        while (!w.isNull() && !deadline.hasExpired())
+            QTest::qWait(5);
+        return w.isNull();
+    };
+
+    // Taken off the screen, then the closer asks, and the window's delete comes inside the
+    // question's loop.
+    QPointer<QWidget> window = new QWidget;
+    window->show();
+    window->hide();
+    int closersAnswer = -1;
+    bool keptUnderTheQuestion = false;
+    {
+        COptionMsgBox question(yesNo("Do you want to detect the motors?"));
+        QTimer::singleShot(50, &question, [&] {
+            window->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            keptUnderTheQuestion = fw::ClosedUnderBox(window);
+        });
+        userSaysYes(300);
+        closersAnswer = question.Ask().answer;
+    }
+    EXPECT_TRUE(keptUnderTheQuestion);
+    EXPECT_TRUE(gone(window));
+    EXPECT_EQ(closersAnswer, ui::IDYES) << "the closer's own question was ended for the user";
+
+    // Another window's call asks until it is told Yes; a window is closed under its first box.
+    window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    int asked = 0;
+    int answer = ui::IDNO;
+    for (; answer != ui::IDYES && asked < 10; ++asked) {
+        COptionMsgBox box(yesNo("Do you want to close the other window?"));
+        if (asked == 0)
+            QTimer::singleShot(0, &box, [&] { window->close(); });
+        else
+            userSaysYes(300);
+        answer = box.Ask().answer;
+    }
+    EXPECT_EQ(answer, ui::IDYES);
+    EXPECT_LE(asked, 3) << "the asker's boxes went on ending by themselves";
+    EXPECT_TRUE(gone(window));
+}
+
 INSTANTIATE_TEST_SUITE_P(EachWindowAndBox, ClosedUnderBoxTest, ::testing::ValuesIn(kRounds),
                          [](const ::testing::TestParamInfo<Round>& info) { return std::string(info.param.name); });
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QHash>
 #include <QList>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -65,8 +66,11 @@ public:
             return false;
         auto* w = static_cast<QWidget*>(watched);
         switch (event->type()) {
-        case QEvent::DeferredDelete:
-            if (!IsWindow(w) || !BoxWaits())
+        case QEvent::DeferredDelete: {
+            if (!IsWindow(w))
+                return false;
+            const QPointer<QWidget> boxAtClose = m_boxAtClose.take(w);
+            if (!BoxWaits())
                 return false;
             if (IsModal(w)) {
                 // A box that went (the please-wait box of an operation that ended): no call
@@ -79,22 +83,44 @@ public:
             if (!m_kept.contains(w))
                 m_kept.append(w);
             w->hide();
-            Closing(w);
+            // Only a box that was open when it was closed can be one its call waits in; a window
+            // closed before a box opened (under the busy pump alone, or by the call that then
+            // asks) leaves the box to its asker.
+            Closing(w, -1, boxAtClose);
             return true; // destroyed by Release, once no box waits
+        }
+        case QEvent::Close:
+            if (!event->spontaneous() && IsWindow(w) && !IsModal(w))
+                m_boxAtClose.insert(w, Innermost());
+            return false;
         case QEvent::Show:
-            if (event->spontaneous() || !IsModal(w))
+            if (event->spontaneous())
                 return false;
+            if (!IsModal(w)) {
+                m_boxAtClose.remove(w); // shown again, or a new window where an old one was
+                return false;
+            }
             m_modal.removeAll(w);
             m_modal.append(w);
             m_quiet = false;
             m_closed.removeAll(w);
-            // A box opened under a window that was closed: its call is to stop.
-            if (HoldsClosed())
+            // The next box after a closed window's box ended is taken as its call's: the call is
+            // to stop. One only: the box that ended may have been another window's, whose call
+            // asks again, and that one's user must answer.
+            if (m_nextBoxes > 0 && HoldsClosed()) {
+                --m_nextBoxes;
                 DismissLater(w);
+            }
             return false;
         case QEvent::Hide: {
-            if (event->spontaneous() || !IsModal(w))
+            if (event->spontaneous())
                 return false;
+            if (!IsModal(w)) {
+                // Hidden before its delete (a window deleted later): closed as of now.
+                if (IsWindow(w) && !m_boxAtClose.contains(w))
+                    m_boxAtClose.insert(w, Innermost());
+                return false;
+            }
             const qsizetype at = m_modal.indexOf(w);
             if (at < 0)
                 return false;
@@ -120,19 +146,33 @@ private:
         return std::any_of(m_kept.begin(), m_kept.end(), live) || std::any_of(m_closed.begin(), m_closed.end(), live);
     }
 
-    // The boxes its call waits in end: those over a modal window (from its place `at` in the
-    // modal order), every box open for any other.
-    void Closing(QWidget* w, qsizetype at = -1)
+    // The innermost box shown now.
+    QPointer<QWidget> Innermost() const
     {
-        if (at < 0)
-            at = m_modal.indexOf(w);
-        for (qsizetype i = m_modal.size() - 1; i > at; --i)
-            if (QWidget* box = m_modal[i]; box && box != w && box->isVisible())
-                DismissLater(box);
-        if (at < 0)
-            for (QWidget* box : m_modal)
-                if (box && box != w && box->isVisible())
+        for (qsizetype i = m_modal.size() - 1; i >= 0; --i)
+            if (m_modal[i] && m_modal[i]->isVisible())
+                return m_modal[i];
+        return nullptr;
+    }
+
+    // The boxes its call waits in end: those over a modal window (from its place `at` in the
+    // modal order); for any other the innermost box that was open when it was closed
+    // (`boxAtClose`), the one a call of its own waits in if any does. The next box opened after
+    // them ends too.
+    void Closing(QWidget* w, qsizetype at, const QPointer<QWidget>& boxAtClose = nullptr)
+    {
+        bool ended = false;
+        if (at >= 0) {
+            for (qsizetype i = m_modal.size() - 1; i > at; --i)
+                if (QWidget* box = m_modal[i]; box && box != w && box->isVisible()) {
                     DismissLater(box);
+                    ended = true;
+                }
+        } else if (boxAtClose && boxAtClose->isVisible()) {
+            DismissLater(boxAtClose);
+            ended = true;
+        }
+        m_nextBoxes += ended ? 1 : 0;
         m_release.start();
     }
 
@@ -159,6 +199,8 @@ private:
         m_quiet = false;
         m_release.stop();
         m_closed.clear();
+        m_nextBoxes = 0;
+        m_boxAtClose.clear();
         QList<QPointer<QWidget>> kept = std::exchange(m_kept, {});
         kept += std::exchange(m_boxes, {});
         // From the keeper's own timer, with no call of theirs on the stack.
@@ -170,8 +212,10 @@ private:
     QList<QPointer<QWidget>> m_boxes;  // boxes deleted while another waited, destroyed here
     QList<QPointer<QWidget>> m_closed; // modal dialogs closed under their own box, their owner's to destroy
     QList<QPointer<QWidget>> m_modal;  // modal windows shown, in the order they opened
+    QHash<const QWidget*, QPointer<QWidget>> m_boxAtClose; // the innermost box as each window closed
     QTimer m_release;
     bool m_quiet = false;
+    int m_nextBoxes = 0; // boxes still to end as the closed windows' calls open them
 };
 
 Keeper* Keeper::s_keeper = nullptr;

@@ -4,9 +4,12 @@
 // A window (a tool window, a wizard, a dialog, an MDI child) that is closed while a box waits (a
 // message box, a chooser, a dialog's exec, a menu run on the stack, the busy pump) is taken off
 // the screen at once and destroyed only once no box waits any more, that is after the call that
-// showed the box has returned. The boxes that wait then, and every box that opens before the
-// window is destroyed, end at once as the user's close box ends them (Cancel, No, nothing chosen,
-// Rejected): the call learns so that its window was closed and stops quietly. It may use `this`
+// showed the box has returned. The box its call waits in (for a modal dialog, every box over it;
+// for any other window, the innermost box) and the next box that opens end at once as the user's
+// close box ends them (Cancel, No, nothing chosen, Rejected): the call learns so that its window
+// was closed and stops quietly. Whose call a box is cannot be told, so no more boxes end than
+// those: a box of another window's call that asks again is that user's to answer. Closed under
+// the busy pump alone, the window only waits: the pump is its closer's. A call may use `this`
 // after a box; what it must find again are the motors, ports and documents it held.
 //
 // Every window the program shows goes by a deferred delete (close() with WA_DeleteOnClose,
