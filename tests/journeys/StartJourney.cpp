@@ -27,8 +27,11 @@ TEST_F(StartJourney, TalksToTheChainDetectsItAndComesBackAfterARestart)
     EXPECT_EQ(TreeText(0, 0).toStdString(), "Motor1-Chain (450)");
     EXPECT_EQ(TreeText(0, 2).toStdString(), "Motor3-Chain (450)");
 
-    // The project is saved; after a restart it comes back with its motors.
+    // The project is saved; after a restart it comes back with its motors. A press on a bar's
+    // title whose release never came (a box took the mouse) leaves nothing behind as the first
+    // program ends.
     ASSERT_TRUE(Command(cmd::ID_SAVE_PROJECT));
+    QTest::mousePress(frame->InfoBar(), Qt::LeftButton, {}, QPoint(10, 5));
     ASSERT_TRUE(Restart());
     EXPECT_EQ(Terminal().Tabs()->tabText(Terminal().CurrentTab()).toStdString(), "Chain");
     EXPECT_NE(Tree().ItemOf(0, 2), nullptr);

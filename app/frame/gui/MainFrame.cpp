@@ -142,6 +142,8 @@ CMainFrame::CMainFrame(shell::CAppContext& context, QWidget* parent)
 CMainFrame::~CMainFrame()
 {
     m_context.SetFileWindowLookup({});
+    for (fw::CDockDlg* bar : {static_cast<fw::CDockDlg*>(m_infoBar), m_terminalBar, m_configBar, m_analyzerBar})
+        bar->EndTitlePress();
     // The tool windows still open go while the frame is whole: one that reaches back into its
     // slots or the frame's state while it is destroyed finds them as they were.
     for (shell::ToolSlot* slot : AllSlots())

@@ -1,6 +1,8 @@
 #include "app/framework/gui/DockDlg.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,6 +22,12 @@ CDockDlg::CDockDlg(const QString& title, int id, uint32_t where2Dock, PlacementR
             button->setToolTip(QStringLiteral("Hide %1 View").arg(title));
     }
     resize(floatingRect.Width(), floatingRect.Height());
+}
+
+void CDockDlg::EndTitlePress()
+{
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &release);
 }
 
 int CDockDlg::GetHelpTopicAt(const QPoint*) const { return m_id; }

@@ -21,6 +21,11 @@ public:
     // The help topic of a point of the bar (null: the bar as a whole); the bar's id by default.
     virtual int GetHelpTopicAt(const QPoint* screenPoint) const;
 
+    // Ends a press on the bar's title that never got its release (a box took the mouse): the
+    // toolkit keeps a drag record for it that only the release frees. For the bar's owner to call
+    // while its window is still whole, before it ends.
+    void EndTitlePress();
+
     // The record as it was last applied or collected.
     DockBarRecord& Record() { return m_record; }
     const DockBarRecord& Record() const { return m_record; }
