@@ -89,9 +89,20 @@ protected:
             return false;
         return true;
     }
-    CalibrationBlock BlockInMotor()
+    // `make run`'s chain (two Tessaraxons and the Quintaloc as motor 3), detected.
+    bool StartRunChain()
     {
-        return Motor(0, [](vqxsim::SimMotor& m) {
+        JourneyStart start;
+        start.quintalocs = {3};
+        if (!Start(start))
+            return false;
+        Motor(2, [](vqxsim::SimMotor& m) { return m.knobs.calibration.durationMs = 600; });
+        AutoAnswer("The operation finished successfully.", "OK");
+        return Command(cmd::ID_FIND_MOTORS) && WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000);
+    }
+    CalibrationBlock BlockInMotor(int motor = 0)
+    {
+        return Motor(motor, [](vqxsim::SimMotor& m) {
             CalibrationBlock b{};
             std::copy_n(m.Eeprom().begin() + kCalibrationBlockAddress, b.size(), b.begin());
             return b;
@@ -112,12 +123,10 @@ protected:
     {
         return w->findChild<QLabel*>(QString::number(calwizard::kStatus))->text();
     }
-    // Whether the motor took this command (its last thousand).
-    bool Asked(const std::string& command)
+    // The user program motor `motor` holds.
+    std::string ProgramIn(int motor)
     {
-        return Motor(0, [&](vqxsim::SimMotor& m) {
-            return std::find(m.CommandLog().begin(), m.CommandLog().end(), command) != m.CommandLog().end();
-        });
+        return Motor(motor, [](vqxsim::SimMotor& m) { return m.Program().Body(); });
     }
     // The motor answers its identity in the terminal: awake and not deaf.
     bool Answers() { return TypeAndWait("RSP", "/462"); }
@@ -130,12 +139,7 @@ protected:
 // the motor's factory calibration (60 % of the QL5720 size's power, its size known by its model).
 TEST_F(CalibrationJourney, TheRunChainsQuintalocReachesTheWizard)
 {
-    JourneyStart start;
-    start.quintalocs = {3};
-    ASSERT_TRUE(Start(start));
-    AutoAnswer("The operation finished successfully.", "OK");
-    ASSERT_TRUE(Command(cmd::ID_FIND_MOTORS));
-    ASSERT_TRUE(WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000));
+    ASSERT_TRUE(StartRunChain());
     auto calibrationMenu = [](QMenu* menu) -> QMenu* {
         for (QAction* a : menu->actions())
             if (a->menu() && a->text().remove(QLatin1Char('&')) == QStringLiteral("Quintaloc Calibration"))
@@ -250,8 +254,8 @@ TEST_F(CalibrationJourney, VerifyGoodThenFailedThenRecalibrate)
     // programs are gone and the motor answers.
     EXPECT_EQ(BlockInMotor(), factory);
     EXPECT_EQ(Motor(0, [](vqxsim::SimMotor& m) { return m.Eeprom()[kCalibrationFlagAddress]; }), 1);
-    EXPECT_TRUE(Asked("uuu=3")) << "the motor was asked to verify";
-    EXPECT_EQ(Motor(0, [](vqxsim::SimMotor& m) { return m.Program().Body().find("INDEX-CAL"); }), std::string::npos);
+    EXPECT_TRUE(Took(0, "uuu=3")) << "the motor was asked to verify";
+    EXPECT_EQ(ProgramIn(0).find("INDEX-CAL"), std::string::npos);
     EXPECT_TRUE(Answers());
 
     // Re-calibration (its own warnings): the motor's test finds 120; the user agrees, the block gets
@@ -287,8 +291,8 @@ TEST_F(CalibrationJourney, VerifyGoodThenFailedThenRecalibrate)
     EXPECT_EQ(BlockWord(stored, kBlockPower), 650);
     EXPECT_EQ(BlockWord(stored, kBlockUser), 700);
     EXPECT_EQ(stored[kBlockRun], 1) << "a re-calibration run";
-    EXPECT_TRUE(Asked("uuu=2")) << "the motor was asked to re-calibrate";
-    EXPECT_EQ(Motor(0, [](vqxsim::SimMotor& m) { return m.Program().Body().find("INDEX-CAL"); }), std::string::npos);
+    EXPECT_TRUE(Took(0, "uuu=2")) << "the motor was asked to re-calibrate";
+    EXPECT_EQ(ProgramIn(0).find("INDEX-CAL"), std::string::npos);
     EXPECT_TRUE(Answers());
 }
 
@@ -392,35 +396,11 @@ struct RunChainRow {
     enum Act { Verify, Recalibrate, Power, DownloadReset, DownloadRun, Upload, EndProgram, Tuner, Playground, MotorView, Monitor, Lockup } act;
     int lastSpoken; // the motor the terminal spoke to before (1..3)
 };
+using R = RunChainRow;
 void PrintTo(const RunChainRow& row, std::ostream* os) { *os << row.name; }
 
 class RunChainJourney : public CalibrationJourney, public ::testing::WithParamInterface<RunChainRow> {
 protected:
-    bool StartRunChain()
-    {
-        JourneyStart start;
-        start.quintalocs = {3};
-        if (!Start(start))
-            return false;
-        Motor(2, [](vqxsim::SimMotor& m) { return m.knobs.calibration.durationMs = 600; });
-        AutoAnswer("The operation finished successfully.", "OK");
-        return Command(cmd::ID_FIND_MOTORS) && WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000);
-    }
-    CalibrationBlock BlockOfMotor3()
-    {
-        return Motor(2, [](vqxsim::SimMotor& m) {
-            CalibrationBlock b{};
-            std::copy_n(m.Eeprom().begin() + kCalibrationBlockAddress, b.size(), b.begin());
-            return b;
-        });
-    }
-    // Whether motor 3 took this command (its last thousand).
-    bool Asked3(const std::string& command)
-    {
-        return Motor(2, [&](vqxsim::SimMotor& m) {
-            return std::find(m.CommandLog().begin(), m.CommandLog().end(), command) != m.CommandLog().end();
-        });
-    }
     // The index calibration wizard on motor 3, its test run once to its verdict (`endsWith` in the
     // log) and closed; the log it showed.
     QString RunWizard(int command, const QString& endsWith, int restarts)
@@ -466,7 +446,7 @@ TEST_P(RunChainJourney, ToTheEndAndEveryMotorAnswers)
         AutoAnswer("perfect order", "OK");
         const QString log = RunWizard(kVerify, QStringLiteral("in perfect order"), 1);
         EXPECT_TRUE(log.contains(QStringLiteral("Restarting the motor...Done."))) << log.toStdString();
-        EXPECT_TRUE(Asked3("uuu=3"));
+        EXPECT_TRUE(Took(2, "uuu=3"));
         break;
     }
     case RunChainRow::Recalibrate: {
@@ -478,7 +458,7 @@ TEST_P(RunChainJourney, ToTheEndAndEveryMotorAnswers)
         const QString log = RunWizard(kRecalibrate, QStringLiteral("(Calibration Value:120)"), 2);
         EXPECT_TRUE(log.contains(QStringLiteral("Now storing the calibration information in the motor...Done.")))
             << log.toStdString();
-        EXPECT_EQ(BlockOfMotor3()[kBlockValue], 120);
+        EXPECT_EQ(BlockInMotor(2)[kBlockValue], 120);
         break;
     }
     case RunChainRow::Power: {
@@ -497,8 +477,8 @@ TEST_P(RunChainJourney, ToTheEndAndEveryMotorAnswers)
             QStringLiteral("run-chain-calibration-power"));
         ASSERT_TRUE(Command(kPower));
         EXPECT_EQ(afterApply, QStringLiteral("70"));
-        EXPECT_EQ(BlockWord(BlockOfMotor3(), kBlockPower), 700) << "70 % of 1000";
-        EXPECT_TRUE(Asked3("RBn")) << "the motor was asked after its reset";
+        EXPECT_EQ(BlockWord(BlockInMotor(2), kBlockPower), 700) << "70 % of 1000";
+        EXPECT_TRUE(Took(2, "RBn")) << "the motor was asked after its reset";
         break;
     }
     case RunChainRow::DownloadReset:
@@ -523,7 +503,7 @@ TEST_P(RunChainJourney, ToTheEndAndEveryMotorAnswers)
                     return true;
             return false;
         }, 10000)) << command << " did not reach motor 2";
-        EXPECT_NE(Motor(1, [](vqxsim::SimMotor& m) { return m.Program().Body(); }).find("a=1"), std::string::npos);
+        EXPECT_NE(ProgramIn(1).find("a=1"), std::string::npos);
         break;
     }
     case RunChainRow::Upload: {
@@ -541,7 +521,7 @@ TEST_P(RunChainJourney, ToTheEndAndEveryMotorAnswers)
         ASSERT_TRUE(Tree().Select(0, 2));
         AutoAnswer("permanently overwriten with a program containing only an", "Yes");
         ASSERT_TRUE(Command(shell::ids::kTreeClearEEPROM));
-        EXPECT_TRUE(WaitFor([&] { return Motor(2, [](vqxsim::SimMotor& m) { return m.Program().Body(); }) == "END\n"; }));
+        EXPECT_TRUE(WaitFor([&] { return ProgramIn(2) == "END\n"; }));
         break;
 
     case RunChainRow::Tuner: {
@@ -566,7 +546,7 @@ TEST_P(RunChainJourney, ToTheEndAndEveryMotorAnswers)
     case RunChainRow::Playground: {
         // On the terminal's motor (the Quintaloc), with its polling program: connect, a move to
         // 3000, closed; the motor's own program back.
-        const std::string program = Motor(2, [](vqxsim::SimMotor& m) { return m.Program().Body(); });
+        const std::string program = ProgramIn(2);
         ASSERT_TRUE(Command(cmd::ID_PLAYGROUND));
         auto* pg = dynamic_cast<tools::gui::CPlaygroundDlg*>(frame->Playground());
         ASSERT_NE(pg, nullptr);
@@ -584,7 +564,7 @@ TEST_P(RunChainJourney, ToTheEndAndEveryMotorAnswers)
                             30000));
         QTest::mouseClick(In<QPushButton>(pg, tools::pg::kShowMain), Qt::LeftButton);
         EXPECT_TRUE(WaitFor([&] { return frame->Playground() == nullptr; }));
-        EXPECT_EQ(Motor(2, [](vqxsim::SimMotor& m) { return m.Program().Body(); }), program);
+        EXPECT_EQ(ProgramIn(2), program);
         break;
     }
     case RunChainRow::MotorView: {
@@ -629,9 +609,7 @@ TEST_P(RunChainJourney, ToTheEndAndEveryMotorAnswers)
         AnswerWindow<CLockupWizardDlg>(
             [&](CLockupWizardDlg* w) {
                 auto button = [w](int id) { return w->findChild<QPushButton*>(QString::number(id)); };
-                QTimer::singleShot(300, w, [&] { rig->PowerCycle(0); });
-                QTimer::singleShot(600, w, [button] { button(lockup::kContinue)->click(); });
-                QTest::mouseClick(button(lockup::kContinue), Qt::LeftButton);
+                ContactInLockupWizard(w);
                 contact = w->findChild<QLabel*>(QString::number(lockup::kText))->text();
                 if (button(lockup::kClear)->isVisible())
                     QTest::mouseClick(button(lockup::kClear), Qt::LeftButton);
@@ -643,7 +621,7 @@ TEST_P(RunChainJourney, ToTheEndAndEveryMotorAnswers)
         ASSERT_TRUE(WaitFor([&] { return done; }, 60000));
         EXPECT_EQ(contact, QString::fromLatin1(lockup::kContactText));
         EXPECT_TRUE(WaitFor([&] { return Find<CLockupWizardDlg>() == nullptr; }));
-        EXPECT_EQ(Motor(0, [](vqxsim::SimMotor& m) { return m.Program().Body(); }), "END\n");
+        EXPECT_EQ(ProgramIn(0), "END\n");
         for (int i = 0; i < 3; ++i)
             EXPECT_NE(Tree().ItemOf(0, i), nullptr) << "motor " << i + 1 << " detected";
         break;
@@ -663,19 +641,12 @@ TEST_P(RunChainJourney, ToTheEndAndEveryMotorAnswers)
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, RunChainJourney,
-    ::testing::Values(RunChainRow{"VerifyAfterMotor3", RunChainRow::Verify, 3},
-                      RunChainRow{"VerifyAfterMotor1", RunChainRow::Verify, 1},
-                      RunChainRow{"RecalibrateAfterMotor2", RunChainRow::Recalibrate, 2},
-                      RunChainRow{"PowerAfterMotor3", RunChainRow::Power, 3},
-                      RunChainRow{"PowerAfterMotor1", RunChainRow::Power, 1},
-                      RunChainRow{"DownloadAndReset", RunChainRow::DownloadReset, 2},
-                      RunChainRow{"DownloadAndRun", RunChainRow::DownloadRun, 3},
-                      RunChainRow{"Upload", RunChainRow::Upload, 1},
-                      RunChainRow{"EndProgram", RunChainRow::EndProgram, 3},
-                      RunChainRow{"Tuner", RunChainRow::Tuner, 2},
-                      RunChainRow{"PlaygroundMoveWithItsPollingProgram", RunChainRow::Playground, 3},
-                      RunChainRow{"MotorViewPolling", RunChainRow::MotorView, 1},
-                      RunChainRow{"MonitorPolling", RunChainRow::Monitor, 3},
-                      RunChainRow{"LockupWizardAfterMotor3", RunChainRow::Lockup, 3},
-                      RunChainRow{"LockupWizardAfterMotor2", RunChainRow::Lockup, 2}),
+    ::testing::Values(R{"VerifyAfterMotor3", R::Verify, 3}, R{"VerifyAfterMotor1", R::Verify, 1},
+                      R{"RecalibrateAfterMotor2", R::Recalibrate, 2},
+                      R{"PowerAfterMotor3", R::Power, 3}, R{"PowerAfterMotor1", R::Power, 1},
+                      R{"DownloadAndReset", R::DownloadReset, 2}, R{"DownloadAndRun", R::DownloadRun, 3},
+                      R{"Upload", R::Upload, 1}, R{"EndProgram", R::EndProgram, 3}, R{"Tuner", R::Tuner, 2},
+                      R{"PlaygroundMoveWithItsPollingProgram", R::Playground, 3},
+                      R{"MotorViewPolling", R::MotorView, 1}, R{"MonitorPolling", R::Monitor, 3},
+                      R{"LockupWizardAfterMotor3", R::Lockup, 3}, R{"LockupWizardAfterMotor2", R::Lockup, 2}),
     [](const ::testing::TestParamInfo<RunChainRow>& info) { return std::string(info.param.name); });

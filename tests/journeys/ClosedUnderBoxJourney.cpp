@@ -56,7 +56,7 @@ struct ClosedCase {
     // What the user does in it that shows the box; returns once that call has returned.
     std::function<void(ClosedUnderBoxJourney&, QWidget*)> act;
     // What the call that stopped left (none: nothing more to see).
-    std::function<void(ClosedUnderBoxJourney&)> after;
+    std::function<void(ClosedUnderBoxJourney&)> after = {};
     // A wizard, in place of `open`: starts VQX and runs the wizard's command, handing the wizard
     // to `close` while its exec runs (the wizard's owner destroys it after the exec).
     std::function<void(ClosedUnderBoxJourney&, const std::function<void(QWidget*)>& close)> wizard = {};
@@ -72,10 +72,12 @@ public:
     using Journey::Start;
     using Journey::answersDialog;
     using Journey::ChooseChainPort;
+    using Journey::ContactInLockupWizard;
     using Journey::rig;
     using Journey::AnswerSelectMotor;
     using Journey::AutoAnswer;
     using Journey::StopAutoAnswer;
+    using Journey::Took;
     using Journey::WaitFor;
 
     bool Detected()
@@ -83,26 +85,32 @@ public:
         AutoAnswer("The operation finished successfully.", "OK");
         return Command(cmd::ID_FIND_MOTORS) && WaitFor([&] { return Tree().ItemOf(0, 2) != nullptr; }, 60000);
     }
-    QWidget* Tuner(int motor)
+    // VQX started, the chain detected, the tuner of motor 2 open; then the motor's status bit
+    // `bit` set to `on` (none: 0).
+    QWidget* Tuner(char bit = 0, bool on = false)
     {
-        if (!Detected())
+        if (!Start() || !Detected())
             return nullptr;
-        Tree().Tree()->setCurrentItem(Tree().ItemOf(0, motor));
+        Tree().Tree()->setCurrentItem(Tree().ItemOf(0, 1));
         if (!Command(shell::ids::kTreeTuneMotor))
             return nullptr;
-        return dynamic_cast<tuning::gui::CTunerDlg*>(frame->Tuner());
+        QWidget* t = dynamic_cast<tuning::gui::CTunerDlg*>(frame->Tuner());
+        if (bit)
+            Motor(1, [bit, on](vqxsim::SimMotor& m) { m.SetBit(bit, on); });
+        return t;
     }
     // The tuner's Run in mode 3 (the PC moves the motor, nothing downloaded), a short run.
-    static void RunTuner(QWidget* w)
+    static void RunTuner(ClosedUnderBoxJourney&, QWidget* w)
     {
         auto* t = static_cast<tuning::gui::CTunerDlg*>(w);
         auto* tabs = t->findChild<QTabWidget*>(QString::number(tuning::tuner::kTab));
         tabs->widget(0)->findChild<QRadioButton*>(QString::number(tuning::modepage::kMode3))->click();
         QTest::mouseClick(In<QPushButton>(t, tuning::tuner::kRun), Qt::LeftButton);
     }
+    // VQX started, the chain detected, a new monitor window (`modified`: an item added).
     QWidget* Monitor(bool modified)
     {
-        if (!Detected() || !Command(cmd::ID_NEW_MONITOR))
+        if (!Start() || !Detected() || !Command(cmd::ID_NEW_MONITOR))
             return nullptr;
         auto* mon = dynamic_cast<CMonitorDlg*>(frame->MonitorWindow(0));
         if (mon && modified) {
@@ -112,9 +120,10 @@ public:
         }
         return mon;
     }
+    // VQX started, the chain detected, the chart view (`modified`: an item added).
     QWidget* Chart(bool modified)
     {
-        if (!Detected() || !Command(cmd::ID_CHART_VIEW))
+        if (!Start() || !Detected() || !Command(cmd::ID_CHART_VIEW))
             return nullptr;
         auto* view = dynamic_cast<CChartViewDlg*>(frame->ChartView());
         if (view && modified) {
@@ -124,9 +133,21 @@ public:
         }
         return view;
     }
-    // A source of motor 1's, in its window: F5 asks whether to download it to that motor.
+    // VQX started (the chain detected unless `detect` is false), the playground open.
+    tools::gui::CPlaygroundDlg* Playground(const JourneyStart& start = {}, bool detect = true)
+    {
+        if (!Start(start) || (detect && !Detected()) || !Command(cmd::ID_PLAYGROUND))
+            return nullptr;
+        return dynamic_cast<tools::gui::CPlaygroundDlg*>(frame->Playground());
+    }
+    // VQX started on a project of three motors, a source of motor 1's in its window: F5 asks
+    // whether to download it to that motor.
     QWidget* AssociatedSource()
     {
+        JourneyStart start;
+        start.projectMotors = 3;
+        if (!Start(start))
+            return nullptr;
         const std::string source = dir / "Move.tqs";
         std::ofstream(source) << "a=1\nEND\n";
         if (!OpenFile(source) || !WaitFor([&] { return ActiveDocument() != nullptr; }))
@@ -140,12 +161,10 @@ public:
     // No to a save question, Cancel to anything else.
     static void AnswerNo(QWidget* w)
     {
-        for (QPushButton* b : w->findChildren<QPushButton*>())
-            if (b->isVisible() && layoutcheck::Plain(b->text()) == QStringLiteral("No")) {
-                b->click();
-                return;
-            }
-        Decline(w);
+        if (QPushButton* no = ButtonOf(w, QStringLiteral("No")))
+            no->click();
+        else
+            Decline(w);
     }
     std::vector<std::string> Programs()
     {
@@ -154,13 +173,6 @@ public:
             out.push_back(
                 Motor(i, [](vqxsim::SimMotor& m) { return m.Program().Body() + '|' + m.CalibrationProgram().Body(); }));
         return out;
-    }
-    // Whether motor `index` was told to reset ("Z").
-    bool Reset(int index)
-    {
-        return Motor(index, [](vqxsim::SimMotor& m) {
-            return std::find(m.CommandLog().begin(), m.CommandLog().end(), "Z") != m.CommandLog().end();
-        });
     }
     // The Quintaloc of the run chain (motor 3) chosen in the tree, detected.
     bool Quintaloc()
@@ -203,71 +215,37 @@ public:
 const std::vector<ClosedCase>& Cases()
 {
     using J = ClosedUnderBoxJourney;
+    const auto monitorOpen = [](J&, QWidget* w) { static_cast<CMonitorDlg*>(w)->RunCommand(tools::monitor::ID_WATCH_OPEN); };
     static const std::vector<ClosedCase> cases = {
         // The tuner's run: the motor is on, or reports a fault; each question is its run's.
         {"TunerRunMotorNotOff", "Motor is not Off",
-         [](J& j) -> QWidget* {
-             if (!j.Start())
-                 return nullptr;
-             QWidget* t = j.Tuner(1);
-             j.Motor(1, [](vqxsim::SimMotor& m) { m.SetBit('o', false); });
-             return t;
-         },
-         [](J&, QWidget* t) { J::RunTuner(t); },
+         [](J& j) { return j.Tuner('o', false); }, J::RunTuner,
          [](J& j) { EXPECT_TRUE(j.Motor(1, [](vqxsim::SimMotor& m) { return m.ServoOn() && !m.Asleep(0); })); }},
         {"TunerRunMotorFault", "errors were detected in the motor",
-         [](J& j) -> QWidget* {
-             if (!j.Start())
-                 return nullptr;
-             QWidget* t = j.Tuner(1);
-             j.Motor(1, [](vqxsim::SimMotor& m) { m.SetBit('r', true); });
-             return t;
-         },
-         [](J&, QWidget* t) { J::RunTuner(t); },
+         [](J& j) { return j.Tuner('r', true); }, J::RunTuner,
          [](J& j) { EXPECT_FALSE(j.Motor(1, [](vqxsim::SimMotor& m) { return m.Moving() || m.Asleep(0); })); }},
-        {"TunerOpenChooser", "QFileDialog",
-         [](J& j) -> QWidget* { return j.Start() ? j.Tuner(1) : nullptr; },
-         [](J&, QWidget* t) { static_cast<tuning::gui::CTunerDlg*>(t)->OnCommand(tuning::tuner::kCmdOpen); },
-         {}},
+        {"TunerOpenChooser", "QFileDialog", [](J& j) { return j.Tuner(); },
+         [](J&, QWidget* t) { static_cast<tuning::gui::CTunerDlg*>(t)->OnCommand(tuning::tuner::kCmdOpen); }},
         // The monitor's Open: its save question, its file chooser.
-        {"MonitorOpenSaveQuestion", "Do you want to save",
-         [](J& j) -> QWidget* { return j.Start() ? j.Monitor(true) : nullptr; },
-         [](J&, QWidget* w) { static_cast<CMonitorDlg*>(w)->RunCommand(tools::monitor::ID_WATCH_OPEN); },
-         {}},
-        {"MonitorOpenChooser", "QFileDialog",
-         [](J& j) -> QWidget* { return j.Start() ? j.Monitor(false) : nullptr; },
-         [](J&, QWidget* w) { static_cast<CMonitorDlg*>(w)->RunCommand(tools::monitor::ID_WATCH_OPEN); },
-         {}},
+        {"MonitorOpenSaveQuestion", "Do you want to save", [](J& j) { return j.Monitor(true); }, monitorOpen},
+        {"MonitorOpenChooser", "QFileDialog", [](J& j) { return j.Monitor(false); }, monitorOpen},
         // The chart's New Chart save question and its Open chooser.
-        {"ChartNewSaveQuestion", "Do you want to save the changes",
-         [](J& j) -> QWidget* { return j.Start() ? j.Chart(true) : nullptr; },
-         [](J&, QWidget* w) { static_cast<CChartViewDlg*>(w)->Action(chartview::ID_NEW_CHART)->trigger(); },
-         {}},
-        {"ChartOpenChooser", "QFileDialog",
-         [](J& j) -> QWidget* { return j.Start() ? j.Chart(false) : nullptr; },
-         [](J&, QWidget* w) { static_cast<CChartViewDlg*>(w)->Action(chartview::ID_OPEN)->trigger(); },
-         {}},
+        {"ChartNewSaveQuestion", "Do you want to save the changes", [](J& j) { return j.Chart(true); },
+         [](J&, QWidget* w) { static_cast<CChartViewDlg*>(w)->Action(chartview::ID_NEW_CHART)->trigger(); }},
+        {"ChartOpenChooser", "QFileDialog", [](J& j) { return j.Chart(false); },
+         [](J&, QWidget* w) { static_cast<CChartViewDlg*>(w)->Action(chartview::ID_OPEN)->trigger(); }},
         // The playground's Connect: the question before its polling program goes down.
         {"PlaygroundConnectQuestion", "A polling program will be downloaded",
          [](J& j) -> QWidget* {
              JourneyStart start;
              start.motor.firmware = "462";
              platform::AppProfile().WriteInt("OptionBoxes", "DownloadPollProgram", 1);
-             if (!j.Start(start) || !j.Detected() || !j.Command(cmd::ID_PLAYGROUND))
-                 return nullptr;
-             return dynamic_cast<tools::gui::CPlaygroundDlg*>(j.frame->Playground());
+             return j.Playground(start);
          },
-         [](J&, QWidget* pg) { QTest::mouseClick(J::In<QPushButton>(pg, tools::pg::kConnect), Qt::LeftButton); },
-         {}},
+         [](J&, QWidget* pg) { QTest::mouseClick(J::In<QPushButton>(pg, tools::pg::kConnect), Qt::LeftButton); }},
         // F5 in a source of motor 1's: "Do you want to Compile and Download ...?".
         {"EditorCompileAndDownloadQuestion", "Do you want to Compile and Download the file",
-         [](J& j) -> QWidget* {
-             JourneyStart start;
-             start.projectMotors = 3;
-             return j.Start(start) ? j.AssociatedSource() : nullptr;
-         },
-         [](J& j, QWidget*) { j.Command(editor::ID_COMPILE_TRANSMIT_TQX); },
-         {}},
+         [](J& j) { return j.AssociatedSource(); }, [](J& j, QWidget*) { j.Command(editor::ID_COMPILE_TRANSMIT_TQX); }},
         // The calibration wizard of the run chain's Quintaloc: Start's question.
         {"CalibrationWizardStartQuestion", "Are you SURE violent motion",
          {},
@@ -292,7 +270,7 @@ const std::vector<ClosedCase>& Cases()
              QTest::mouseClick(w->findChild<QPushButton*>(QString::number(tuning::calpower::kApply)), Qt::LeftButton);
          },
          // The reset it asked about did not come.
-         [](J& j) { EXPECT_FALSE(j.Reset(2)); },
+         [](J& j) { EXPECT_FALSE(j.Took(2, "Z")); },
          [](J& j, const std::function<void(QWidget*)>& close) {
              if (j.Quintaloc())
                  j.Wizard<tuning::gui::CCalibrationPowerDlg>(shell::ids::kTreeCalibrationPower, close);
@@ -301,15 +279,11 @@ const std::vector<ClosedCase>& Cases()
         {"LockupWizardCloseQuestion", "The motor is not calibrated",
          {},
          [](J& j, QWidget* w) {
-             // Continue; the motor switched on while "E" goes out; Continue again: in contact.
-             auto button = [w](int id) { return w->findChild<QPushButton*>(QString::number(id)); };
-             QTimer::singleShot(300, w, [&j] { j.rig->PowerCycle(0); });
-             QTimer::singleShot(600, w, [button] { button(tuning::lockup::kContinue)->click(); });
-             QTest::mouseClick(button(tuning::lockup::kContinue), Qt::LeftButton);
-             QTest::mouseClick(button(tuning::lockup::kClose), Qt::LeftButton);
+             j.ContactInLockupWizard(w);
+             QTest::mouseClick(J::In<QPushButton>(w, tuning::lockup::kClose), Qt::LeftButton);
          },
          // The reset it asked about did not come.
-         [](J& j) { EXPECT_FALSE(j.Reset(0)); },
+         [](J& j) { EXPECT_FALSE(j.Took(0, "Z")); },
          [](J& j, const std::function<void(QWidget*)>& close) {
              JourneyStart start;
              start.motor.firmware = "462";
@@ -320,19 +294,14 @@ const std::vector<ClosedCase>& Cases()
         // box, its Cancel the close's.
         {"PlaygroundDetectWaitBox", "CWaitDlg",
          [](J& j) -> QWidget* {
-             if (!j.Start() || !j.Command(cmd::ID_PLAYGROUND))
-                 return nullptr;
-             QWidget* pg = dynamic_cast<tools::gui::CPlaygroundDlg*>(j.frame->Playground());
+             QWidget* pg = j.Playground({}, false);
              return pg && j.ChooseChainPort(pg) ? pg : nullptr;
          },
-         [](J&, QWidget* pg) { QTest::mouseClick(J::In<QPushButton>(pg, tools::pg::kDetect), Qt::LeftButton); },
-         {}},
+         [](J&, QWidget* pg) { QTest::mouseClick(J::In<QPushButton>(pg, tools::pg::kDetect), Qt::LeftButton); }},
         // The playground's move on a motor that stopped at its right limit: whether to clear it.
         {"PlaygroundMoveFaultQuestion", "Right limit encountered.",
          [](J& j) -> QWidget* {
-             if (!j.Start() || !j.Detected() || !j.Command(cmd::ID_PLAYGROUND))
-                 return nullptr;
-             auto* pg = dynamic_cast<tools::gui::CPlaygroundDlg*>(j.frame->Playground());
+             auto* pg = j.Playground();
              if (!pg)
                  return nullptr;
              j.AutoAnswer("A polling program will be downloaded", "OK");
@@ -371,8 +340,7 @@ const std::vector<ClosedCase>& Cases()
          },
          [](J&, QWidget* w) {
              static_cast<CMotorViewDlg*>(w)->MonitorPage()->RunCommand(tools::monitorpage::ID_OPEN);
-         },
-         {}},
+         }},
     };
     return cases;
 }

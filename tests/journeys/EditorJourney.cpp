@@ -524,12 +524,6 @@ INSTANTIATE_TEST_SUITE_P(Boxes, HandOverJourney,
 
 namespace {
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string Compiled(const std::string& source)
 {
     CScanner scanner;

@@ -35,6 +35,7 @@
 #include "app/tools/PlaygroundForm.h"
 #include "app/tools/gui/PlaygroundDlg.h"
 #include "app/tools/gui/WatchItemDlg.h"
+#include "app/tuning/LockupWizard.h"
 #include "app/frame/gui/MainFrame.h"
 #include "app/frame/gui/VQXApp.h"
 #include "platform/registry/Profile.h"
@@ -66,7 +67,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -83,6 +86,13 @@ inline vqxsim::MotorProfile JourneyMotor()
     p.serial = ('T' << 24) | 500;
     p.echo[0] = true;
     return p;
+}
+
+// A file's bytes as they are on the disk (empty when there is none).
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // VQX's desktop in a journey: the real choosers (answered like any dialog), web and help pages
@@ -520,15 +530,21 @@ protected:
         else
             dialog->close();
     }
-    // A visible button of a dialog by its text ("OK", "Yes"), clicked.
-    static void Press(QWidget* dialog, const QString& text)
+    // A visible button of a dialog by its text ("OK", "Yes"); null when it has none.
+    static QPushButton* ButtonOf(QWidget* dialog, const QString& text)
     {
         for (QPushButton* b : dialog->findChildren<QPushButton*>())
-            if (b->isVisible() && layoutcheck::Plain(b->text()).compare(layoutcheck::Plain(text), Qt::CaseInsensitive) == 0) {
-                b->click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << text.toStdString() << " in " << dialog->windowTitle().toStdString();
+            if (b->isVisible() && layoutcheck::Plain(b->text()).compare(layoutcheck::Plain(text), Qt::CaseInsensitive) == 0)
+                return b;
+        return nullptr;
+    }
+    // That button clicked.
+    static void Press(QWidget* dialog, const QString& text)
+    {
+        if (QPushButton* b = ButtonOf(dialog, text))
+            b->click();
+        else
+            ADD_FAILURE() << "no button " << text.toStdString() << " in " << dialog->windowTitle().toStdString();
     }
     // The text of the box the next act opens, answered with OK; empty when none came.
     QString BoxOf(const std::function<void()>& act)
@@ -552,6 +568,16 @@ protected:
         W* w = parent ? parent->findChild<W*>(QString::number(id)) : nullptr;
         EXPECT_NE(w, nullptr) << id;
         return w;
+    }
+    // In the lock-up wizard: Continue with motor 1 switched off, the motor switched on while "E"
+    // goes out, Continue again; returns with the wizard in contact.
+    void ContactInLockupWizard(QWidget* wizard)
+    {
+        QTimer::singleShot(300, wizard, [this] { rig->PowerCycle(0); });
+        QTimer::singleShot(600, wizard, [wizard] {
+            wizard->findChild<QPushButton*>(QString::number(tuning::lockup::kContinue))->click();
+        });
+        QTest::mouseClick(In<QPushButton>(wizard, tuning::lockup::kContinue), Qt::LeftButton);
     }
     // The playground on the terminal's motor, connected and polling, once its Position page's
     // first values update went (it sends the position it read back as the target); null (a
@@ -784,6 +810,13 @@ protected:
     auto Motor(int index, F f)
     {
         return rig->WithMotor(index, f);
+    }
+    // Whether motor `index` took `command` (among its last thousand).
+    bool Took(int index, const std::string& command)
+    {
+        return Motor(index, [&](vqxsim::SimMotor& m) {
+            return std::find(m.CommandLog().begin(), m.CommandLog().end(), command) != m.CommandLog().end();
+        });
     }
 
     std::unique_ptr<vqxsim::SerialRig> rig;

@@ -33,7 +33,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sys/fsuid.h>
 #include <unistd.h>
 
@@ -55,7 +54,7 @@ enum class Writer {
 enum class Target { NewName, ExistingFile, ShownElsewhere, OtherProject, OwnProject, ReadOnlyFolder, FullDisk };
 
 struct SaveRow {
-    const char* name;
+    std::string name;
     Writer writer;
     Target target;
     // What the user meets after the command, in order: "chooser" (the file chooser), "page" (the
@@ -83,12 +82,6 @@ const char* Extension(Writer w)
     case Writer::TerminalSave: return ".trm";
     default: return ".tqs";
     }
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 constexpr const char* kOldBytes = "' the earlier file, whole\nEND\n";
@@ -495,74 +488,74 @@ const char* const kDenied = "box:Cannot make project folder.\nPermission denied"
 // again (No).
 const char* const kTryAgain = "box:Do you want to try again?";
 
-const SaveRow kRows[] = {
-    // A source saved under a name (Save As, or Save of a new document).
-    {"SourceSaveAsNewName", W::SourceSaveAs, T::NewName, {"chooser"}, true},
-    {"SourceSaveAsExisting", W::SourceSaveAs, T::ExistingFile, {"chooser", kReplace}, true},
-    {"SourceSaveAsShown", W::SourceSaveAs, T::ShownElsewhere, {"chooser", kReplace, kShown}, false},
-    {"SourceSaveAsReadOnly", W::SourceSaveAs, T::ReadOnlyFolder, {"chooser", "box:Permission denied"}, false},
-    {"SourceSaveAsFullDisk", W::SourceSaveAs, T::FullDisk, {"chooser", kReplace, "box:"}, false},
-    {"SourceSaveNewName", W::SourceSave, T::NewName, {"chooser"}, true},
-    {"SourceSaveShown", W::SourceSave, T::ShownElsewhere, {"chooser", kReplace, kShown}, false},
-    {"SourceSaveFullDisk", W::SourceSave, T::FullDisk, {"chooser", kReplace, "box:"}, false},
-    // The monitor window's Save As.
-    {"MonitorSaveAsNewName", W::MonitorSaveAs, T::NewName, {"chooser"}, true},
-    {"MonitorSaveAsExisting", W::MonitorSaveAs, T::ExistingFile, {"chooser", kReplace}, true},
-    {"MonitorSaveAsShown", W::MonitorSaveAs, T::ShownElsewhere, {"chooser", kReplace, kShown}, false},
-    {"MonitorSaveAsReadOnly", W::MonitorSaveAs, T::ReadOnlyFolder, {"chooser", "box:Cannot open the file to write!"}, false},
-    {"MonitorSaveAsFullDisk", W::MonitorSaveAs, T::FullDisk, {"chooser", kReplace, "box:Cannot open the file to write!"}, false},
-    // The chart view's Save As.
-    {"ChartSaveAsNewName", W::ChartSaveAs, T::NewName, {"chooser"}, true},
-    {"ChartSaveAsExisting", W::ChartSaveAs, T::ExistingFile, {"chooser", kReplace}, true},
-    {"ChartSaveAsShown", W::ChartSaveAs, T::ShownElsewhere, {"chooser", kReplace, kShown}, false},
-    {"ChartSaveAsReadOnly", W::ChartSaveAs, T::ReadOnlyFolder, {"chooser", "box:Cannot open the file to write!"}, false},
-    {"ChartSaveAsFullDisk", W::ChartSaveAs, T::FullDisk, {"chooser", kReplace, "box:Cannot open the file to write!"}, false},
-    // The analyzer's and the terminal's save.
-    {"AnalyzerSaveNewName", W::AnalyzerSave, T::NewName, {"chooser"}, true},
-    {"AnalyzerSaveExisting", W::AnalyzerSave, T::ExistingFile, {"chooser", kReplace}, true},
-    {"AnalyzerSaveShown", W::AnalyzerSave, T::ShownElsewhere, {"chooser", kReplace, kShown}, false},
-    {"AnalyzerSaveReadOnly", W::AnalyzerSave, T::ReadOnlyFolder, {"chooser", "box:Cannot write the file"}, false},
-    {"AnalyzerSaveFullDisk", W::AnalyzerSave, T::FullDisk, {"chooser", kReplace, "box:Cannot write the file"}, false},
-    {"TerminalSaveNewName", W::TerminalSave, T::NewName, {"chooser"}, true},
-    {"TerminalSaveExisting", W::TerminalSave, T::ExistingFile, {"chooser", kReplace}, true},
-    {"TerminalSaveShown", W::TerminalSave, T::ShownElsewhere, {"chooser", kReplace, kShown}, false},
-    {"TerminalSaveReadOnly", W::TerminalSave, T::ReadOnlyFolder, {"chooser", "box:"}, false},
-    {"TerminalSaveFullDisk", W::TerminalSave, T::FullDisk, {"chooser", kReplace, "box:"}, false},
-    // Save Project As and New Project: the project folder is made new, or the dialog comes again.
-    {"SaveProjectAsNewName", W::SaveProjectAs, T::NewName, {"page"}, true},
-    {"SaveProjectAsOtherProject", W::SaveProjectAs, T::OtherProject, {"page", kExists, "page"}, false},
-    {"SaveProjectAsOwnProject", W::SaveProjectAs, T::OwnProject, {"page", kExists, "page"}, false},
-    {"SaveProjectAsFileInTheWay", W::SaveProjectAs, T::ExistingFile, {"page", kExists, "page"}, false},
-    {"SaveProjectAsReadOnly", W::SaveProjectAs, T::ReadOnlyFolder, {"page", kDenied, "page"}, false},
-    {"SaveProjectAsFullDisk", W::SaveProjectAs, T::FullDisk, {"page", "box:Error Writing file."}, false},
-    {"NewProjectNewName", W::NewProject, T::NewName, {"page", "box:Do you want VQX to automatically detect the motors?"}, true},
-    {"NewProjectOtherProject", W::NewProject, T::OtherProject, {"page", kExists, "page"}, false},
-    {"NewProjectOwnProject", W::NewProject, T::OwnProject, {"page", kExists, "page"}, false},
-    {"NewProjectReadOnly", W::NewProject, T::ReadOnlyFolder, {"page", kDenied, "page"}, false},
-    {"NewProjectFullDisk", W::NewProject, T::FullDisk, {"page", "box:Error Writing file."}, false},
-    // The setup wizard's "Make a new Project": refused, the name page comes again; Cancel there
-    // leaves the wizard open, and the user cancels it.
-    {"WizardNewProjectNewName", W::WizardNewProject, T::NewName, {"wizard", kTryAgain, kTryAgain, "page"}, true},
-    {"WizardNewProjectOtherProject", W::WizardNewProject, T::OtherProject, {"wizard", kTryAgain, kTryAgain, "page", kExists, "page", "wizard"}, false},
-    {"WizardNewProjectOwnProject", W::WizardNewProject, T::OwnProject, {"wizard", kTryAgain, kTryAgain, "page", kExists, "page", "wizard"}, false},
-    {"WizardNewProjectFileInTheWay", W::WizardNewProject, T::ExistingFile, {"wizard", kTryAgain, kTryAgain, "page", kExists, "page", "wizard"}, false},
-    {"WizardNewProjectReadOnly", W::WizardNewProject, T::ReadOnlyFolder, {"wizard", kTryAgain, kTryAgain, "page", kDenied, "page", "wizard"}, false},
-    {"WizardNewProjectFullDisk", W::WizardNewProject, T::FullDisk, {"wizard", kTryAgain, kTryAgain, "page", "box:Error Writing file.", "wizard"}, false},
-    // The tuner's Save As, on a motor of the project.
-    {"TunerSaveAsNewName", W::TunerSaveAs, T::NewName, {"chooser"}, true},
-    {"TunerSaveAsExisting", W::TunerSaveAs, T::ExistingFile, {"chooser", kReplace}, true},
-    {"TunerSaveAsShown", W::TunerSaveAs, T::ShownElsewhere, {"chooser", kReplace, kShown}, false},
-    {"TunerSaveAsReadOnly", W::TunerSaveAs, T::ReadOnlyFolder, {"chooser", "box:Cannot open the file to write!"}, false},
-    {"TunerSaveAsFullDisk", W::TunerSaveAs, T::FullDisk, {"chooser", kReplace, "box:Cannot open the file to write!"}, false},
-    // The Save As of a motor view's monitor page (its motor's template).
-    {"ViewMonitorSaveAsNewName", W::ViewMonitorSaveAs, T::NewName, {"chooser"}, true},
-    {"ViewMonitorSaveAsExisting", W::ViewMonitorSaveAs, T::ExistingFile, {"chooser", kReplace}, true},
-    {"ViewMonitorSaveAsShown", W::ViewMonitorSaveAs, T::ShownElsewhere, {"chooser", kReplace, kShown}, false},
-    {"ViewMonitorSaveAsReadOnly", W::ViewMonitorSaveAs, T::ReadOnlyFolder, {"chooser", "box:Cannot open the file to write!"}, false},
-    {"ViewMonitorSaveAsFullDisk", W::ViewMonitorSaveAs, T::FullDisk, {"chooser", kReplace, "box:Cannot open the file to write!"}, false},
-};
+// A writer that saves to a file named in the chooser: a new name is written, a file that exists
+// is replaced after the question, one another window shows is refused after it; a folder that may
+// not be written and a full disk are refused with the writer's own message, `refused` (`readOnly`
+// where the folder's differs; `all` false: the writer meets no file that exists and no folder
+// that may not be written).
+std::vector<SaveRow> FileRows(const std::string& name, Writer w, const std::string& refused = "box:Cannot open the file to write!",
+                              std::string readOnly = {}, bool all = true)
+{
+    if (readOnly.empty())
+        readOnly = refused;
+    std::vector<SaveRow> rows = {{name + "NewName", w, T::NewName, {"chooser"}, true}};
+    if (all)
+        rows.push_back({name + "Existing", w, T::ExistingFile, {"chooser", kReplace}, true});
+    rows.push_back({name + "Shown", w, T::ShownElsewhere, {"chooser", kReplace, kShown}, false});
+    if (all)
+        rows.push_back({name + "ReadOnly", w, T::ReadOnlyFolder, {"chooser", readOnly}, false});
+    rows.push_back({name + "FullDisk", w, T::FullDisk, {"chooser", kReplace, refused}, false});
+    return rows;
+}
+
+// A writer that makes a project folder: a new one is made; one that is there already (another
+// project's, the open project's own, a file in the way) or may not be made is refused and the
+// name page comes again; a full disk is refused. `ahead` comes before the name page, `made` after
+// a project made, `gaveUp` after a refusal.
+std::vector<SaveRow> ProjectRows(const std::string& name, Writer w, bool fileInTheWay, const std::vector<std::string>& ahead = {},
+                                 const std::vector<std::string>& made = {}, const std::vector<std::string>& gaveUp = {})
+{
+    auto row = [&](const char* suffix, Target t, std::vector<std::string> met) {
+        const std::vector<std::string>& after = t == T::NewName ? made : gaveUp;
+        met.insert(met.begin(), ahead.begin(), ahead.end());
+        met.insert(met.end(), after.begin(), after.end());
+        return SaveRow{name + suffix, w, t, met, t == T::NewName};
+    };
+    std::vector<SaveRow> rows = {row("NewName", T::NewName, {"page"}), row("OtherProject", T::OtherProject, {"page", kExists, "page"}),
+                                 row("OwnProject", T::OwnProject, {"page", kExists, "page"})};
+    if (fileInTheWay)
+        rows.push_back(row("FileInTheWay", T::ExistingFile, {"page", kExists, "page"}));
+    rows.push_back(row("ReadOnly", T::ReadOnlyFolder, {"page", kDenied, "page"}));
+    rows.push_back(row("FullDisk", T::FullDisk, {"page", "box:Error Writing file."}));
+    return rows;
+}
+
+std::vector<SaveRow> Rows()
+{
+    std::vector<SaveRow> rows;
+    for (const std::vector<SaveRow>& part : {
+             // A source saved under a name (Save As, or Save of a new document).
+             FileRows("SourceSaveAs", W::SourceSaveAs, "box:", "box:Permission denied"),
+             FileRows("SourceSave", W::SourceSave, "box:", {}, false),
+             // The monitor window's and the chart view's Save As.
+             FileRows("MonitorSaveAs", W::MonitorSaveAs), FileRows("ChartSaveAs", W::ChartSaveAs),
+             // The analyzer's and the terminal's save.
+             FileRows("AnalyzerSave", W::AnalyzerSave, "box:Cannot write the file"), FileRows("TerminalSave", W::TerminalSave, "box:"),
+             // Save Project As and New Project: the project folder is made new, or the dialog comes again.
+             ProjectRows("SaveProjectAs", W::SaveProjectAs, true),
+             ProjectRows("NewProject", W::NewProject, false, {}, {"box:Do you want VQX to automatically detect the motors?"}),
+             // The setup wizard's "Make a new Project": refused, the name page comes again; Cancel
+             // there leaves the wizard open, and the user cancels it.
+             ProjectRows("WizardNewProject", W::WizardNewProject, true, {"wizard", kTryAgain, kTryAgain}, {}, {"wizard"}),
+             // The tuner's Save As, on a motor of the project, and the Save As of a motor view's
+             // monitor page (its motor's template).
+             FileRows("TunerSaveAs", W::TunerSaveAs), FileRows("ViewMonitorSaveAs", W::ViewMonitorSaveAs),
+         })
+        rows.insert(rows.end(), part.begin(), part.end());
+    return rows;
+}
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Writers, SaveTargetsJourney, ::testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Writers, SaveTargetsJourney, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.name); });
