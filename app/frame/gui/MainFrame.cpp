@@ -142,7 +142,7 @@ CMainFrame::CMainFrame(shell::CAppContext& context, QWidget* parent)
 CMainFrame::~CMainFrame()
 {
     m_context.SetFileWindowLookup({});
-    for (fw::CDockDlg* bar : {static_cast<fw::CDockDlg*>(m_infoBar), m_terminalBar, m_configBar, m_analyzerBar})
+    for (fw::CDockDlg* bar : Bars())
         bar->EndTitlePress();
     // The tool windows still open go while the frame is whole: one that reaches back into its
     // slots or the frame's state while it is destroyed finds them as they were.
@@ -265,7 +265,7 @@ void CMainFrame::OnContextHelp()
 {
     // The page of the bar that holds the keyboard focus, else the contents.
     const QWidget* focus = QApplication::focusWidget();
-    for (fw::CDockDlg* bar : {static_cast<fw::CDockDlg*>(m_infoBar), m_terminalBar, m_configBar, m_analyzerBar})
+    for (fw::CDockDlg* bar : Bars())
         if (bar && focus && (bar == focus || bar->isAncestorOf(focus))) {
             help::ShowHelpTopic(m_context, help::WindowTopic(bar->GetHelpTopicAt(nullptr)));
             return;
@@ -337,8 +337,13 @@ void CMainFrame::BuildBars()
                                    {100, 100, 300, 500}, this);
     m_analyzerBar = new fw::CDockDlg(QStringLiteral("Serial Data Analyzer"), cmd::IDD_ANALYZER_BAR,
                                      fw::CBRS_ALIGN_BOTTOM, {100, 100, 750, 300}, this);
-    for (fw::CDockDlg* bar : {static_cast<fw::CDockDlg*>(m_infoBar), m_terminalBar, m_configBar, m_analyzerBar})
+    for (fw::CDockDlg* bar : Bars())
         AddDockDlg(bar);
+}
+
+std::array<fw::CDockDlg*, 4> CMainFrame::Bars() const
+{
+    return {m_infoBar, m_terminalBar, m_configBar, m_analyzerBar};
 }
 
 void CMainFrame::ToggleBar(fw::CDockDlg* bar)

@@ -16,6 +16,7 @@
 
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -132,6 +133,8 @@ protected:
 private:
     // Every tool-window slot, monitor windows first, then motor views, playground, tuner, chart.
     std::vector<shell::ToolSlot*> AllSlots();
+    // The frame's four dock bars: information, terminal, configuration, analyzer.
+    std::array<fw::CDockDlg*, 4> Bars() const;
     void BuildCommands();
     void BuildMenus();
     void BuildToolBar();
