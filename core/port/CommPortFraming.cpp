@@ -147,6 +147,11 @@ int CCommPort::Transact(int address, const uint8_t* data, size_t length, bool te
     frame.insert(frame.end(), data, data + length);
     if (textMode)
         frame.push_back(static_cast<uint8_t>(m_policy->Terminator()));
+    // Bytes the caller gave (the analyzer's send bar, a raw terminal line) may hold an address
+    // byte of their own: after them the wire may select another motor than currentAddress, so
+    // the next tracked command carries its address byte rather than reaching that motor.
+    if (std::any_of(data, data + length, [](uint8_t b) { return b >= 0x80; }))
+        addressDirty = 1;
     WriteChecked(frame.data(), frame.size());
     if (!reply)
         return 0;

@@ -91,12 +91,21 @@ TEST_F(AnalyzerJourney, RecordsWhileShownSendsTypedBytesAndStartsEmptyForAnother
     EXPECT_TRUE(bar->text().isEmpty());
     EXPECT_TRUE(WaitFor([&] { return Heard(0, "a=7"); }));
     EXPECT_TRUE(WaitFor([&] { return Logged(0, SDA_SENT | SDA_FROM_SENDBAR) == "a=7 "; })) << Logged(0, SDA_FROM_SENDBAR);
+    // Bytes that select a motor of their own (82: motor 2) reach that motor only; the terminal's
+    // next line goes where the terminal sends it again (every motor, here), not to motor 2.
+    QTest::mouseClick(Analyzer().findChild<QRadioButton*>(QStringLiteral("1267")), Qt::LeftButton);
+    QTest::keyClicks(bar, QStringLiteral("82 62 3D 34"));
+    QTest::keyClick(bar, Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return Heard(1, "b=4"); }));
+    EXPECT_FALSE(Heard(0, "b=4"));
+    ASSERT_TRUE(TypeAndWait("e=2", "e=2"));
+    EXPECT_TRUE(WaitFor([&] { return Heard(0, "e=2") && Heard(2, "e=2"); })) << "the terminal's line stayed with motor 2";
     // F9 from the display sends without the terminator: the motor has no complete command yet.
     QTest::mouseClick(Analyzer().findChild<QRadioButton*>(QStringLiteral("1267")), Qt::LeftButton);
     QTest::keyClicks(bar, QStringLiteral("63 3D 38"));
     QTest::keyClick(Analyzer().View(), Qt::Key_F9);
     EXPECT_TRUE(bar->text().isEmpty());
-    EXPECT_TRUE(WaitFor([&] { return Logged(0, SDA_SENT | SDA_FROM_SENDBAR) == "a=7 c=8"; })) << Logged(0, SDA_FROM_SENDBAR);
+    EXPECT_TRUE(WaitFor([&] { return Logged(0, SDA_SENT | SDA_FROM_SENDBAR) == "a=7 \x82" "b=4 c=8"; })) << Logged(0, SDA_FROM_SENDBAR);
     QTest::qWait(100);
     EXPECT_FALSE(Heard(0, "c=8"));
     ASSERT_GT(Entries(0), 0);

@@ -69,6 +69,20 @@ TEST_F(FakePortTest, FramesAreByteExact)
     EXPECT_EQ(Wire(), Bytes({0x80, 'W', 'A', 'K', 'E', ' ', 0x85, 'R', 'P', ' '}));
     EXPECT_EQ(port->addressDirty, 0);
 
+    // Raw bytes with an address byte of their own (the analyzer's send bar) select another motor:
+    // the current motor's next command selects it again instead of reaching that one.
+    ClearWire();
+    const uint8_t raw[] = {0x83, 'R', 'W', ' '};
+    port->Transact(-1, raw, sizeof raw, false);
+    EXPECT_EQ(port->currentAddress, 5);
+    port->WriteCommand("RP", -1, true);
+    EXPECT_EQ(Wire(), Bytes({0x83, 'R', 'W', ' ', 0x85, 'R', 'P', ' '}));
+    // Plain characters leave the selection as it was.
+    ClearWire();
+    port->Transact(-1, reinterpret_cast<const uint8_t*>("a=7 "), 4, false);
+    port->WriteCommand("RP", -1, true);
+    EXPECT_EQ(Wire(), "a=7 RP ");
+
     // Texts are bytes, never formats.
     ClearWire();
     port->WriteCommand("%s%n%d", -2, true);
