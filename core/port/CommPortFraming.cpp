@@ -152,7 +152,14 @@ int CCommPort::Transact(int address, const uint8_t* data, size_t length, bool te
     // the next tracked command carries its address byte rather than reaching that motor.
     if (std::any_of(data, data + length, [](uint8_t b) { return b >= 0x80; }))
         addressDirty = 1;
-    WriteChecked(frame.data(), frame.size());
+    try {
+        WriteChecked(frame.data(), frame.size());
+    } catch (...) {
+        // A frame that came back wrong or not at all may have reached the motors changed or in
+        // part: which motor the wire selects is no longer known.
+        addressDirty = 1;
+        throw;
+    }
     if (!reply)
         return 0;
     int n = ReadResponse(reply, replySize, stopAtEol);

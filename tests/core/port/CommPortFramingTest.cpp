@@ -139,6 +139,10 @@ TEST_F(FakePortTest, StrictEchoSendsEverythingThenRaisesTheLastError)
     EXPECT_EQ(CodeOf([&] { port->WriteCommand("RP", 4, true); }), CVQXException::NoEcho);
     EXPECT_EQ(Wire(), Bytes({0x84, 'R', 'P', ' '}));
     EXPECT_EQ(port->pushbackCount, 3); // what did come back stays for the reader
+    // What the motors took of that frame is not known: the next command to motor 4 selects it.
+    ClearWire();
+    port->WriteCommand("RV", -1, true);
+    EXPECT_EQ(Wire(), Bytes({0x84, 'R', 'V', ' '}));
 }
 
 TEST_F(FakePortTest, AdaptiveEchoFollowsTheMotors)
