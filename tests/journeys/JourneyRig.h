@@ -273,14 +273,25 @@ protected:
         int address;
         std::string command;
     };
+    // A motor's watch that keeps what it heard here, beside the line's own record (ReceivedSince).
+    struct HeardWatch {
+        Journey* journey;
+        vqxsim::SimMotor* motor;
+        std::function<void(const std::string&)> line;
+        void operator()(const std::string& command) const
+        {
+            if (line)
+                line(command);
+            std::lock_guard<std::mutex> lock(journey->m_heardLock);
+            journey->m_heard.push_back({motor->Address(), command});
+        }
+    };
     void ListenToMotors()
     {
         for (int i = 0; i < m_motorCount; ++i)
             rig->WithMotor(size_t(i), [this](vqxsim::SimMotor& m) {
-                m.commandWatch = [this, motor = &m](const std::string& command) {
-                    std::lock_guard<std::mutex> lock(m_heardLock);
-                    m_heard.push_back({motor->Address(), command});
-                };
+                if (!m.commandWatch.target<HeardWatch>()) // heard once, however often asked
+                    m.commandWatch = HeardWatch{this, &m, std::move(m.commandWatch)};
                 return 0;
             });
     }

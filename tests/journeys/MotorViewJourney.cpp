@@ -653,6 +653,8 @@ TEST_F(MotorViewJourney, AMonitorOfMotors1And3AndAViewOfMotor1TakeTurns)
     CMotorViewDlg* view = View(0);
     ASSERT_NE(view, nullptr);
 
+    ListenToMotors(); // the motors' own count, beside the line's record
+    TakeHeard();
     const size_t mark = rig->ReceivedMark();
     QTest::mouseClick(monitor->PollButton(), Qt::LeftButton);
     QTest::mouseClick(view->StatusPage()->PollButton(), Qt::LeftButton);
@@ -672,6 +674,11 @@ TEST_F(MotorViewJourney, AMonitorOfMotors1And3AndAViewOfMotor1TakeTurns)
             return order.size() >= kQueries;
         },
         30000));
+    // Each motor heard the same, under the address it answers to.
+    std::string heard;
+    for (const Heard& h : TakeHeard())
+        heard += std::to_string(h.address) + h.command + " ";
+    EXPECT_EQ(heard.substr(0, wire.size()), wire);
     order.resize(kQueries);
     // The monitor's first item comes first; whether the view's first query comes before it
     // depends on where the cycle stood when Poll was pressed.
