@@ -36,15 +36,6 @@ protected:
                 out.append(reinterpret_cast<const char*>(p.EntryAt(k).data), static_cast<size_t>(p.EntryAt(k).length));
         return out;
     }
-    bool Heard(int motor, const std::string& command)
-    {
-        return Motor(motor, [&](vqxsim::SimMotor& m) {
-            for (const auto& c : m.CommandLog())
-                if (c == command)
-                    return true;
-            return false;
-        });
-    }
 };
 
 TEST_F(AnalyzerJourney, RecordsWhileShownSendsTypedBytesAndStartsEmptyForAnotherProject)
@@ -89,17 +80,17 @@ TEST_F(AnalyzerJourney, RecordsWhileShownSendsTypedBytesAndStartsEmptyForAnother
     // them as the send bar's, and the bar is empty again.
     QTest::keyClick(bar, Qt::Key_Return);
     EXPECT_TRUE(bar->text().isEmpty());
-    EXPECT_TRUE(WaitFor([&] { return Heard(0, "a=7"); }));
+    EXPECT_TRUE(WaitFor([&] { return Took(0, "a=7"); }));
     EXPECT_TRUE(WaitFor([&] { return Logged(0, SDA_SENT | SDA_FROM_SENDBAR) == "a=7 "; })) << Logged(0, SDA_FROM_SENDBAR);
     // Bytes that select a motor of their own (82: motor 2) reach that motor only; the terminal's
     // next line goes where the terminal sends it again (every motor, here), not to motor 2.
     QTest::mouseClick(Analyzer().findChild<QRadioButton*>(QStringLiteral("1267")), Qt::LeftButton);
     QTest::keyClicks(bar, QStringLiteral("82 62 3D 34"));
     QTest::keyClick(bar, Qt::Key_Return);
-    EXPECT_TRUE(WaitFor([&] { return Heard(1, "b=4"); }));
-    EXPECT_FALSE(Heard(0, "b=4"));
+    EXPECT_TRUE(WaitFor([&] { return Took(1, "b=4"); }));
+    EXPECT_FALSE(Took(0, "b=4"));
     ASSERT_TRUE(TypeAndWait("e=2", "e=2"));
-    EXPECT_TRUE(WaitFor([&] { return Heard(0, "e=2") && Heard(2, "e=2"); })) << "the terminal's line stayed with motor 2";
+    EXPECT_TRUE(WaitFor([&] { return Took(0, "e=2") && Took(2, "e=2"); })) << "the terminal's line stayed with motor 2";
     // F9 from the display sends without the terminator: the motor has no complete command yet.
     QTest::mouseClick(Analyzer().findChild<QRadioButton*>(QStringLiteral("1267")), Qt::LeftButton);
     QTest::keyClicks(bar, QStringLiteral("63 3D 38"));
@@ -107,7 +98,7 @@ TEST_F(AnalyzerJourney, RecordsWhileShownSendsTypedBytesAndStartsEmptyForAnother
     EXPECT_TRUE(bar->text().isEmpty());
     EXPECT_TRUE(WaitFor([&] { return Logged(0, SDA_SENT | SDA_FROM_SENDBAR) == "a=7 \x82" "b=4 c=8"; })) << Logged(0, SDA_FROM_SENDBAR);
     QTest::qWait(100);
-    EXPECT_FALSE(Heard(0, "c=8"));
+    EXPECT_FALSE(Took(0, "c=8"));
     ASSERT_GT(Entries(0), 0);
 
     // Right-click > Save, a name typed without an extension: the file is a serial data analyzer

@@ -8,12 +8,6 @@
 
 class ChainJourney : public Journey {
 protected:
-    int Heard(int motor, const std::string& command)
-    {
-        return Motor(motor, [&](vqxsim::SimMotor& m) {
-            return static_cast<int>(std::count(m.CommandLog().begin(), m.CommandLog().end(), command));
-        });
-    }
     void EveryMotorAnswersRP(int motors);
 };
 
@@ -51,14 +45,14 @@ void ChainJourney::EveryMotorAnswersRP(int motors)
     Type(QStringLiteral("RP"));
     EXPECT_TRUE(WaitFor(answered)) << TerminalText().mid(before).toStdString();
     for (int m = 0; m < motors; ++m)
-        EXPECT_EQ(Heard(m, "RP"), 1) << m;
+        EXPECT_EQ(Took(m, "RP"), 1) << m;
 
     const int addressed = TerminalText().size();
     EXPECT_TRUE(TypeAndWait(QStringLiteral("2RP"), QStringLiteral("1234\n")));
     EXPECT_TRUE(TerminalText().mid(addressed).startsWith(QStringLiteral("2RP            1234\n")))
         << TerminalText().mid(addressed).toStdString();
     for (int m = 0; m < motors; ++m)
-        EXPECT_EQ(Heard(m, "RP"), m == 1 ? 2 : 1) << m;
+        EXPECT_EQ(Took(m, "RP"), m == 1 ? 2 : 1) << m;
     Snapshot(frame, QStringLiteral("chain-of-%1").arg(motors));
 }
 

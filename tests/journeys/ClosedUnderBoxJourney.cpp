@@ -319,11 +319,10 @@ const std::vector<ClosedCase>& Cases()
          },
          // The question ended as closed: no fault cleared, nothing moves.
          [](J& j) {
-             for (int m = 0; m < 3; ++m)
-                 EXPECT_TRUE(j.Motor(m, [](vqxsim::SimMotor& motor) {
-                     const auto& log = motor.CommandLog();
-                     return std::find(log.begin(), log.end(), "ZS") == log.end() && !motor.Moving();
-                 })) << "motor " << m + 1;
+             for (int m = 0; m < 3; ++m) {
+                 EXPECT_EQ(j.Took(m, "ZS"), 0) << "motor " << m + 1;
+                 EXPECT_FALSE(j.Motor(m, [](vqxsim::SimMotor& motor) { return motor.Moving(); })) << "motor " << m + 1;
+             }
          }},
         // The motor view of motor 2: its monitor page's Open chooser.
         {"MotorViewMonitorOpenChooser", "QFileDialog",

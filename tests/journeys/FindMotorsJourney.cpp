@@ -105,11 +105,7 @@ TEST_F(FindMotorsJourney, TellsTheSummaryOnceWhetherTheMotorsAreNewOrDiffer)
     boxes.clear();
     ASSERT_TRUE(Command(cmd::ID_DETECT_MOTORS));
     ASSERT_TRUE(WaitFor([&] { return boxes.size() >= 2; }, 60000)) << boxes.join(QStringLiteral(" | ")).toStdString();
-    auto heard = [this](int motor) {
-        return Motor(motor, [](vqxsim::SimMotor& m) {
-            return static_cast<int>(std::count(m.CommandLog().begin(), m.CommandLog().end(), std::string("RP")));
-        });
-    };
+    auto heard = [this](int motor) { return Took(motor, "RP"); };
     const int first = heard(0), second = heard(1), third = heard(2);
     Motor(1, [](vqxsim::SimMotor& m) { m.SetPosition(2222); });
     EXPECT_TRUE(TypeAndWait(QStringLiteral("RP"), QStringLiteral("2222")));

@@ -822,11 +822,11 @@ protected:
     {
         return rig->WithMotor(index, f);
     }
-    // Whether motor `index` took `command` (among its last thousand).
-    bool Took(int index, const std::string& command)
+    // How often motor `index` took `command` (among its last thousand); 0: never.
+    int Took(int index, const std::string& command)
     {
         return Motor(index, [&](vqxsim::SimMotor& m) {
-            return std::find(m.CommandLog().begin(), m.CommandLog().end(), command) != m.CommandLog().end();
+            return static_cast<int>(std::count(m.CommandLog().begin(), m.CommandLog().end(), command));
         });
     }
 

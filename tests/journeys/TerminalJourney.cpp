@@ -15,15 +15,6 @@
 
 class TerminalJourney : public Journey {
 protected:
-    int HeardCount(int motor, const std::string& command)
-    {
-        return Motor(motor, [&](vqxsim::SimMotor& m) {
-            int n = 0;
-            for (const auto& c : m.CommandLog())
-                n += c == command;
-            return n;
-        });
-    }
     int VarOf(int motor, const char* name)
     {
         return Motor(motor, [&](vqxsim::SimMotor& m) { return m.Var(name); });
@@ -70,17 +61,17 @@ TEST_F(TerminalJourney, OpenButtonTypingPastingDoubleClickAndEscape)
 
     // Shift+Insert puts the clipboard into the pane (not sent); a double-click sends the word.
     QApplication::clipboard()->setText(QStringLiteral("RUN"));
-    const int heard = HeardCount(0, "RUN");
+    const int heard = Took(0, "RUN");
     QTest::keyClick(pane, Qt::Key_Insert, Qt::ShiftModifier);
     ASSERT_TRUE(TerminalText().endsWith(QStringLiteral("RUN"))) << TerminalText().toStdString();
     QTest::qWait(100);
-    EXPECT_EQ(HeardCount(0, "RUN"), heard) << "pasting sends nothing";
+    EXPECT_EQ(Took(0, "RUN"), heard) << "pasting sends nothing";
     auto* view = Terminal().View(Terminal().CurrentTab());
     QTextCursor at(view->document());
     at.setPosition(view->toPlainText().lastIndexOf(QStringLiteral("RUN")) + 1);
     const QPoint word = view->cursorRect(at).center();
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, word);
-    EXPECT_TRUE(WaitFor([&] { return HeardCount(0, "RUN") > heard; })) << TerminalText().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Took(0, "RUN") > heard; })) << TerminalText().toStdString();
 
     // Save from the pane's menu: a name typed without an extension becomes a terminal file.
     Answer([this](QWidget* w) {
