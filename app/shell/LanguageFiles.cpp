@@ -8,9 +8,11 @@
 #include "platform/fs/ReadFile.h"
 #include "platform/paths/Paths.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <strings.h>
 
 namespace shell {
 
@@ -125,6 +127,12 @@ bool CLanguageFiles::Add(const std::string& file)
         }
     }
     if (!SameFile(file, target)) {
+        // The copy goes over the file of another version only when the user agrees: that version
+        // would then compile with this language.
+        const std::vector<std::string> others = VersionsUsing(target, versions);
+        if (!others.empty() && ui::OptionMessageBox(m_questions, FileTakenQuestion(target, others),
+                                                    ui::MB_YESNO | ui::MB_ICONEXCLAMATION | ui::MB_DEFBUTTON2) != ui::IDYES)
+            return false;
         std::string bytes;
         if (platform::ReadRegularFile(file, bytes, kMaxLanguageFile) != platform::ReadStatus::Ok) {
             Error(kReadError);
@@ -143,6 +151,27 @@ bool CLanguageFiles::Add(const std::string& file)
         m_registry.SetString(RegHive::LocalMachine, kLanguageKey, v, target);
     }
     return batch.Commit();
+}
+
+std::vector<std::string> CLanguageFiles::VersionsUsing(const std::string& target, const std::vector<std::string>& besides)
+{
+    std::vector<std::string> found;
+    for (const char* key : {kLanguageKey, kHiddenLanguageKey})
+        for (const platform::RegValue& v : m_registry.Values(RegHive::LocalMachine, key))
+            if (v.type == platform::RegType::String && std::find(besides.begin(), besides.end(), v.name) == besides.end() &&
+                strcasecmp(v.name.c_str(), "Path") != 0 && strcasecmp(v.name.c_str(), "Default") != 0 &&
+                SameFile(platform::TranslatePath(v.string), target))
+                found.push_back(v.name);
+    return found;
+}
+
+std::string FileTakenQuestion(const std::string& target, const std::vector<std::string>& versions)
+{
+    std::string list;
+    for (const std::string& v : versions)
+        list += (list.empty() ? "" : ", ") + v;
+    return "\"" + target + "\" is the language file of version " + list +
+           ", which would then use the new database file. Do you want to replace it?";
 }
 
 bool CLanguageFiles::Delete(const std::string& version)

@@ -43,6 +43,9 @@ std::vector<std::string> SplitLanguageVersions(const std::string& versionText);
 // empty when the first version has none.
 std::string LanguageFileName(const std::vector<std::string>& versions);
 
+// Asked before Add copies over "target", the file the other registered `versions` use.
+std::string FileTakenQuestion(const std::string& target, const std::vector<std::string>& versions);
+
 class CLanguageFiles {
 public:
     // programFolder: where the shipped language files are (empty: none are shipped).
@@ -55,9 +58,10 @@ public:
     LanguageList Read(bool showAll);
 
     // Registers a language file: its versions are read from the file, the user is asked once
-    // before any registered version is re-pointed, the file is copied into the language folder
-    // (unless it is already that file), and only then are the versions written. False, with a
-    // message shown, when nothing was registered.
+    // before any registered version is re-pointed, and again before the copy replaces a file
+    // that versions it does not list use; the file is copied into the language folder (unless
+    // it is already that file), and only then are the versions written. False, with a message
+    // shown, when nothing was registered.
     bool Add(const std::string& file);
     // Unregisters a version (hidden ones too) after asking; the file stays on disk.
     bool Delete(const std::string& version);
@@ -76,6 +80,8 @@ public:
     static constexpr const char* kNoVersion = "The specified file names no language version; it was not added.";
 
 private:
+    // The registered versions, shown or hidden, not among `besides`, whose file is `target`.
+    std::vector<std::string> VersionsUsing(const std::string& target, const std::vector<std::string>& besides);
     // Without the Scanner key: the shipped languages written to it ("Path" the program folder).
     void RegisterShipped();
     // Moves a value from one key to the other (same name, same string); false when the source has none.

@@ -124,6 +124,13 @@ TEST_F(LanguageFilesTest, AddAsksFirstCopiesThenWritesAndNeverCopiesOntoItself)
     EXPECT_EQ(before.st_ino, after.st_ino) << "the file was replaced by a copy of itself";
     EXPECT_EQ(Content(dir / "lang/451.sld"), Content(second));
 
+    // "4.5.0" is copied to 450.sld too, version 450's file: asked; No keeps it and adds nothing.
+    questions.AnswerMessageBox(ui::IDNO);
+    EXPECT_FALSE(files.Add(WriteLanguage(dir / "in/clash.sld", "4.5.0")));
+    EXPECT_EQ(questions.MessageTexts().back(), FileTakenQuestion(dir / "lang/450.sld", {"450"}));
+    EXPECT_EQ(Content(dir / "lang/450.sld"), Content(first));
+    EXPECT_FALSE(Value(kLanguageKey, "4.5.0"));
+
     // Refused with a message, nothing written: no version, not a language file, a missing file.
     const auto valuesBefore = registry.Values(RegHive::LocalMachine, kLanguageKey);
     const std::string noVersion = WriteLanguage(dir / "in/none.sld", " ; ");
