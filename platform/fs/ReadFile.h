@@ -33,4 +33,14 @@ inline bool ReadWholeFile(const std::string& path, std::string& out, size_t maxS
 // Whether `path` names a regular file (following symbolic links); never blocks.
 bool IsRegularFile(const std::string& path);
 
+// What tells that a file was written or replaced since it was last seen: which file the name
+// leads to, its size and its modification time. `exists` is false when the name leads to none.
+struct FileStamp {
+    bool exists = false;
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t seconds = 0, nanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
+
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "app/editor/gui/EditorEnvironment.h"
 #include "app/editor/gui/VQXView.h"
+#include "app/framework/gui/SameFile.h"
 #include "app/shell/gui/AppContext.h"
 #include "core/ui/InfoView.h"
 #include "core/ui/OperationContext.h"
@@ -39,8 +40,11 @@ void CVQXDoc::SetModifiedFlag(bool modified) { m_view->document()->setModified(m
 
 bool CVQXDoc::OnOpenDocument(const QString& path, std::string* error)
 {
+    // Taken before the read: a change made while it reads is asked about at the next save.
+    const platform::FileStamp disk = platform::StampOf(path.toStdString());
     if (!m_view->Serialize(false, path, error))
         return false;
+    m_disk = disk;
     SetPathName(path);
     SetModifiedFlag(false);
     return true;
@@ -56,6 +60,7 @@ bool CVQXDoc::OnSaveDocument(const QString& path)
         ui::OptionMessageBox(context.Questions(), error, ui::MB_OK | ui::MB_ICONHAND, {}, {}, {});
         return false;
     }
+    m_disk = platform::StampOf(path.toStdString());
     SetPathName(path);
     SetModifiedFlag(false);
     return true;
@@ -64,15 +69,15 @@ bool CVQXDoc::OnSaveDocument(const QString& path)
 bool CVQXDoc::DoSave(const QString& path)
 {
     QString target = path;
+    // A chooser or a box lets the source window, and this document with it, close while it waits.
+    const QPointer<CVQXDoc> self(this);
     if (target.isEmpty()) {
         const QString suggested = m_path.isEmpty() ? Title() : m_path;
         shell::FileChoice choice;
         choice.start = suggested;
         choice.filter = QStringLiteral("VQX Source Files (*.tqs);;Quintaloc Calibration Files (*.tqc);;All Files (*)");
         choice.defaultSuffix = QStringLiteral("tqs");
-        // The chooser belongs to the main window: the source window, and this document with it,
-        // may close while it waits.
-        const QPointer<CVQXDoc> self(this);
+        // The chooser belongs to the main window.
         target = m_view->Environment().app->Desktop().ChooseSaveFile(m_view->window(), choice);
         if (target.isEmpty() || !self)
             return false;
@@ -81,5 +86,16 @@ bool CVQXDoc::DoSave(const QString& path)
     // its changes.
     if (m_view->Environment().app->RefuseFileShownElsewhere(target, m_view))
         return false;
+    // Another program's change to the file since this document read or wrote it is not written
+    // over unasked; No keeps it.
+    if (const platform::FileStamp now = platform::StampOf(target.toStdString());
+        fw::SameFile(target, m_path) && m_disk.exists && now.exists && now != m_disk) {
+        const std::string question = "\"" + target.toStdString() +
+                                     "\" was changed by another program since it was opened. Save over it?";
+        if (ui::OptionMessageBox(m_view->Environment().Context().Questions(), question,
+                                 ui::MB_YESNO | ui::MB_ICONEXCLAMATION | ui::MB_DEFBUTTON2) != ui::IDYES ||
+            !self)
+            return false;
+    }
     return OnSaveDocument(target);
 }

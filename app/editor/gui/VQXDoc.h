@@ -3,6 +3,8 @@
 // saving of it. The text and the four properties live in its one view, CVQXView, which reads and
 // writes the file.
 
+#include "platform/fs/ReadFile.h"
+
 #include <QObject>
 #include <QString>
 
@@ -32,7 +34,8 @@ public:
     // the document stays modified and the file on disk as it was.
     bool OnSaveDocument(const QString& path);
     // Saves to the path; without one (Save As, or never saved) asks for a name first. False on
-    // Cancel or failure.
+    // Cancel or failure, or when the user keeps the file that another program changed since this
+    // document read or wrote it.
     bool DoSave(const QString& path);
 
 Q_SIGNALS:
@@ -43,4 +46,6 @@ private:
     QString m_path;
     QString m_untitled;
     bool m_calibration = false;
+    // The file as this document last read or wrote it.
+    platform::FileStamp m_disk;
 };
