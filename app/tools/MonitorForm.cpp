@@ -80,6 +80,8 @@ bool CMonitorForm::Save()
 {
     if (m_filePath.empty())
         return SaveAs();
+    if (m_host.RefuseToWrite(m_filePath))
+        return false;
     if (!m_list.Save(m_filePath, true)) {
         Message(kCannotWrite, ui::MB_OK | ui::MB_ICONERROR);
         return false;
@@ -96,7 +98,10 @@ bool CMonitorForm::SaveAs()
     const std::string oldPath = m_filePath, oldTitle = m_title;
     m_filePath = *path;
     m_title = FileNameOf(*path);
+    const std::weak_ptr<bool> alive = m_alive;
     if (!Save()) {
+        if (alive.expired())
+            return false; // its window went under the box
         // Not written: the window keeps the name of the file that holds its items.
         m_filePath = oldPath;
         m_title = oldTitle;

@@ -65,6 +65,9 @@ public:
     // Another window that shows the file of `path` already comes up: true; false (and nothing
     // happens) when none does.
     virtual bool ShowElsewhere(const std::string& /*path*/) { return false; }
+    // Before the file of `path` is written (Save, Save As, the save on closing): another window
+    // shows it, and the user has been told so: true, and nothing is written.
+    virtual bool RefuseToWrite(const std::string& /*path*/) { return false; }
 };
 
 // What the form needs of the program, passed in by whoever opens the window.

@@ -104,6 +104,8 @@ bool CMotorMonitorPageForm::SaveTemplate()
         return false;
     if (motor->UserTemplateFile.empty())
         return SaveTemplateAs();
+    if (m_host.RefuseToWrite(motor->UserTemplateFile))
+        return false;
     if (!List().Save(motor->UserTemplateFile, false)) {
         if (m_services.questions)
             ui::OptionMessageBox(*m_services.questions, monitor::kCannotWrite, ui::MB_OK | ui::MB_ICONERROR);

@@ -3,8 +3,10 @@
 #include "app/frame/gui/MainFrame.h"
 #include "app/framework/gui/DocTemplates.h"
 #include "app/framework/gui/SameFile.h"
+#include "app/shell/gui/AppContext.h"
 #include "app/tools/gui/ChartViewDlg.h"
 #include "app/tools/gui/MonitorDlg.h"
+#include "app/tools/gui/MotorViewDlg.h"
 #include "app/tuning/gui/TunerDlg.h"
 
 QString WindowShowingFile(CMainFrame& frame, const QString& path, const QWidget* asker)
@@ -17,6 +19,8 @@ QString WindowShowingFile(CMainFrame& frame, const QString& path, const QWidget*
         return child->windowTitle();
     if (CMonitorDlg* monitor = MonitorShowingFile(frame, path.toStdString()); other(monitor))
         return monitor->windowTitle();
+    if (CMotorViewDlg* view = MotorViewShowingFile(frame, path.toStdString(), asker))
+        return view->windowTitle();
     if (auto* chart = dynamic_cast<CChartViewDlg*>(frame.ChartView());
         other(chart) && fw::SameFile(QString::fromStdString(chart->Form().FilePath()), path))
         return chart->windowTitle();
@@ -24,4 +28,12 @@ QString WindowShowingFile(CMainFrame& frame, const QString& path, const QWidget*
         other(tuner) && fw::SameFile(QString::fromStdString(tuner->Form().SavePath()), path))
         return tuner->windowTitle();
     return {};
+}
+
+std::string FileHeldElsewhere(CMainFrame& frame, const QString& path, const QWidget* asker)
+{
+    if (fw::SameFile(path, QString::fromStdString(frame.Project().Path())))
+        return shell::OpenProjectFileText(path.toStdString());
+    const QString window = WindowShowingFile(frame, path, asker);
+    return window.isEmpty() ? std::string() : shell::FileShownElsewhereText(path.toStdString(), window.toStdString());
 }

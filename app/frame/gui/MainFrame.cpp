@@ -117,7 +117,7 @@ CMainFrame::CMainFrame(shell::CAppContext& context, QWidget* parent)
     BuildBars();
     m_commands->StartIdleRefresh();
     m_context.SetFileWindowLookup(
-        [this](const QString& path, const QWidget* asker) { return WindowShowingFile(*this, path, asker); });
+        [this](const QString& path, const QWidget* asker) { return FileHeldElsewhere(*this, path, asker); });
 
     m_pollTimer.SetSingleShot(true);
     m_pollTimer.SetPrecise(true);

@@ -128,18 +128,12 @@ ui::IProgress& CAppContext::Progress() const { return m_operation.Progress(); }
 ui::CInfoView& CAppContext::Info() const { return m_operation.Info(); }
 COptions& CAppContext::Options() const { return m_operation.Options(); }
 
-QString CAppContext::WindowShowingFile(const QString& path, const QWidget* asker) const
-{
-    return m_fileWindows && !path.isEmpty() ? m_fileWindows(path, asker) : QString();
-}
-
 bool CAppContext::RefuseFileShownElsewhere(const QString& path, const QWidget* asker) const
 {
-    const QString window = WindowShowingFile(path, asker);
-    if (window.isEmpty())
+    const std::string why = m_fileWindows && !path.isEmpty() ? m_fileWindows(path, asker) : std::string();
+    if (why.empty())
         return false;
-    ui::OptionMessageBox(Questions(), FileShownElsewhereText(path.toStdString(), window.toStdString()),
-                         ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    ui::OptionMessageBox(Questions(), why, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return true;
 }
 
@@ -147,6 +141,11 @@ std::string FileShownElsewhereText(const std::string& path, const std::string& w
 {
     return "Cannot save to \"" + path + "\":\nanother window shows this file (\"" + window +
            "\").\n\nClose that window first, or choose another name.";
+}
+
+std::string OpenProjectFileText(const std::string& path)
+{
+    return "Cannot save to \"" + path + "\":\nit is the file of the open project.\n\nChoose another name.";
 }
 
 } // namespace shell

@@ -110,14 +110,14 @@ public:
     CScanner& Scanner() const { return m_scanner; }
     platform::Clock& Clock() const { return m_clock; }
 
-    // One file, one window: the title of the window that shows the file of `path` (the one
-    // `asker` is in not counted), empty when none does. The main window answers; without one no
-    // window shows a file.
-    using FileWindowLookup = std::function<QString(const QString& path, const QWidget* asker)>;
+    // One file, one window: why a command of `asker` may not write the file of `path` (another
+    // window shows it, the one `asker` is in not counted, or it is the open project's file), as
+    // the refusal says it; empty when it may. The main window answers; without one no window
+    // holds a file.
+    using FileWindowLookup = std::function<std::string(const QString& path, const QWidget* asker)>;
     void SetFileWindowLookup(FileWindowLookup lookup) { m_fileWindows = std::move(lookup); }
-    QString WindowShowingFile(const QString& path, const QWidget* asker) const;
     // Before a command of `asker` writes the file of `path` the user chose: when another window
-    // shows that file, says so (the file is not written: that window's text would no longer be
+    // holds that file, says so (the file is not written: that window's text would no longer be
     // what is on the disk, and one of the two would be lost) and answers true.
     bool RefuseFileShownElsewhere(const QString& path, const QWidget* asker) const;
 
@@ -131,5 +131,7 @@ private:
 
 // The refusal's text: the file and the window that shows it.
 std::string FileShownElsewhereText(const std::string& path, const std::string& window);
+// The refusal's text for the open project's own file.
+std::string OpenProjectFileText(const std::string& path);
 
 } // namespace shell

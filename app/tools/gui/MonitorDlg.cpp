@@ -11,6 +11,7 @@
 #include "app/framework/gui/DockMDI.h"
 #include "app/shell/gui/FrameSite.h"
 #include "app/shell/gui/Help.h"
+#include "app/tools/gui/MotorViewDlg.h"
 #include "app/tools/gui/SessionMotors.h"
 #include "app/tools/gui/WatchIcons.h"
 #include "app/tools/gui/WatchListRows.h"
@@ -191,11 +192,18 @@ void CMonitorDlg::BringUp()
 
 bool CMonitorDlg::ShowElsewhere(const std::string& path)
 {
-    CMonitorDlg* other = MonitorShowingFile(m_site, path, this);
-    if (!other)
+    if (CMonitorDlg* other = MonitorShowingFile(m_site, path, this)) {
+        other->BringUp();
+        other->activateWindow();
+        return true;
+    }
+    // A motor view's Monitor page that shows it as its motor's template comes up on that page.
+    CMotorViewDlg* view = MotorViewShowingFile(m_site, path);
+    if (!view)
         return false;
-    other->BringUp();
-    other->activateWindow();
+    view->setWindowState(view->windowState() & ~Qt::WindowMinimized);
+    view->ShowPage(tools::motorview::kMonitorTab);
+    view->activateWindow();
     return true;
 }
 
@@ -326,10 +334,12 @@ std::optional<std::string> CMonitorDlg::AskSavePath(const std::string& proposed)
     fw::MakeSaveDialog(*dlg.get(), QString::fromLatin1(kDefaultExt));
     if (dlg.exec() != QDialog::Accepted || !dlg || dlg->selectedFiles().isEmpty())
         return std::nullopt;
-    const QString path = dlg->selectedFiles().front();
-    if (m_site.Context().RefuseFileShownElsewhere(path, this))
-        return std::nullopt;
-    return path.toStdString();
+    return dlg->selectedFiles().front().toStdString();
+}
+
+bool CMonitorDlg::RefuseToWrite(const std::string& path)
+{
+    return m_site.Context().RefuseFileShownElsewhere(Local(path), this);
 }
 
 bool CMonitorDlg::RunItemDialog(CWatchItem* item)

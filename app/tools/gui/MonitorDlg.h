@@ -73,6 +73,7 @@ private:
     void RowChanged(int row) override;
     void StateChanged() override;
     bool ShowElsewhere(const std::string& path) override;
+    bool RefuseToWrite(const std::string& path) override;
 
     int SelectedRow() const;
     void ShowRow(int row);

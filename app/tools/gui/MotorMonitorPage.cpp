@@ -258,11 +258,13 @@ std::optional<std::string> CMotorMonitorPage::AskSavePath(const std::string& pro
     fw::MakeSaveDialog(*dlg.get(), QString::fromLatin1(kDefaultExt));
     if (dlg.exec() != QDialog::Accepted || !dlg || dlg->selectedFiles().isEmpty())
         return std::nullopt;
-    const QString path = dlg->selectedFiles().front();
+    return dlg->selectedFiles().front().toStdString();
+}
+
+bool CMotorMonitorPage::RefuseToWrite(const std::string& path)
+{
     // One file, one window: a file another window shows is not written from here.
-    if (m_itemServices.app && m_itemServices.app->RefuseFileShownElsewhere(path, this))
-        return std::nullopt;
-    return path.toStdString();
+    return m_itemServices.app && m_itemServices.app->RefuseFileShownElsewhere(QString::fromStdString(path), this);
 }
 
 bool CMotorMonitorPage::RunItemDialog(CWatchItem* item)

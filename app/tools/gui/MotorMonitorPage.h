@@ -40,6 +40,7 @@ public:
     void ListChanged() override;
     void RowChanged(int row) override;
     void StateChanged() override;
+    bool RefuseToWrite(const std::string& path) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

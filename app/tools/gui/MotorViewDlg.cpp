@@ -4,6 +4,7 @@
 #include "app/framework/WindowPlacement.h"
 #include "app/framework/gui/Text8.h"
 #include "app/framework/gui/DockMDI.h"
+#include "app/framework/gui/SameFile.h"
 #include "app/shell/gui/FrameSite.h"
 #include "app/shell/gui/Help.h"
 #include "app/tools/gui/MotorFlagsPage.h"
@@ -217,4 +218,15 @@ void CMotorViewDlg::LoadState()
         show();
         raise();
     }
+}
+
+CMotorViewDlg* MotorViewShowingFile(const shell::IFrameSite& site, const std::string& path, const QWidget* asker)
+{
+    for (int i = 0; i < shell::kToolSlots; ++i) {
+        auto* view = dynamic_cast<CMotorViewDlg*>(site.MotorView(i));
+        if (view && view->Motor() && !(asker && (view == asker || view->isAncestorOf(asker))) &&
+            fw::SameFile(QString::fromStdString(view->Motor()->UserTemplateFile), QString::fromStdString(path)))
+            return view;
+    }
+    return nullptr;
 }

@@ -86,3 +86,7 @@ private:
     bool m_closing = false;
     bool m_started = false;
 };
+
+// The motor view whose Monitor page shows the file of `path` (its motor's template), the one
+// `asker` is in not counted; null when none does.
+CMotorViewDlg* MotorViewShowingFile(const shell::IFrameSite& site, const std::string& path, const QWidget* asker = nullptr);
