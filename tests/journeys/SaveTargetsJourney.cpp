@@ -1,8 +1,9 @@
 // Every command that writes a file the user chose, against every kind of place it can be sent: a
 // new name, a file that exists, a file another window shows, another project's folder, the open
-// project's own folder, a folder that may not be written, a full disk. Nothing is replaced without
-// a question that names it, a file keeps one window, a refusal says why, and what is on the disk
-// afterwards is whole: the earlier file or the whole new one, never a piece, never a stray file.
+// project's own folder or file, a folder that may not be written, a full disk, a file another
+// program changed. Nothing is replaced without a question that names it, a file keeps one window,
+// a refusal says why, and what is on the disk afterwards is whole: the earlier file or the whole
+// new one, never a piece, never a stray file.
 
 #include "JourneyRig.h"
 #include "FullDisk.h"
@@ -43,6 +44,7 @@ enum class Writer {
     SourceSave,
     MonitorSaveAs,
     ViewMonitorSaveAs,
+    ViewMonitorSave, // of a template the page opened, an item added
     ChartSaveAs,
     TunerSaveAs,
     AnalyzerSave,
@@ -51,7 +53,9 @@ enum class Writer {
     NewProject,
     WizardNewProject
 };
-enum class Target { NewName, ExistingFile, ShownElsewhere, OtherProject, OwnProject, ReadOnlyFolder, FullDisk };
+// ShownInTool: a motor view's Monitor page shows it as its template (for a view's writer, a monitor
+// window). ChangedOnDisk: the source window shows it, and another program changed it since.
+enum class Target { NewName, ExistingFile, ShownElsewhere, ShownInTool, OtherProject, OwnProject, ReadOnlyFolder, FullDisk, ChangedOnDisk };
 
 struct SaveRow {
     std::string name;
@@ -68,14 +72,19 @@ struct SaveRow {
 void PrintTo(const SaveRow& row, std::ostream* os) { *os << row.name; }
 
 bool IsProjectWriter(Writer w) { return w == Writer::SaveProjectAs || w == Writer::NewProject || w == Writer::WizardNewProject; }
-// The writers that need a motor the project knows (the tuner reads its gains, a view shows it).
-bool NeedsMotor(Writer w) { return w == Writer::TunerSaveAs || w == Writer::ViewMonitorSaveAs; }
+bool IsViewWriter(Writer w) { return w == Writer::ViewMonitorSaveAs || w == Writer::ViewMonitorSave; }
+// The rows that need a motor the project knows (the tuner reads its gains, a view shows it).
+bool NeedsMotor(const SaveRow& row)
+{
+    return row.writer == Writer::TunerSaveAs || IsViewWriter(row.writer) || row.target == Target::ShownInTool;
+}
 
 const char* Extension(Writer w)
 {
     switch (w) {
     case Writer::MonitorSaveAs: return ".mon";
-    case Writer::ViewMonitorSaveAs: return ".mtf";
+    case Writer::ViewMonitorSaveAs:
+    case Writer::ViewMonitorSave: return ".mtf";
     case Writer::ChartSaveAs: return ".sch";
     case Writer::TunerSaveAs: return ".stf";
     case Writer::AnalyzerSave: return ".ssf";
@@ -107,6 +116,10 @@ protected:
         switch (row.target) {
         case Target::ShownElsewhere: return dir / "shown.tqs";
         case Target::ReadOnlyFolder: return dir / (std::string("ro/out") + Extension(row.writer));
+        case Target::OwnProject:
+            if (!IsProjectWriter(row.writer))
+                return ProjectFile();
+            [[fallthrough]];
         default: return dir / (std::string("out") + Extension(row.writer));
         }
     }
@@ -281,6 +294,19 @@ protected:
                 names.push_back(entry.path().string());
         return names;
     }
+    // A motor view of the terminal's motor; with `target`, its Monitor page opens the target file.
+    CMotorViewDlg* OpenView(bool target)
+    {
+        AnswerSelectMotor(1);
+        CMotorViewDlg* view = nullptr;
+        if (!Command(cmd::ID_MOTOR_VIEW) || !WaitFor([&] { return (view = dynamic_cast<CMotorViewDlg*>(frame->MotorView(0))); }))
+            return nullptr;
+        if (target) {
+            AnswerFile(TargetFile());
+            view->MonitorPage()->RunCommand(tools::monitorpage::ID_OPEN);
+        }
+        return view->Motor() ? view : nullptr;
+    }
     CSerialDataAnalyzerWnd& Analyzer() const { return *static_cast<CSerialDataAnalyzerWnd*>(frame->AnalyzerBar()->widget()); }
 
     std::vector<std::string> seen;
@@ -295,7 +321,7 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
 {
     const SaveRow& row = GetParam();
     JourneyStart start;
-    if (NeedsMotor(row.writer))
+    if (NeedsMotor(row))
         start.projectMotors = 3;
     ASSERT_TRUE(Start(start));
     const std::string projectBytes = ReadBytes(ProjectFile());
@@ -307,11 +333,24 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
     std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                                                  std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                                                  std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-    if (row.target == Target::ExistingFile || row.target == Target::FullDisk || row.target == Target::ShownElsewhere)
+    if (row.target == Target::ExistingFile || row.target == Target::FullDisk || row.target == Target::ShownElsewhere ||
+        row.target == Target::ChangedOnDisk)
         if (!IsProjectWriter(row.writer))
             std::ofstream(TargetFile(), std::ios::binary) << kOldBytes;
-    if (row.target == Target::ShownElsewhere) {
+    if (row.target == Target::ShownElsewhere || row.target == Target::ChangedOnDisk) {
         ASSERT_TRUE(OpenFile(TargetFile()));
+    }
+    if (row.target == Target::ChangedOnDisk)
+        std::ofstream(TargetFile(), std::ios::binary) << "' changed by another program\n";
+    if (row.target == Target::ShownInTool) {
+        ASSERT_TRUE(tools::CWatchList().Save(TargetFile(), false));
+    }
+    CMonitorDlg* shower = nullptr;
+    if (row.target == Target::ShownInTool && IsViewWriter(row.writer)) {
+        ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
+        ASSERT_TRUE(WaitFor([&] { return (shower = Find<CMonitorDlg>()) != nullptr; }));
+        AnswerFile(TargetFile());
+        shower->RunCommand(tools::monitor::ID_WATCH_OPEN);
     }
     const std::string guarded = Guarded();
     const bool guardedExisted = std::filesystem::exists(guarded);
@@ -323,19 +362,29 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
     CChartViewDlg* chart = nullptr;
     tuning::gui::CTunerDlg* tuner = nullptr;
     CMotorViewDlg* view = nullptr;
-    if (NeedsMotor(row.writer)) {
+    if (NeedsMotor(row)) {
         ASSERT_TRUE(TypeAndWait(QStringLiteral("1RP"), QStringLiteral("0"))); // motor 1 is the terminal's
     }
+    // The file the writer's window shows from the start.
+    const bool ownFile = row.target == Target::ChangedOnDisk || (row.target == Target::ShownInTool && IsViewWriter(row.writer));
     switch (row.writer) {
     case Writer::SourceSaveAs:
     case Writer::SourceSave:
-        ASSERT_TRUE(Command(cmd::ID_FILE_NEW));
+        if (!ownFile) {
+            ASSERT_TRUE(Command(cmd::ID_FILE_NEW));
+        }
         ASSERT_TRUE(WaitFor([&] { return (source = qobject_cast<QPlainTextEdit*>(ActiveDocument())) != nullptr; }));
         QTest::keyClicks(source, QString::fromLatin1(kTyped));
         break;
     case Writer::MonitorSaveAs:
         ASSERT_TRUE(Command(cmd::ID_NEW_MONITOR));
         ASSERT_TRUE(WaitFor([&] { return (monitor = Find<CMonitorDlg>()) != nullptr; }));
+        if (row.target == Target::ShownInTool) { // a view shows the file: its Open brings the view up instead
+            ASSERT_NE(OpenView(true), nullptr);
+            AnswerFile(TargetFile());
+            monitor->RunCommand(tools::monitor::ID_WATCH_OPEN);
+            EXPECT_EQ(monitor->Form().FilePath(), "");
+        }
         break;
     case Writer::ChartSaveAs:
         ASSERT_TRUE(Command(cmd::ID_CHART_VIEW));
@@ -346,10 +395,12 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
         ASSERT_TRUE(WaitFor([&] { return (tuner = dynamic_cast<tuning::gui::CTunerDlg*>(frame->Tuner())) != nullptr; }));
         break;
     case Writer::ViewMonitorSaveAs:
-        AnswerSelectMotor(1);
-        ASSERT_TRUE(Command(cmd::ID_MOTOR_VIEW));
-        ASSERT_TRUE(WaitFor([&] { return (view = dynamic_cast<CMotorViewDlg*>(frame->MotorView(0))) != nullptr; }));
-        ASSERT_NE(view->Motor(), nullptr);
+    case Writer::ViewMonitorSave:
+        ASSERT_NE(view = OpenView(ownFile), nullptr);
+        if (ownFile) {
+            AddInItemDialog([](CWatchItemDlg*) {});
+            view->MonitorPage()->RunCommand(tools::monitorpage::ID_ADD);
+        }
         break;
     case Writer::AnalyzerSave:
         ShowBar(frame->TerminalBar(), cmd::ID_VIEW_TERMINAL);
@@ -370,6 +421,7 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
     case Writer::SourceSave: ASSERT_TRUE(Command(cmd::ID_FILE_SAVE)); break;
     case Writer::MonitorSaveAs: monitor->RunCommand(tools::monitor::ID_WATCH_SAVE_AS); break;
     case Writer::ViewMonitorSaveAs: view->MonitorPage()->RunCommand(tools::monitorpage::ID_SAVE_AS); break;
+    case Writer::ViewMonitorSave: view->MonitorPage()->RunCommand(tools::monitorpage::ID_SAVE); break;
     case Writer::ChartSaveAs: chart->OnCommand(chartview::ID_SAVE_AS); break;
     case Writer::TunerSaveAs: tuner->OnCommand(tuning::tuner::kCmdSaveAs); break;
     case Writer::AnalyzerSave: ASSERT_TRUE(Analyzer().OnCommand(35152)); break;
@@ -427,7 +479,7 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
         if (source) {
             EXPECT_EQ(fw::SameFile(qobject_cast<fw::CChildFrame*>(frame->MdiArea()->activeSubWindow())->PathName(),
                                    QString::fromStdString(TargetFile())),
-                      row.written);
+                      row.written || ownFile);
         }
         if (monitor) {
             EXPECT_EQ(monitor->windowTitle() != monitorTitle, row.written) << monitor->windowTitle().toStdString();
@@ -440,7 +492,7 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
             EXPECT_EQ(tuner->Form().SavePath() == TargetFile(), row.written) << tuner->Form().SavePath();
         }
         if (view) {
-            EXPECT_EQ(view->Motor()->UserTemplateFile == TargetFile(), row.written) << view->Motor()->UserTemplateFile;
+            EXPECT_EQ(view->Motor()->UserTemplateFile == TargetFile(), row.written || ownFile) << view->Motor()->UserTemplateFile;
         }
         EXPECT_LE(WindowsShowing(TargetFile()), 1);
         if (row.target == Target::ShownElsewhere) {
@@ -473,6 +525,8 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
         monitor->ClearModified();
     if (chart)
         chart->ClearModified();
+    if (view)
+        view->Form().Monitor().List().Modified = false;
     answersDialog = nullptr;
 }
 
@@ -550,6 +604,13 @@ std::vector<SaveRow> Rows()
              // The tuner's Save As, on a motor of the project, and the Save As of a motor view's
              // monitor page (its motor's template).
              FileRows("TunerSaveAs", W::TunerSaveAs), FileRows("ViewMonitorSaveAs", W::ViewMonitorSaveAs),
+             // A motor view's template and a monitor window: neither writes the file the other shows.
+             // A source is not written onto the open project's file, nor over another program's change unasked.
+             std::vector<SaveRow>{
+                 {"MonitorSaveAsShownInView", W::MonitorSaveAs, T::ShownInTool, {"chooser", kReplace, kShown}, false},
+                 {"ViewMonitorSaveShownInMonitor", W::ViewMonitorSave, T::ShownInTool, {kShown}, false},
+                 {"SourceSaveAsOwnProject", W::SourceSaveAs, T::OwnProject, {"chooser", kReplace, "box:it is the file of the open project"}, false},
+                 {"SourceSaveChangedOnDisk", W::SourceSave, T::ChangedOnDisk, {"box:was changed by another program"}, false}},
          })
         rows.insert(rows.end(), part.begin(), part.end());
     return rows;
