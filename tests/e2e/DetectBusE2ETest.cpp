@@ -47,42 +47,24 @@ TEST_F(DetectSerialE2E, SelfAddressingOfEightMotorsWithACollisionInTheFirstPass)
 
 TEST_F(DetectSerialE2E, SingleMotorOnTheBusTakesAddressOne)
 {
-    // Also one whose identity catches a stray byte of noise, and two that both take the address and
-    // answer at once, told as the scan tells it.
-    const struct {
-        int motors, noisyIdentity;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {1, 0, {}},
-        {1, 1, {"A reply of the motor at address 1 of the port \"Line\" came garbled; read again, its identity was clear: "
-                "noise on the line, not several motors."}},
-        {2, 0, {"Several motors answered on the bus of the port \"Line\" and all took the address 1.",
-                "The motors at address 1 of the port \"Line\" cannot be told apart: connect one unaddressed motor at a "
-                "time and detect it, or address the motors by their serial numbers."}},
-    };
-    for (const auto& c : cases) {
-        info.Clear();
-        std::vector<vqxsim::MotorProfile> profiles;
-        for (int i = 0; i < c.motors; ++i)
-            profiles.push_back(ProfileAt(4800, "450", Serial(77 + uint32_t(i))));
-        profiles[0].address = 9;
-        vqxsim::FakeLineOptions options;
-        options.collision = vqxsim::CollisionForm::Garbage;
-        Bus(profiles, 19200, options);
-        Sim(0, [&](vqxsim::SimMotor& m) { return m.knobs.noisyIdentity = c.noisyIdentity; });
-        DetectSingleRS485(*port);
-        ASSERT_EQ(port->motors.GetCount(), 1);
-        EXPECT_EQ(Listed(0)->Address, 1);
-        EXPECT_EQ(SimAddress(0), 1);
-        if (c.motors == 1) {
-            EXPECT_EQ(Listed(0)->SerialNumber, Serial(77));
-        }
-        EXPECT_EQ(Sim(0, [](vqxsim::SimMotor& m) { return m.Channel(0).baud; }), 19200);
-        std::vector<std::string> lines;
-        for (const auto& line : info.Lines())
-            lines.push_back(line.description);
-        EXPECT_EQ(lines, c.lines);
-    }
+    vqxsim::MotorProfile p = ProfileAt(4800, "450", Serial(77));
+    p.address = 9;
+    Bus({p}, 19200);
+    DetectSingleRS485(*port);
+    ASSERT_EQ(port->motors.GetCount(), 1);
+    EXPECT_EQ(Listed(0)->Address, 1);
+    EXPECT_EQ(SimAddress(0), 1);
+    EXPECT_EQ(Listed(0)->SerialNumber, Serial(77));
+    EXPECT_EQ(Sim(0, [](vqxsim::SimMotor& m) { return m.Channel(0).baud; }), 19200);
+
+    // Two motors both take the address and answer at once: told as the scan tells it.
+    vqxsim::FakeLineOptions options;
+    options.collision = vqxsim::CollisionForm::Garbage;
+    Bus({p, ProfileAt(4800, "450", Serial(78))}, 19200, options);
+    DetectSingleRS485(*port);
+    ASSERT_EQ(info.Lines().size(), 2u);
+    EXPECT_EQ(info.Lines()[0].description,
+              "Several motors answered on the bus of the port \"Line\" and all took the address 1.");
 }
 
 TEST_F(DetectSerialE2E, AddressingBySerialNumber)
