@@ -17,14 +17,6 @@
 
 namespace {
 
-// The 46 report commands whose second character is not a lower-case letter.
-constexpr const char* kReportCommands[] = {
-    "RSP",  "RP",   "RMODE", "RPE", "RV",  "RA",  "RAMPS", "RBa",   "RBb",   "RBc",  "RBd", "RBe",
-    "RBf",  "RBh",  "RBi",   "RBk", "RBl", "RBm", "RBo",   "RBp",   "RBr",   "RBs",  "RBt", "RBu",
-    "RBw",  "RBx",  "RCHN0", "RCHN1", "RCLK", "RD", "RE",  "RI",    "RKA",   "RKD",  "RKG", "RKI",
-    "RKL",  "RKP",  "RKS",   "RS",  "RT",  "RCHN", "RCKS", "RCS",   "RCS1",  "RW",
-};
-
 // A motor that keeps talking must not keep the terminal in its read after a command forever:
 // what comes after this long is left to the poll steps.
 constexpr int64_t kMaxIncomingMs = 3000;
@@ -89,24 +81,7 @@ void CTerminalPane::Append(std::string_view text, TermFormat f)
 
 bool CTerminalPane::IsReportCommand(std::string_view command)
 {
-    size_t i = 0;
-    while (i < command.size() && std::isdigit(static_cast<unsigned char>(command[i])))
-        ++i;
-    const std::string_view rest = command.substr(i);
-    if (rest.empty() || rest[0] != 'R')
-        return false;
-    if (rest.size() == 1 || !std::islower(static_cast<unsigned char>(rest[1])))
-        return std::any_of(std::begin(kReportCommands), std::end(kReportCommands),
-                           [&](const char* c) { return rest == c; });
-    const char x = rest[1];
-    // Rx, Rxx, Rxxx
-    if (rest.size() <= 4 && std::all_of(rest.begin() + 1, rest.end(), [&](char c) { return c == x; }))
-        return true;
-    // Rab[n], Raw[n], Ral[n] with 1 to 3 characters in the brackets, the first a digit.
-    if (x == 'a' && rest.size() >= 6 && rest.size() <= 8 && (rest[2] == 'b' || rest[2] == 'w' || rest[2] == 'l') &&
-        rest[3] == '[' && rest.back() == ']' && std::isdigit(static_cast<unsigned char>(rest[4])))
-        return rest.substr(4, rest.size() - 5).find_first_of("[]") == std::string_view::npos;
-    return false;
+    return CCommPort::IsReportCommand(command);
 }
 
 std::vector<std::string> CTerminalPane::SplitCommands(std::string_view text)

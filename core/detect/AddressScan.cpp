@@ -74,8 +74,8 @@ int RunAddressScan(CCommPort& port, CDetectionProgress& progress, int flags, con
         ReadDetectedIdentity(*motor);
         if (style.calibrationCheck)
             style.calibrationCheck(port, *motor);
-        if (unaddressed && style.severalUnaddressed && GarbledRepliesRead() != garbledBefore)
-            style.severalUnaddressed(port, address);
+        if (unaddressed && style.garbledUnaddressed && GarbledRepliesRead() != garbledBefore)
+            style.garbledUnaddressed(port, *motor);
         motor->IsAvailable = true;
         if (!progress.Step(a))
             return CancelDetection(port, progress);

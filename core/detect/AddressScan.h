@@ -19,9 +19,9 @@ struct AddressScanStyle {
     // The step text of the unaddressed motor names 114 instead of the step number.
     bool foundAt114 = false;
     void (*calibrationCheck)(CCommPort& port, CMotor& motor) = nullptr;
-    // Told when the motor taken from 114 answered garbled: several unaddressed motors answered
-    // there and all took its new address (null: not told).
-    void (*severalUnaddressed)(CCommPort& port, int address) = nullptr;
+    // Told when a reply came garbled while the motor taken from 114 was entered and read: several
+    // unaddressed motors may have answered there and all taken its new address (null: not told).
+    void (*garbledUnaddressed)(CCommPort& port, CMotor& motor) = nullptr;
     // The report each address is probed with.
     const char* probe = "RBe";
 };

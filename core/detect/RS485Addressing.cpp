@@ -6,6 +6,7 @@
 #include "core/detect/DetectionFrame.h"
 #include "core/detect/DetectionRun.h"
 #include "core/motor/Motor.h"
+#include "core/port/ReplyReader.h"
 #include "core/ui/OperationContext.h"
 #include "core/ui/InfoView.h"
 #include "core/ui/Progress.h"
@@ -57,18 +58,32 @@ void CalibrationCheckWithCauses(CCommPort& port, CMotor& motor)
     port.calibrationWarnings += 1;
 }
 
-// Several unaddressed motors answered at 114 and all took the same new address (stored in their
-// EEPROM): their replies run into each other. The motor stays listed; the user learns what
-// happened and how to get the motors apart.
-void SeveralUnaddressedMotors(CCommPort& port, int address)
+// A reply came garbled while the motor that took an address sent to all was read. Its identity is
+// read once more: noise garbles one read, several motors answering at once garble every one.
+// Garbled again: several motors took that address (stored in their EEPROM) and their replies run
+// into each other; the motor stays listed, the user learns what happened and how to get the
+// motors apart. Clear: a stray byte on the line, and that is what is told. `answered` says who
+// answered where, after "Several".
+void TellGarbledReplies(CCommPort& port, CMotor& motor, const std::string& answered)
 {
-    const std::string at = FormatNumber("%lld", address);
+    const int before = GarbledRepliesRead();
+    motor.ReadVersion();
+    const std::string at = FormatNumber("%lld", motor.Address);
     ui::CInfoView& info = port.Context().Info();
-    info.AddError("Several unaddressed motors answered at address 114 of the port \"" + port.Name +
-                  "\" and all took the address " + at + ".");
+    if (GarbledRepliesRead() == before) {
+        info.AddWarning("A reply of the motor at address " + at + " of the port \"" + port.Name +
+                        "\" came garbled; read again, its identity was clear: noise on the line, not several motors.");
+        return;
+    }
+    info.AddError("Several " + answered + " of the port \"" + port.Name + "\" and all took the address " + at + ".");
     info.AddWarning("The motors at address " + at + " of the port \"" + port.Name +
                     "\" cannot be told apart: connect one unaddressed motor at a time and detect it, or address "
                     "the motors by their serial numbers.");
+}
+
+void GarbledAt114(CCommPort& port, CMotor& motor)
+{
+    TellGarbledReplies(port, motor, "unaddressed motors answered at address 114");
 }
 
 } // namespace
@@ -91,9 +106,13 @@ void DetectSingleRS485(CCommPort& port)
         port.WriteCommand(wake, 0);
         port.WriteCommand("SADDR1", 0);
         port.WriteCommand("ADDR=1", 0);
+        const int garbledBefore = GarbledRepliesRead();
         port.Query("RP", 1, false);
         CMotor* motor = EnterDetectedMotor(port, 1);
         ReadDetectedIdentity(*motor);
+        // Every motor of the bus took the address: where several did, their replies collide.
+        if (GarbledRepliesRead() != garbledBefore)
+            TellGarbledReplies(port, *motor, "motors answered on the bus");
         motor->IsAvailable = true;
     } catch (const CVQXException&) {
         // The list holds what was entered.
@@ -193,7 +212,7 @@ int ScanRS485Addresses(CCommPort& port, int flags)
         style.storeNewAddress = true;
         style.foundAt114 = true;
         style.calibrationCheck = CalibrationCheckWithCauses;
-        style.severalUnaddressed = SeveralUnaddressedMotors;
+        style.garbledUnaddressed = GarbledAt114;
         style.probe = port.Policy().BusScanProbe();
         return RunAddressScan(port, progress, flags, style);
     } catch (...) {

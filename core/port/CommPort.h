@@ -75,6 +75,9 @@ public:
     // Cuts text at its first CR or LF and removes a leading run of decimal digits, returned as the
     // address (-1 when none; a run too long for a motor address gives a value above 120).
     static int SplitAddress(std::string& text);
+    // Whether the command asks for a report: a motor that hears it always answers, so a missing
+    // reply to it is an error (leading address digits are skipped).
+    static bool IsReportCommand(std::string_view command);
     // Frames (address byte, text and terminator, or raw bytes), writes with echo check and, with a
     // reply buffer, reads the reply. address -1: no address byte (serial), the current motor
     // (Ethernet/USB). Returns the reply length (0 without a reply buffer).

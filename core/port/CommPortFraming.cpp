@@ -6,11 +6,20 @@
 #include "platform/clock/Clock.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
 
 namespace {
 constexpr size_t kChunk = 8; // the motors' receive buffers and the echo check keep pace with this
+
+// The 46 report commands whose second character is not a lower-case letter.
+constexpr const char* kReportCommands[] = {
+    "RSP",  "RP",   "RMODE", "RPE", "RV",  "RA",  "RAMPS", "RBa",   "RBb",   "RBc",  "RBd", "RBe",
+    "RBf",  "RBh",  "RBi",   "RBk", "RBl", "RBm", "RBo",   "RBp",   "RBr",   "RBs",  "RBt", "RBu",
+    "RBw",  "RBx",  "RCHN0", "RCHN1", "RCLK", "RD", "RE",  "RI",    "RKA",   "RKD",  "RKG", "RKI",
+    "RKL",  "RKP",  "RKS",   "RS",  "RT",  "RCHN", "RCKS", "RCS",   "RCS1",  "RW",
+};
 
 // Hands the link of every available motor to f. A motor whose link fails does not keep the others
 // from their turn (a WAKE to all must reach every motor that can hear it); the first failure is
@@ -53,6 +62,28 @@ int CCommPort::SplitAddress(std::string& text)
     return static_cast<int>(value);
 }
 
+bool CCommPort::IsReportCommand(std::string_view command)
+{
+    size_t i = 0;
+    while (i < command.size() && std::isdigit(static_cast<unsigned char>(command[i])))
+        ++i;
+    const std::string_view rest = command.substr(i);
+    if (rest.empty() || rest[0] != 'R')
+        return false;
+    if (rest.size() == 1 || !std::islower(static_cast<unsigned char>(rest[1])))
+        return std::any_of(std::begin(kReportCommands), std::end(kReportCommands),
+                           [&](const char* c) { return rest == c; });
+    const char x = rest[1];
+    // Rx, Rxx, Rxxx
+    if (rest.size() <= 4 && std::all_of(rest.begin() + 1, rest.end(), [&](char c) { return c == x; }))
+        return true;
+    // Rab[n], Raw[n], Ral[n] with 1 to 3 characters in the brackets, the first a digit.
+    if (x == 'a' && rest.size() >= 6 && rest.size() <= 8 && (rest[2] == 'b' || rest[2] == 'w' || rest[2] == 'l') &&
+        rest[3] == '[' && rest.back() == ']' && std::isdigit(static_cast<unsigned char>(rest[4])))
+        return rest.substr(4, rest.size() - 5).find_first_of("[]") == std::string_view::npos;
+    return false;
+}
+
 int CCommPort::CheckAddress(int address) const
 {
     if (address != -1 && (address < 0 || address > MaxAddress()))
@@ -92,6 +123,12 @@ void CCommPort::SendCommand(std::string_view text, int address, bool track, char
     try {
         Transact(sendAddress, reinterpret_cast<const uint8_t*>(command.data()), command.size(), true, reply,
                  replySize, true);
+    } catch (const CVQXException& e) {
+        // Nothing answered a report: the motor may have reset itself (a power cycle, a "Z" of its
+        // own program) and come up unselected, so the next command selects it again.
+        if (reset || (reply && reply[0] == 0 && e.GetCode() == CVQXException::NoResponse && IsReportCommand(command)))
+            ForgetSelection();
+        throw;
     } catch (...) {
         if (reset)
             ForgetSelection();

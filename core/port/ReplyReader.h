@@ -15,5 +15,6 @@ int ReadReplyLine(CCommPort& port, char* buffer, int size, bool stopAtEol, const
                   uint32_t noReplyData = 0);
 
 // How many replies read on this thread so far held a byte no motor sends (the answers of several
-// motors on a bus ran into each other). Compared before and after the reads of one operation.
+// motors on a bus ran into each other, or noise on the line). Compared before and after the reads
+// of one operation.
 int GarbledRepliesRead();

@@ -56,6 +56,15 @@ TEST_F(DetectSerialE2E, SingleMotorOnTheBusTakesAddressOne)
     EXPECT_EQ(SimAddress(0), 1);
     EXPECT_EQ(Listed(0)->SerialNumber, Serial(77));
     EXPECT_EQ(Sim(0, [](vqxsim::SimMotor& m) { return m.Channel(0).baud; }), 19200);
+
+    // Two motors both take the address and answer at once: told as the scan tells it.
+    vqxsim::FakeLineOptions options;
+    options.collision = vqxsim::CollisionForm::Garbage;
+    Bus({p, ProfileAt(4800, "450", Serial(78))}, 19200, options);
+    DetectSingleRS485(*port);
+    ASSERT_EQ(info.Lines().size(), 2u);
+    EXPECT_EQ(info.Lines()[0].description,
+              "Several motors answered on the bus of the port \"Line\" and all took the address 1.");
 }
 
 TEST_F(DetectSerialE2E, AddressingBySerialNumber)
@@ -81,19 +90,24 @@ TEST_F(DetectSerialE2E, ScanGivesTheUnaddressedMotorsTheNextAddress)
 {
     // Motors at 2 and 5 and unaddressed ones (answering at 114), which take address 6 and store it.
     // Several unaddressed motors all take it and answer their reads at once: the motor is listed,
-    // and the information view says what happened, where, and what to do.
+    // and the information view says what happened, where, and what to do. One motor whose identity
+    // reply catches a stray byte of line noise reads clear the second time: that is what is told.
     struct Case {
         const char* what;
         int unaddressed;
         vqxsim::CollisionForm collision;
         int result;
         std::vector<std::string> lines; // what the information view got
+        int noisyIdentity = 0;
     } cases[] = {
         {"one", 1, vqxsim::CollisionForm::Garbage, DETECT_FOUND, {}},
         {"three, garbled", 3, vqxsim::CollisionForm::Garbage, DETECT_FOUND,
          {"Several unaddressed motors answered at address 114 of the port \"Line\" and all took the address 6.",
           "The motors at address 6 of the port \"Line\" cannot be told apart: connect one unaddressed motor at a "
           "time and detect it, or address the motors by their serial numbers."}},
+        {"one, noise in its identity", 1, vqxsim::CollisionForm::Garbage, DETECT_FOUND,
+         {"A reply of the motor at address 6 of the port \"Line\" came garbled; read again, its identity was clear: "
+          "noise on the line, not several motors."}, 1},
         // A line error while the motor is read fails the run as ever.
         {"two, framing errors", 2, vqxsim::CollisionForm::FramingError, DETECT_FAILED, {}},
     };
@@ -110,12 +124,13 @@ TEST_F(DetectSerialE2E, ScanGivesTheUnaddressedMotorsTheNextAddress)
         vqxsim::FakeLineOptions options;
         options.collision = c.collision;
         Bus(profiles, 9600, options);
+        Sim(2, [&](vqxsim::SimMotor& m) { return m.knobs.noisyIdentity = c.noisyIdentity; });
         EXPECT_EQ(ScanRS485Addresses(*port, DETECT_SHOW_PROGRESS), c.result);
         std::vector<std::string> lines;
         for (const auto& line : info.Lines())
             lines.push_back(line.description);
         EXPECT_EQ(lines, c.lines);
-        EXPECT_EQ(info.ErrorCount(), c.lines.empty() ? 0 : 1);
+        EXPECT_EQ(info.ErrorCount(), c.lines.size() > 1 ? 1 : 0);
         EXPECT_EQ(info.WarningCount(), c.lines.empty() ? 0 : 1);
         for (int i = 0; i < c.unaddressed; ++i)
             EXPECT_EQ(SimAddress(size_t(2 + i)), 6);

@@ -136,7 +136,8 @@ TEST(TransferPort, CancelOrFailureStopsTheRun)
 // does every motor of the chain, also to a command without an address (the terminal's, to the
 // motor it spoke to last), and the chain echoes as before. A motor that comes up with its echo off
 // answers without an echo, which the strict check does not take for an answer; either way the
-// chain's echo is switched on again after it.
+// chain's echo is switched on again after it. A motor that resets itself (a power cycle) comes up
+// unselected: the command that finds it silent leaves the selection unknown, the next selects it.
 TEST(TransferPort, ResetMotorOfAChainAndEveryMotorAnswersAfterwards)
 {
     struct Row {
@@ -145,25 +146,32 @@ TEST(TransferPort, ResetMotorOfAChainAndEveryMotorAnswersAfterwards)
         vqxsim::ResetEcho echo;
         bool strictEcho;
         bool answers; // Restart's result
+        bool powerCycle = false; // the motor resets itself instead of the host's "Z"
     };
     using vqxsim::ResetEcho;
     const Row rows[] = {
         {3, 3, ResetEcho::Kept, false, true}, {3, 1, ResetEcho::Kept, false, true}, {2, 2, ResetEcho::Kept, true, true},
         {1, 0, ResetEcho::Kept, false, true}, {3, 3, ResetEcho::Kept, true, true},  {3, 3, ResetEcho::Off, false, true},
         {1, 2, ResetEcho::Off, false, true},  {3, 3, ResetEcho::Off, true, false},
+        {3, 3, ResetEcho::Kept, false, true, true}, {2, 2, ResetEcho::Kept, true, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("reset motor " + std::to_string(row.reset) + ", last spoken to " + std::to_string(row.lastSpoken) +
                      (row.echo == ResetEcho::Off ? ", echo off after the reset" : "") +
-                     (row.strictEcho ? ", strict echo" : ""));
+                     (row.strictEcho ? ", strict echo" : "") + (row.powerCycle ? ", power cycle" : ""));
         SerialMotors t(true, Profiles(3));
         t.context.Options().EchoErrors = row.strictEcho;
         t.Sim(row.reset, [&](vqxsim::SimMotor& m) { return m.knobs.echoAfterReset = row.echo; });
         if (row.lastSpoken > 0) {
             ASSERT_FALSE(t.port.Query("RSP", row.lastSpoken).empty());
         }
-        EXPECT_EQ(t.Motor(row.reset).Restart(false), row.answers);
-        EXPECT_EQ(Count(t, row.reset, "Z"), 1u);
+        if (row.powerCycle) {
+            t.rig->PowerCycle(size_t(row.reset - 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } else {
+            EXPECT_EQ(t.Motor(row.reset).Restart(false), row.answers);
+            EXPECT_EQ(Count(t, row.reset, "Z"), 1u);
+        }
         EXPECT_EQ(t.port.Echo, 1) << "the port expects the chain's echo";
         auto answer = [&](int address) {
             try {
@@ -174,6 +182,9 @@ TEST(TransferPort, ResetMotorOfAChainAndEveryMotorAnswersAfterwards)
         };
         // The terminal's next line, without an address, to the motor it spoke to last.
         if (row.lastSpoken > 0) {
+            if (row.powerCycle) {
+                EXPECT_NE(answer(-1), "24576/450") << "an unselected motor cannot answer";
+            }
             EXPECT_EQ(answer(-1), "24576/450");
         }
         for (int a = 1; a <= 3; ++a)

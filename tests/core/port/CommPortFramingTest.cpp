@@ -279,10 +279,17 @@ TEST_F(FakePortTest, NoReplyRaisesNoResponseAfterTheTotalTimeout)
     EXPECT_EQ(CodeOf([&] { port->Query("RP", 1, true); }), CVQXException::NoResponse);
     EXPECT_EQ(platform::MillisSince(start), 300);
 
-    // Part of a reply, then silence: 1005, and what came is logged as received.
+    // Part of a reply, then silence: 1005, and what came is logged as received. The report nothing
+    // answered left the selection unknown (the motor may have reset itself): this command selects
+    // it again. A motor that answered in part was selected, and a command that is not a report may
+    // stay silent: neither leaves the selection unknown.
+    ClearWire();
     motors.replies["RV"] = "12";
     EXPECT_EQ(CodeOf([&] { port->Query("RV", -1, true); }), CVQXException::NoResponse);
     EXPECT_EQ(Logged().back(), std::make_pair(uint32_t(SDA_RECEIVED), std::string("12")));
+    EXPECT_EQ(CodeOf([&] { port->Query("MP", -1, true); }), CVQXException::NoResponse);
+    port->WriteCommand("RA", -1, true);
+    EXPECT_EQ(Wire(), Bytes({0x81, 'R', 'V', ' ', 'M', 'P', ' ', 'R', 'A', ' '}));
 }
 
 TEST_F(FakePortTest, ChatterIsCutOffAfterTwiceTheTotalTimeout)

@@ -25,6 +25,7 @@ struct MotorKnobs {
     int chatterIntervalMs = 5;
     int uploadTruncateAt = -1;    // an upload stops after this many bytes, without its FF
     bool garbleIdentity = false;  // the identity answer ("RSP") arrives with every character damaged
+    int noisyIdentity = 0;        // line noise: this many identity answers each carry one stray byte
     ChecksumFault checksumFault = ChecksumFault::None;
     int eepromWriteMs = 2;        // time one VST keeps the EEPROM busy
     int checksumDelayMs = 0;      // time the checksum answer takes

@@ -47,6 +47,10 @@ void RegisterReports(CommandTable& t)
         if (m.knobs.garbleIdentity)
             for (char& c : text)
                 c = char(c ^ 0x10); // one bit off in every character: no '/' is left
+        if (m.knobs.noisyIdentity > 0) {
+            --m.knobs.noisyIdentity;
+            text.insert(text.size() / 2, 1, char(0xF0)); // a glitch on the line read as a character
+        }
         m.Answer(text);
     });
     t.AddReport("CKS", [](SimMotor& m, const std::string&) { ChecksumReport(m, false); });

@@ -287,7 +287,12 @@ int main(int argc, char** argv)
         serial->Stop();
     if (net)
         net->Stop();
-    if (!s.link.empty())
-        unlink(s.link.c_str());
+    // A later simulator may have taken the link over for a line of its own: that one stays.
+    if (!s.link.empty() && serial) {
+        char named[4096];
+        const ssize_t n = readlink(s.link.c_str(), named, sizeof named);
+        if (n >= 0 && std::string(named, size_t(n)) == serial->DevicePath())
+            unlink(s.link.c_str());
+    }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -87,6 +88,16 @@ TEST(MotorSimTool, ChainOnAPseudoTerminalUntilStopped)
         EXPECT_EQ(pc.ReadUntil("\r"), "\x83RSP 24576/462ah\r");
     }
     EXPECT_EQ(Stop(pid, SIGTERM), 0);
+
+    // A second simulator took the link over: the first one's end leaves it to the second.
+    const std::string link = ::testing::TempDir() + "motorsim-link-" + std::to_string(getpid());
+    pid_t second = 0;
+    StartTool({"chain", "1", "--link", link}, pid);
+    const std::string other = StartTool({"chain", "1", "--link", link}, second);
+    EXPECT_EQ(Stop(pid, SIGTERM), 0);
+    char named[256] = {};
+    EXPECT_EQ(std::string(named, size_t(std::max(ssize_t(0), readlink(link.c_str(), named, sizeof named)))), other);
+    EXPECT_EQ(Stop(second, SIGTERM), 0);
 }
 
 // `make run`'s chain: motor 3 a Quintaloc with the factory's index calibration, the others as
