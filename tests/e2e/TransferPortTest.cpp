@@ -138,64 +138,70 @@ TEST(TransferPort, CancelOrFailureStopsTheRun)
 // answers without an echo, which the strict check does not take for an answer; either way the
 // chain's echo is switched on again after it. A motor that resets itself (a power cycle) comes up
 // unselected: the command that finds it silent leaves the selection unknown, the next selects it.
-TEST(TransferPort, ResetMotorOfAChainAndEveryMotorAnswersAfterwards)
+namespace {
+struct ResetRow {
+    int reset;      // the motor reset
+    int lastSpoken; // the motor the port spoke to before (0: none since it was opened)
+    vqxsim::ResetEcho echo;
+    bool strictEcho;
+    bool answers; // Restart's result
+    bool powerCycle = false; // the motor resets itself instead of the host's "Z"
+};
+
+class TransferPortReset : public ::testing::TestWithParam<ResetRow> {};
+using vqxsim::ResetEcho;
+} // namespace
+
+TEST_P(TransferPortReset, ResetMotorOfAChainAndEveryMotorAnswersAfterwards)
 {
-    struct Row {
-        int reset;      // the motor reset
-        int lastSpoken; // the motor the port spoke to before (0: none since it was opened)
-        vqxsim::ResetEcho echo;
-        bool strictEcho;
-        bool answers; // Restart's result
-        bool powerCycle = false; // the motor resets itself instead of the host's "Z"
-    };
-    using vqxsim::ResetEcho;
-    const Row rows[] = {
-        {3, 3, ResetEcho::Kept, false, true}, {3, 1, ResetEcho::Kept, false, true}, {2, 2, ResetEcho::Kept, true, true},
-        {1, 0, ResetEcho::Kept, false, true}, {3, 3, ResetEcho::Kept, true, true},  {3, 3, ResetEcho::Off, false, true},
-        {1, 2, ResetEcho::Off, false, true},  {3, 3, ResetEcho::Off, true, false},
-        {3, 3, ResetEcho::Kept, false, true, true}, {2, 2, ResetEcho::Kept, true, true, true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE("reset motor " + std::to_string(row.reset) + ", last spoken to " + std::to_string(row.lastSpoken) +
-                     (row.echo == ResetEcho::Off ? ", echo off after the reset" : "") +
-                     (row.strictEcho ? ", strict echo" : "") + (row.powerCycle ? ", power cycle" : ""));
-        SerialMotors t(true, Profiles(3));
-        t.context.Options().EchoErrors = row.strictEcho;
-        t.Sim(row.reset, [&](vqxsim::SimMotor& m) { return m.knobs.echoAfterReset = row.echo; });
-        if (row.lastSpoken > 0) {
-            ASSERT_FALSE(t.port.Query("RSP", row.lastSpoken).empty());
+    const ResetRow& row = GetParam();
+    SCOPED_TRACE("reset motor " + std::to_string(row.reset) + ", last spoken to " + std::to_string(row.lastSpoken) +
+                 (row.echo == ResetEcho::Off ? ", echo off after the reset" : "") +
+                 (row.strictEcho ? ", strict echo" : "") + (row.powerCycle ? ", power cycle" : ""));
+    SerialMotors t(true, Profiles(3));
+    t.context.Options().EchoErrors = row.strictEcho;
+    t.Sim(row.reset, [&](vqxsim::SimMotor& m) { return m.knobs.echoAfterReset = row.echo; });
+    if (row.lastSpoken > 0) {
+        ASSERT_FALSE(t.port.Query("RSP", row.lastSpoken).empty());
+    }
+    if (row.powerCycle) {
+        t.rig->PowerCycle(size_t(row.reset - 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } else {
+        EXPECT_EQ(t.Motor(row.reset).Restart(false), row.answers);
+        EXPECT_EQ(Count(t, row.reset, "Z"), 1u);
+    }
+    EXPECT_EQ(t.port.Echo, 1) << "the port expects the chain's echo";
+    auto answer = [&](int address) {
+        try {
+            return t.port.Query("RSP", address);
+        } catch (const CVQXException& e) {
+            return "no answer: " + e.GetMessage();
         }
+    };
+    // The terminal's next line, without an address, to the motor it spoke to last.
+    if (row.lastSpoken > 0) {
         if (row.powerCycle) {
-            t.rig->PowerCycle(size_t(row.reset - 1));
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        } else {
-            EXPECT_EQ(t.Motor(row.reset).Restart(false), row.answers);
-            EXPECT_EQ(Count(t, row.reset, "Z"), 1u);
+            EXPECT_NE(answer(-1), "24576/450") << "an unselected motor cannot answer";
         }
-        EXPECT_EQ(t.port.Echo, 1) << "the port expects the chain's echo";
-        auto answer = [&](int address) {
-            try {
-                return t.port.Query("RSP", address);
-            } catch (const CVQXException& e) {
-                return "no answer: " + e.GetMessage();
-            }
-        };
-        // The terminal's next line, without an address, to the motor it spoke to last.
-        if (row.lastSpoken > 0) {
-            if (row.powerCycle) {
-                EXPECT_NE(answer(-1), "24576/450") << "an unselected motor cannot answer";
-            }
-            EXPECT_EQ(answer(-1), "24576/450");
-        }
-        for (int a = 1; a <= 3; ++a)
-            EXPECT_EQ(answer(a), "24576/450") << "motor " << a;
-        EXPECT_TRUE(t.Sim(row.reset, [](vqxsim::SimMotor& m) { return m.Echo(0); }));
-        // The download's Reset, "Z" alone, to the motor the port spoke to last: its next line
-        // without an address selects it again.
-        if (row.echo == ResetEcho::Kept) {
-            t.Motor(3).SendCommand("Z");
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            EXPECT_EQ(answer(-1), "24576/450") << "after Z alone";
-        }
+        EXPECT_EQ(answer(-1), "24576/450");
+    }
+    for (int a = 1; a <= 3; ++a)
+        EXPECT_EQ(answer(a), "24576/450") << "motor " << a;
+    EXPECT_TRUE(t.Sim(row.reset, [](vqxsim::SimMotor& m) { return m.Echo(0); }));
+    // The download's Reset, "Z" alone, to the motor the port spoke to last: its next line
+    // without an address selects it again.
+    if (row.echo == ResetEcho::Kept) {
+        t.Motor(3).SendCommand("Z");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(answer(-1), "24576/450") << "after Z alone";
     }
 }
+
+// Each row its own test, so that each has the whole time budget on a loaded machine.
+INSTANTIATE_TEST_SUITE_P(Rows, TransferPortReset, ::testing::Values(
+    ResetRow{3, 3, ResetEcho::Kept, false, true}, ResetRow{3, 1, ResetEcho::Kept, false, true},
+    ResetRow{2, 2, ResetEcho::Kept, true, true}, ResetRow{1, 0, ResetEcho::Kept, false, true},
+    ResetRow{3, 3, ResetEcho::Kept, true, true}, ResetRow{3, 3, ResetEcho::Off, false, true},
+    ResetRow{1, 2, ResetEcho::Off, false, true}, ResetRow{3, 3, ResetEcho::Off, true, false},
+    ResetRow{3, 3, ResetEcho::Kept, false, true, true}, ResetRow{2, 2, ResetEcho::Kept, true, true, true}));
