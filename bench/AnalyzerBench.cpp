@@ -3,6 +3,7 @@
 // view's first paint apart, then the time per screen drawn and the rows drawn per screen (goal:
 // under 5 ms a screen on average, marked MISSED beyond it). A plain program; runs headless.
 
+#include "app/framework/gui/ClosedUnderBox.h"
 #include "app/setup/gui/AnalyzerView.h"
 #include "bench/FloorCheck.h"
 #include "core/analyzer/SerialDataAnalyzer.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    fw::InstallClosedUnderBox(app); // as VQX's own start-up
     CSerialDataAnalyzer analyzer;
     // Traffic as a terminal makes it: commands, echoes and replies of varied lengths.
     for (int page = 0; page < SDA_PAGES; ++page) {

@@ -2,6 +2,7 @@
 // (goal: under 50 ms, marked MISSED beyond it), and the tree's data alone. A plain program printing
 // the figures; runs headless unless a display is asked for.
 
+#include "app/framework/gui/ClosedUnderBox.h"
 #include "app/framework/gui/CommandTable.h"
 #include "app/project/ConfigTree.h"
 #include "app/project/Project.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    fw::InstallClosedUnderBox(app); // as VQX's own start-up
     CProject project;
     Fill(project);
 

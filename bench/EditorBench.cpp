@@ -15,6 +15,7 @@
 #include "app/editor/gui/VQXDoc.h"
 #include "app/editor/gui/EditorEnvironment.h"
 #include "app/editor/gui/VQXView.h"
+#include "app/framework/gui/ClosedUnderBox.h"
 #include "app/project/Project.h"
 #include "app/shell/gui/AppContext.h"
 #include "bench/ChainPort.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    fw::InstallClosedUnderBox(app); // as VQX's own start-up
     // The editor works in the program's context: its settings, questions and compiler.
     shell::CQtDesktopServices desktop(ui::COperationContext::Default().Questions());
     CScanner editorScanner;

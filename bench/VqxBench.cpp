@@ -5,6 +5,7 @@
 
 #include "app/frame/gui/MainFrame.h"
 #include "app/frame/gui/VQXApp.h"
+#include "app/framework/gui/ClosedUnderBox.h"
 #include "bench/FloorCheck.h"
 #include "core/shared/MotorModels.h"
 #include "platform/paths/Paths.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
     setenv("VQX_REGISTRY_DIR", folder, 1);
 
     QApplication qapp(argc, argv);
+    fw::InstallClosedUnderBox(qapp); // as VQX's own start-up
     platform::AppProfile().WriteInt("OptionBoxes", "ShowLogo", 0);
     platform::AppProfile().WriteInt("OptionBoxes", "NoStartupTips", 1);
     platform::AppProfile().WriteInt("OptionBoxes", "StartQuestion", 0);

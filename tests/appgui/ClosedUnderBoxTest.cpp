@@ -7,12 +7,14 @@
 #include "app/framework/LongOperation.h"
 #include "app/framework/gui/BusyPump.h"
 #include "app/framework/gui/ClosedUnderBox.h"
+#include "app/framework/gui/CommandTable.h"
 #include "app/framework/gui/ModalDialog.h"
 #include "app/shell/gui/OptionMsgBox.h"
 
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QThread>
@@ -24,7 +26,7 @@
 namespace {
 
 enum class Window { ToolWindow, DeletedLater, MdiChild, Wizard };
-enum class Box { YesNoQuestion, Chooser, BusyPump };
+enum class Box { YesNoQuestion, Chooser, BusyPump, PopupMenu };
 
 struct Round {
     const char* name;
@@ -37,6 +39,7 @@ const Round kRounds[] = {
     {"ToolWindowUnderAQuestion", Window::ToolWindow, Box::YesNoQuestion},
     {"ToolWindowUnderAChooser", Window::ToolWindow, Box::Chooser},
     {"ToolWindowUnderTheBusyPump", Window::ToolWindow, Box::BusyPump},
+    {"ToolWindowUnderItsPopupMenu", Window::ToolWindow, Box::PopupMenu},
     {"DeletedLaterUnderAQuestion", Window::DeletedLater, Box::YesNoQuestion},
     {"MdiChildUnderAQuestion", Window::MdiChild, Box::YesNoQuestion},
     {"MdiChildUnderAChooser", Window::MdiChild, Box::Chooser},
@@ -97,6 +100,21 @@ protected:
                 fw::PumpBusy(); // what the close posted comes under the pump as well
             return closed ? 0 : -1;
         }
+        case Box::PopupMenu: { // the window's own menu; its command is the call, 1 if it ran
+            int ran = 0;
+            auto* menu = new QMenu(over);
+            menu->addAction(QStringLiteral("Run"), [&ran] { ran = 1; });
+            fw::PopUpContextMenu(menu, over->mapToGlobal(QPoint()));
+            QTimer::singleShot(0, menu, [&] {
+                closeUnder();
+                if (QWidget* open = QApplication::activePopupWidget()) { // the user picks the command
+                    QTest::keyClick(open, Qt::Key_Down);
+                    QTest::keyClick(open, Qt::Key_Return);
+                }
+            });
+            WaitFor([] { return !QApplication::activePopupWidget(); });
+            return ran;
+        }
         }
         return -1;
     }
@@ -105,7 +123,7 @@ protected:
     static void Call(QWidget* window, Box box, QWidget* boxOver, Seen& seen, const std::function<void()>& close)
     {
         const QPointer<QWidget> guard(window);
-        seen.answer = Ask(box, boxOver, [&] {
+        seen.answer = Ask(box, box == Box::PopupMenu ? window : boxOver, [&] {
             close();
             // What a box's loop delivers next: the deferred deletes its events posted.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -115,7 +133,7 @@ protected:
         });
         // The call goes on in its window, as the tuner's run stores what it ran.
         window->setWindowTitle(QStringLiteral("after the box"));
-        if (box != Box::BusyPump) {
+        if (box != Box::BusyPump && box != Box::PopupMenu) {
             // Nobody answers it: it ends by itself, or the test ends it and says so.
             auto safety = std::make_shared<QTimer>();
             safety->setSingleShot(true);
@@ -188,7 +206,8 @@ TEST_P(ClosedUnderBoxTest, TheWindowGoesAfterItsCall)
         EXPECT_EQ(seen.nextAnswer, int(QDialog::Rejected));
         break;
     case Box::BusyPump:
-        EXPECT_EQ(seen.answer, 0);
+    case Box::PopupMenu:
+        EXPECT_EQ(seen.answer, 0) << "its command ran in the closed window";
         break;
     }
     if (round.window != Window::Wizard) {

@@ -224,6 +224,18 @@ const std::vector<ClosedCase>& Cases()
         {"TunerRunMotorFault", "errors were detected in the motor",
          [](J& j) { return j.Tuner('r', true); }, J::RunTuner,
          [](J& j) { EXPECT_FALSE(j.Motor(1, [](vqxsim::SimMotor& m) { return m.Moving() || m.Asleep(0); })); }},
+        // Another window closed by the program under the tuner's "Getting Tuning Data": the run is
+        // the tuner's, and keeps its samples.
+        {"TunerRunAnotherWindowClosed", "CWaitDlg",
+         [](J& j) -> QWidget* {
+             return j.Tuner() && j.Command(cmd::ID_NEW_MONITOR) ? dynamic_cast<CMonitorDlg*>(j.frame->MonitorWindow(0)) : nullptr;
+         },
+         [](J& j, QWidget*) {
+             auto* t = dynamic_cast<tuning::gui::CTunerDlg*>(j.frame->Tuner());
+             QApplication::setActiveWindow(t); // the user's click in it
+             J::RunTuner(j, t);
+         },
+         [](J& j) { EXPECT_EQ(dynamic_cast<tuning::gui::CTunerDlg*>(j.frame->Tuner())->Form().count, 50); }},
         {"TunerOpenChooser", "QFileDialog", [](J& j) { return j.Tuner(); },
          [](J&, QWidget* t) { static_cast<tuning::gui::CTunerDlg*>(t)->OnCommand(tuning::tuner::kCmdOpen); }},
         // The monitor's Open: its save question, its file chooser.

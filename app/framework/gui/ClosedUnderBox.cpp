@@ -28,12 +28,21 @@ bool IsWindow(const QWidget* w)
 
 bool IsModal(const QWidget* w) { return w->isWindow() && w->windowModality() != Qt::NonModal; }
 
+IUnattendedBox* Unattended(QWidget* box) { return dynamic_cast<IUnattendedBox*>(box); }
+
+// Whether the box ends for the closed window `closed`.
+bool EndsFor(QWidget* box, const QWidget* closed)
+{
+    const IUnattendedBox* own = Unattended(box);
+    return !own || own->EndsFor(closed);
+}
+
 // Ends a box as a user who closes it would: its own unattended close where Escape does nothing.
 void Dismiss(QWidget* box)
 {
-    if (box->metaObject()->indexOfMethod("CloseUnattended()") >= 0 && QMetaObject::invokeMethod(box, "CloseUnattended"))
-        return;
-    if (auto* dialog = qobject_cast<QDialog*>(box))
+    if (IUnattendedBox* own = Unattended(box))
+        own->CloseUnattended();
+    else if (auto* dialog = qobject_cast<QDialog*>(box))
         dialog->reject();
     else
         box->close();
@@ -41,9 +50,9 @@ void Dismiss(QWidget* box)
 
 class Keeper final : public QObject {
 public:
-    explicit Keeper(QObject* app) : QObject(app)
+    explicit Keeper(QApplication& app) : QObject(&app)
     {
-        app->installEventFilter(this);
+        app.installEventFilter(this);
         m_release.setInterval(10);
         connect(&m_release, &QTimer::timeout, this, &Keeper::Release);
     }
@@ -83,6 +92,9 @@ public:
             if (!m_kept.contains(w))
                 m_kept.append(w);
             w->hide();
+            // Its popup menus close with it: none of their commands runs in the hidden window.
+            for (QWidget* popup; (popup = QApplication::activePopupWidget()) && Within(w, popup) && popup->close();) {
+            }
             // Only a box that was open when it was closed can be one its call waits in; a window
             // closed before a box opened (under the busy pump alone, or by the call that then
             // asks) leaves the box to its asker.
@@ -107,7 +119,7 @@ public:
             // The next box after a closed window's box ended is taken as its call's: the call is
             // to stop. One only: the box that ended may have been another window's, whose call
             // asks again, and that one's user must answer.
-            if (m_nextBoxes > 0 && HoldsClosed()) {
+            if (m_nextBoxes > 0 && EndsForAClosed(w)) {
                 --m_nextBoxes;
                 DismissLater(w);
             }
@@ -140,10 +152,14 @@ public:
     }
 
 private:
-    bool HoldsClosed() const
+    // Whether a window closed under a box and not destroyed yet is one `box` ends for.
+    bool EndsForAClosed(QWidget* box) const
     {
-        auto live = [](const QPointer<QWidget>& w) { return !w.isNull(); };
-        return std::any_of(m_kept.begin(), m_kept.end(), live) || std::any_of(m_closed.begin(), m_closed.end(), live);
+        for (const QList<QPointer<QWidget>>* list : {&m_kept, &m_closed})
+            for (const QPointer<QWidget>& w : *list)
+                if (w && EndsFor(box, w))
+                    return true;
+        return false;
     }
 
     // The innermost box shown now.
@@ -164,11 +180,11 @@ private:
         bool ended = false;
         if (at >= 0) {
             for (qsizetype i = m_modal.size() - 1; i > at; --i)
-                if (QWidget* box = m_modal[i]; box && box != w && box->isVisible()) {
+                if (QWidget* box = m_modal[i]; box && box != w && box->isVisible() && EndsFor(box, w)) {
                     DismissLater(box);
                     ended = true;
                 }
-        } else if (boxAtClose && boxAtClose->isVisible()) {
+        } else if (boxAtClose && boxAtClose->isVisible() && EndsFor(boxAtClose, w)) {
             DismissLater(boxAtClose);
             ended = true;
         }
@@ -220,18 +236,25 @@ private:
 
 Keeper* Keeper::s_keeper = nullptr;
 
-void Install()
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    auto* keeper = new Keeper(QCoreApplication::instance());
-    Keeper::s_keeper = keeper;
-    QObject::connect(keeper, &QObject::destroyed, [] { Keeper::s_keeper = nullptr; });
-}
-
 } // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(Install)
+bool IUnattendedBox::EndsFor(const QWidget*) const { return true; }
+
+bool Within(const QWidget* window, const QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (widget == window)
+            return true;
+    return false;
+}
+
+void InstallClosedUnderBox(QApplication& app)
+{
+    if (Keeper::s_keeper)
+        return;
+    Keeper::s_keeper = new Keeper(app);
+    QObject::connect(Keeper::s_keeper, &QObject::destroyed, [] { Keeper::s_keeper = nullptr; });
+}
 
 bool BoxWaits()
 {

@@ -4,6 +4,7 @@
 // buttons a style shows, what they and Escape answer and where the focus goes is ui::LayoutOf's;
 // what is remembered is OptionMessageBox's. This is the window.
 
+#include "app/framework/gui/ClosedUnderBox.h"
 #include "core/ui/Questions.h"
 
 #include <QDialog>
@@ -12,7 +13,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-class COptionMsgBox : public QDialog {
+class COptionMsgBox : public QDialog, public fw::IUnattendedBox {
     Q_OBJECT
 public:
     COptionMsgBox(const ui::MessageBoxRequest& request, QWidget* parent = nullptr);
@@ -22,7 +23,7 @@ public:
     QPushButton* Button(int index) const { return m_buttons[index]; }
     // Ends the box as a user who closes it, also where Escape does nothing: its window was closed
     // under it (fw::ClosedUnderBox).
-    Q_INVOKABLE void CloseUnattended();
+    void CloseUnattended() override;
 
 protected:
     void reject() override;

@@ -18,7 +18,7 @@ CWaitDlg* QtProgress::Dialog() const { return m_dialog.data(); }
 bool QtProgress::Open()
 {
     m_opener = fw::OpenerWindow(m_parent);
-    m_dialog = new CWaitDlg(m_parent);
+    m_dialog = new CWaitDlg(m_parent, m_opener);
     m_dialog->setWindowModality(Qt::ApplicationModal);
     QObject::connect(m_dialog, &CWaitDlg::cancelPressed, m_dialog, [this] { OnCancel(); });
     fw::LongOperation::Enter();

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CWaitDlg::CWaitDlg(QWidget* parent)
+CWaitDlg::CWaitDlg(QWidget* parent, QWidget* opener)
     : QDialog(parent), m_text(new QLabel(this)), m_subText(new QLabel(this)), m_bar(new QProgressBar(this)),
-      m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)), m_opener(opener)
 {
     setObjectName(QStringLiteral("152"));
     setWindowTitle(QStringLiteral("VQX"));

@@ -3,22 +3,30 @@
 // optional Cancel button, over the state of ui::CWaitState. Cancel, Escape and the close box all
 // ask the bridge to cancel; the dialog never closes itself.
 
+#include "app/framework/gui/ClosedUnderBox.h"
 #include "core/ui/Progress.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class CWaitDlg : public QDialog {
+class CWaitDlg : public QDialog, public fw::IUnattendedBox {
     Q_OBJECT
 public:
-    explicit CWaitDlg(QWidget* parent = nullptr);
+    // `opener`: the window whose operation it shows.
+    explicit CWaitDlg(QWidget* parent = nullptr, QWidget* opener = nullptr);
 
     // Shows the state: texts, bar visibility and position, Cancel.
     void Refresh(const ui::CWaitState& state);
     QPushButton* CancelButton() const { return m_cancel; }
+
+    // Its end is its Cancel, which changes what its operation does: it ends so only for the window
+    // that opened it (or one that holds it), never for another one closed under it.
+    void CloseUnattended() override { reject(); }
+    bool EndsFor(const QWidget* closed) const override { return m_opener && fw::Within(closed, m_opener); }
 
 Q_SIGNALS:
     void cancelPressed();
@@ -32,4 +40,5 @@ private:
     QLabel* m_subText;
     QProgressBar* m_bar;
     QPushButton* m_cancel;
+    QPointer<QWidget> m_opener;
 };

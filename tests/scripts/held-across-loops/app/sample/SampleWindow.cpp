@@ -65,6 +65,14 @@ void CSampleWindow::PaneField(CSamplePane& pane)
     pane.port->Close();
 }
 
+// A loop of its own: a window closed under it would go inside the call; `QEventLoop::` is a flag.
+void CSampleWindow::WaitForClick()
+{
+    QEventLoop loop;
+    connect(m_button, &QPushButton::clicked, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeSocketNotifiers);
+}
+
 // ---- found again after the box -----------------------------------------------------------------
 
 bool CSampleWindow::FoundAgainInTheCondition(CMotor& motor)

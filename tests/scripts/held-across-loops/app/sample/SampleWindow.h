@@ -23,6 +23,7 @@ public:
     void Handlers();
     void MemberAfterSelf();
     void PaneField(CSamplePane& pane);
+    void WaitForClick();
 
     bool FoundAgainInTheCondition(CMotor& motor);
     void FoundAgainAuto(shell::ISession& session, shell::MotorRef ref);
