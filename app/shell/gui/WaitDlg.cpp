@@ -2,6 +2,7 @@
 
 #include "app/framework/gui/Text8.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@ CWaitDlg::CWaitDlg(QWidget* parent, QWidget* opener)
     : QDialog(parent), m_text(new QLabel(this)), m_subText(new QLabel(this)), m_bar(new QProgressBar(this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)), m_opener(opener)
 {
+    m_origin = QApplication::focusWidget();
     setObjectName(QStringLiteral("152"));
     setWindowTitle(QStringLiteral("VQX"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

@@ -24,9 +24,13 @@ public:
     QPushButton* CancelButton() const { return m_cancel; }
 
     // Its end is its Cancel, which changes what its operation does: it ends so only for the window
-    // that opened it (or one that holds it), never for another one closed under it.
+    // that opened it (or one that holds it), never for another one closed under it. A document
+    // of the main frame is such a window too: it held the focus when the operation began.
     void CloseUnattended() override { reject(); }
-    bool EndsFor(const QWidget* closed) const override { return m_opener && fw::Within(closed, m_opener); }
+    bool EndsFor(const QWidget* closed) const override
+    {
+        return (m_opener && fw::Within(closed, m_opener)) || (m_origin && fw::Within(closed, m_origin));
+    }
 
 Q_SIGNALS:
     void cancelPressed();
@@ -36,6 +40,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QPointer<QWidget> m_origin; // the widget that had the focus when it was made
     QLabel* m_text;
     QLabel* m_subText;
     QProgressBar* m_bar;
