@@ -675,7 +675,7 @@ TEST_P(WaysOutJourney, TheProjectStaysWithItsChangeUnlessTheUserClosesItUnsaved)
     case Way::SecondStart: ASSERT_TRUE(SecondStart({QString::fromStdString(m_other)})); break;
     case Way::Exit: ASSERT_TRUE(Command(cmd::ID_APP_EXIT)); break;
     }
-    EXPECT_TRUE(WaitFor([&] { return m_offers > 0 && !QApplication::activeModalWidget(); }, 60000));
+    EXPECT_TRUE(WaitFor([&] { return !seen.empty() && !QApplication::activeModalWidget(); }, 20000));
     Release();
     m_answerer.reset();
     answersDialog = nullptr;
@@ -691,10 +691,10 @@ TEST_P(WaysOutJourney, TheProjectStaysWithItsChangeUnlessTheUserClosesItUnsaved)
     EXPECT_EQ(m_offers, 1) << met;
     EXPECT_EQ(ReadBytes(ProjectFile()), before) << "the project's file";
     if (!row.leave) {
-        EXPECT_TRUE(frame->isVisible());
-        EXPECT_EQ(project.FileName, ProjectFile());
-        EXPECT_EQ(project.Port(0)->motors.GetAt(0)->Name, "Renamed");
         EXPECT_FALSE(std::filesystem::exists(dir / "Fresh")) << "nothing of a new project is made";
+        EXPECT_TRUE(frame->isVisible());
+        ASSERT_EQ(project.FileName, ProjectFile());
+        EXPECT_EQ(project.Port(0)->motors.GetAt(0)->Name, "Renamed");
         return;
     }
     switch (row.way) {
