@@ -610,7 +610,7 @@ protected:
         std::error_code ec;
         std::filesystem::create_directories(Folder(), ec);
         std::filesystem::permissions(Folder(), std::filesystem::perms::owner_all, ec);
-        std::filesystem::permissions(ProjectFile(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+        std::filesystem::permissions(ProjectFile(), std::filesystem::perms::owner_all, ec);
         SaveAnswers::TearDown();
     }
     std::string Folder() const { return std::filesystem::path(ProjectFile()).parent_path(); }
@@ -621,11 +621,11 @@ protected:
     {
         if (text.find(shell::kCloseUnsavedQuestion) == std::string::npos)
             return Decline(box);
-        ++m_offers;
+        m_offers.push_back(text);
         Press(box, GetParam().leave ? QStringLiteral("Yes") : QStringLiteral("No"));
     }
     std::string m_other;
-    int m_offers = 0;
+    std::vector<std::string> m_offers;
 };
 
 TEST_P(WaysOutJourney, TheProjectStaysWithItsChangeUnlessTheUserClosesItUnsaved)
@@ -648,13 +648,11 @@ TEST_P(WaysOutJourney, TheProjectStaysWithItsChangeUnlessTheUserClosesItUnsaved)
     app->RecentProjects().Add(m_other);
     Q_EMIT frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"))->aboutToShow(); // lists the projects
 
-    // The write that fails.
-    std::filesystem::perms readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                                      std::filesystem::perms::others_read | std::filesystem::perms::others_exec;
-    if (row.failure == Target::ReadOnlyFile)
-        std::filesystem::permissions(ProjectFile(), std::filesystem::perms::owner_read);
-    if (row.failure == Target::ReadOnlyFolder)
-        std::filesystem::permissions(Folder(), readOnly);
+    // The write that fails (a folder only root may write past: see Arm).
+    using std::filesystem::perms;
+    if (row.failure == Target::ReadOnlyFile || row.failure == Target::ReadOnlyFolder)
+        std::filesystem::permissions(row.failure == Target::ReadOnlyFile ? ProjectFile() : Folder(),
+                                     perms::owner_read | perms::owner_exec | perms::others_read | perms::others_exec);
     if (row.failure == Target::FolderGone)
         std::filesystem::remove_all(Folder());
     const std::string before = ReadBytes(ProjectFile());
@@ -680,16 +678,17 @@ TEST_P(WaysOutJourney, TheProjectStaysWithItsChangeUnlessTheUserClosesItUnsaved)
     m_answerer.reset();
     answersDialog = nullptr;
 
-    // Told which file and why, and offered once to close without saving.
+    // Told which file and why, with the offer to close without saving, once.
     std::string met;
     for (const std::string& s : seen)
         met += "\n  " + s;
     const int reason = row.failure == Target::FullDisk ? EFBIG : row.failure == Target::FolderGone ? ENOENT : EACCES;
     const std::string told = std::string(row.failure == Target::FullDisk ? "box:Error Writing file." : "box:Cannot write to the project file.") +
                              "\nCannot write the file \"" + ProjectFile() + "\": " + std::strerror(reason);
-    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [&](const std::string& s) { return s.rfind(told, 0) == 0; }), 1) << met;
-    EXPECT_EQ(m_offers, 1) << met;
+    ASSERT_EQ(m_offers.size(), 1u) << met;
+    EXPECT_EQ(m_offers[0].rfind(told, 0), 0u) << met;
     EXPECT_EQ(ReadBytes(ProjectFile()), before) << "the project's file";
+    EXPECT_GE(app->RecentProjects().Find(m_other), 0) << "the other project stays on the recent list";
     if (!row.leave) {
         EXPECT_FALSE(std::filesystem::exists(dir / "Fresh")) << "nothing of a new project is made";
         EXPECT_TRUE(frame->isVisible());
@@ -699,32 +698,26 @@ TEST_P(WaysOutJourney, TheProjectStaysWithItsChangeUnlessTheUserClosesItUnsaved)
     }
     switch (row.way) {
     case Way::CloseProject: EXPECT_TRUE(project.isDefault); break;
-    case Way::OpenProject:
-    case Way::RecentProject:
-    case Way::SecondStart: EXPECT_EQ(project.FileName, m_other); break;
     case Way::NewProject:
     case Way::WizardNewProject: EXPECT_EQ(project.FileName, dir / "Fresh/Fresh.spj"); break;
     case Way::Exit: EXPECT_TRUE(frame->Closed()); break;
+    default: EXPECT_EQ(project.FileName, m_other); // opened from the chooser, the list or a later start
     }
 }
 
 namespace {
 
+// Every way out against every failing write; each way and each failure is answered both ways.
 std::vector<WayOutRow> WayOutRows()
 {
-    // Every way out against every failing write; each way and each failure is answered both ways.
-    const std::pair<const char*, Way> ways[] = {{"CloseProject", Way::CloseProject}, {"OpenProject", Way::OpenProject},
-                                                 {"NewProject", Way::NewProject}, {"RecentProject", Way::RecentProject},
-                                                 {"WizardNewProject", Way::WizardNewProject}, {"SecondStart", Way::SecondStart},
-                                                 {"Exit", Way::Exit}};
-    const std::pair<const char*, Target> failures[] = {{"ReadOnlyFile", Target::ReadOnlyFile}, {"ReadOnlyFolder", Target::ReadOnlyFolder},
-                                                       {"FullDisk", Target::FullDisk}, {"FolderGone", Target::FolderGone}};
+    const char* const ways[] = {"CloseProject", "OpenProject", "NewProject", "RecentProject", "WizardNewProject", "SecondStart", "Exit"};
+    const std::pair<const char*, Target> failures[] = {
+        {"ReadOnlyFile", Target::ReadOnlyFile}, {"ReadOnlyFolder", Target::ReadOnlyFolder}, {"FullDisk", Target::FullDisk}, {"FolderGone", Target::FolderGone}};
     std::vector<WayOutRow> rows;
     for (size_t w = 0; w < std::size(ways); ++w)
         for (size_t f = 0; f < std::size(failures); ++f) {
             const bool leave = (w + f) % 2 == 1;
-            rows.push_back({std::string(ways[w].first) + failures[f].first + (leave ? "Leave" : "Stay"), ways[w].second,
-                            failures[f].second, leave});
+            rows.push_back({std::string(ways[w]) + failures[f].first + (leave ? "Leave" : "Stay"), Way(w), failures[f].second, leave});
         }
     return rows;
 }
