@@ -5,12 +5,14 @@
 #include "core/archive/TagArchive.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/ui/Questions.h"
 #include "platform/paths/Paths.h"
 #include "platform/serial/PortNames.h"
 #include "platform/serial/SerialDevices.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <cctype>
 #include <cstdio>
@@ -331,7 +333,7 @@ void CProject::Load(const std::string& fileName)
     pollingAllowed = true;
 }
 
-bool CProject::Save()
+bool CProject::Save(std::string* why)
 {
     if (collectDocuments)
         OpenDocuments = collectDocuments();
@@ -347,10 +349,18 @@ bool CProject::Save()
     }
     CTagArchive ar(kProjectClass);
     const std::string path = platform::TranslatePath(FileName);
-    if (!ar.OpenForWrite(path)) {
-        ui::OptionMessageBox(Context().Questions(), kCannotWrite, ui::MB_OK | ui::MB_ICONSTOP);
+    // The message names the file and the system's reason, taken at once after the failing step.
+    auto failed = [&](const char* what) {
+        const std::string text = std::string(what) + "\n" + WriteFailureText(path, errno);
+        if (why)
+            *why = text;
+        else
+            ui::OptionMessageBox(Context().Questions(), text, ui::MB_OK | ui::MB_ICONSTOP);
         return false;
-    }
+    };
+    errno = 0;
+    if (!ar.OpenForWrite(path))
+        return failed(kCannotWrite);
     // A project's file hardly changes size between saves: the records are built in one buffer.
     // A first save guesses from the motors (about 1.3 KB each).
     std::error_code ec;
@@ -364,10 +374,9 @@ bool CProject::Save()
         ar.Reserve((size_t{64} << 10) + motors * 1536);
     }
     Serialize(ar, false, true);
-    if (!ar.Close()) {
-        ui::OptionMessageBox(Context().Questions(), kErrorWriting, ui::MB_OK | ui::MB_ICONSTOP);
-        return false;
-    }
+    errno = 0; // an item the archive refuses itself has no system reason
+    if (!ar.Close())
+        return failed(kErrorWriting);
     modified = false;
     return true;
 }

@@ -60,9 +60,10 @@ public:
     // the file cannot be read or is of another class.
     void Load(const std::string& fileName = {});
     // Writes the project file, or Def.bin for the default project. False when nothing was
-    // written: for a real project the user was told why; a Def.bin that cannot be written is
-    // silently ignored.
-    bool Save();
+    // written: for a real project the user was told why (the file and the system's reason), or,
+    // given `why`, that text is put there for the caller to tell; a Def.bin that cannot be
+    // written is silently ignored.
+    bool Save(std::string* why = nullptr);
     // Makes this the default project and reads Def.bin (missing or unreadable: no ports), then
     // brings the port list in line with the machine (EnumSerialPorts).
     void LoadDefault(platform::ISerialPortProbe* probe = nullptr);

@@ -13,7 +13,7 @@ public:
     std::string Path() const override { return m_project.isDefault ? std::string() : m_project.FileName; }
     bool IsDefault() const override { return m_project.isDefault; }
     bool IsModified() const override { return m_project.modified; }
-    bool Save() override { return m_project.Save() || m_project.isDefault; }
+    bool Save(std::string* why) override { return m_project.Save(why) || m_project.isDefault; }
     void ClosePorts() override { m_project.CloseAllPorts(); }
     // Opens the ports saved open ("RestoreSerialState") and runs the "startup" macro ("RunStartup").
     void RunStartup() override;

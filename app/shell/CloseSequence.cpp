@@ -4,6 +4,22 @@
 
 namespace shell {
 
+bool LeaveProject(IShellProject& project, bool saveWorkspace, ui::IQuestions& questions)
+{
+    if (!saveWorkspace) {
+        if (!project.IsModified() || project.IsDefault())
+            return true;
+        const int answer = ui::OptionMessageBox(questions, kSaveProjectQuestion, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
+        if (answer != ui::IDYES)
+            return answer == ui::IDNO;
+    }
+    std::string why;
+    if (project.Save(&why))
+        return true;
+    return ui::OptionMessageBox(questions, why + "\n\n" + kCloseUnsavedQuestion,
+                                ui::MB_YESNO | ui::MB_ICONEXCLAMATION | ui::MB_DEFBUTTON2) == ui::IDYES;
+}
+
 bool RunCloseSequence(ICloseParticipant& p)
 {
     if (!p.SaveModifiedDocuments())
@@ -17,17 +33,8 @@ bool RunCloseSequence(ICloseParticipant& p)
     else if (p.FrameVisible())
         p.WriteLastWorkspace("");
 
-    // A save that fails has told the user why.
-    if (p.SaveWorkspaceSetting()) {
-        if (!project.Save())
-            return false;
-    } else if (project.IsModified() && !project.IsDefault()) {
-        const int answer = p.AskSaveProject();
-        if (answer == ui::IDCANCEL)
-            return false;
-        if (answer == ui::IDYES && !project.Save())
-            return false;
-    }
+    if (!LeaveProject(project, p.SaveWorkspaceSetting(), p.Questions()))
+        return false;
 
     p.CloseTunerAndPlayground();
     project.ClosePorts();

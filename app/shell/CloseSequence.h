@@ -6,20 +6,31 @@
 //   2. every monitor window, then every motor view, may refuse (the first refusal stops);
 //   3. "Workspace"\"LastWSP": the project's path, "" for the default project with the frame
 //      visible, unchanged with the frame hidden (play mode);
-//   4. with SaveWorkspace the project is saved; else a modified project other than the default
-//      one is asked about ("Do you want to save changes to the current project?"; Cancel stops);
+//   4. the project is saved on the way out, or the user chooses (LeaveProject; stays: stops);
 //   5. tuner and playground closed; 6. ports closed; 7. monitor windows and motor views closed;
 //   8. the placement saved; 9. the poll timer stopped; 10. the find dialog destroyed;
 //   11. documents closed and the frame destroyed.
-// A save that fails stops the close, so that nothing is lost without the user knowing.
+// A save that fails stops the close, unless the user chooses to close without saving.
 
 #include "app/shell/ShellProject.h"
 
 #include <string>
 
+namespace ui {
+class IQuestions;
+}
+
 namespace shell {
 
 inline constexpr const char* kSaveProjectQuestion = "Do you want to save changes to the current project?";
+inline constexpr const char* kCloseUnsavedQuestion = "Do you want to close the project without saving it? Its changes will be lost.";
+
+// The way out of a project (Close Project, another project opened or made, Exit): with
+// SaveWorkspace the project is saved; else a modified project other than the default one is
+// asked about (Yes saves, No leaves it unsaved, Cancel stays). A save that fails says why and lets
+// the user stay with the changes (the default) or close without saving, so that nobody is locked
+// in. True: the way out goes on.
+bool LeaveProject(IShellProject& project, bool saveWorkspace, ui::IQuestions& questions);
 
 class ICloseParticipant {
 public:
@@ -30,8 +41,8 @@ public:
     virtual bool FrameVisible() = 0;
     virtual bool SaveWorkspaceSetting() = 0;
     virtual void WriteLastWorkspace(const std::string& path) = 0;
-    // The remembered-answer box with Yes, No and Cancel; the button's answer.
-    virtual int AskSaveProject() = 0;
+    // Where the questions of the way out go.
+    virtual ui::IQuestions& Questions() = 0;
     virtual void CloseTunerAndPlayground() = 0;
     virtual void CloseToolWindows() = 0;
     virtual void SaveWindowPos() = 0;

@@ -13,8 +13,9 @@ public:
     virtual std::string Path() const = 0;
     virtual bool IsDefault() const = 0;
     virtual bool IsModified() const = 0;
-    // Saves the project; false (after telling the user why) when it could not be saved.
-    virtual bool Save() = 0;
+    // Saves the project; false when it could not be saved, after telling the user why or, given
+    // `why`, with that text put there for the caller to tell.
+    virtual bool Save(std::string* why = nullptr) = 0;
     // Closes every port of the project, in list order.
     virtual void ClosePorts() = 0;
     // Opens the ports marked to open, runs the "startup" macro (the frame is shown by the shell).
@@ -38,7 +39,7 @@ public:
     std::string Path() const override { return {}; }
     bool IsDefault() const override { return true; }
     bool IsModified() const override { return false; }
-    bool Save() override { return true; }
+    bool Save(std::string*) override { return true; }
     void ClosePorts() override {}
     void RunStartup() override {}
     bool PollingAllowed() const override { return true; }

@@ -233,6 +233,12 @@ std::string GetErrorText(int errorNumber)
 
 std::string GetLastErrorText() { return GetErrorText(errno); }
 
+std::string WriteFailureText(const std::string& file, int errorNumber)
+{
+    const std::string reason = errorNumber != 0 ? ": " + GetErrorText(errorNumber) : std::string();
+    return "Cannot write the file \"" + file + "\"" + reason + ". The file was not changed.";
+}
+
 // ---- Dotted quad -----------------------------------------------------------------------------
 
 bool ParseIPAddress(std::string_view text, std::array<uint8_t, 4>* out)

@@ -115,6 +115,9 @@ bool DlgTextDiffers(std::string_view current, std::string_view wanted);
 std::string GetLastErrorText();
 // The system's message text for an error number.
 std::string GetErrorText(int errorNumber);
+// What the user is told when a file could not be written: the file, the system's reason (none for
+// 0) and that the file on the disk is as it was.
+std::string WriteFailureText(const std::string& file, int errorNumber);
 
 // ---- Dotted quad ----------------------------------------------------------------
 

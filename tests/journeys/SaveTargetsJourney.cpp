@@ -14,6 +14,7 @@
 #include "app/project/TerminalMenu.h"
 #include "app/setup/gui/AnalyzerWnd.h"
 #include "app/setup/gui/CommWizardDlg.h"
+#include "app/shell/CloseSequence.h"
 #include "app/shell/gui/PageDlg.h"
 #include "app/tools/ChartView.h"
 #include "app/tools/MonitorForm.h"
@@ -26,12 +27,17 @@
 #include "app/tuning/TuningFile.h"
 #include "app/tuning/gui/TunerDlg.h"
 #include "app/tools/WatchList.h"
+#include "core/settings/Options.h"
 
 #include <QFileDialog>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/fsuid.h>
@@ -55,7 +61,10 @@ enum class Writer {
 };
 // ShownInTool: a motor view's Monitor page shows it as its template (for a view's writer, a monitor
 // window). ChangedOnDisk: the source window shows it, and another program changed it since.
-enum class Target { NewName, ExistingFile, ShownElsewhere, ShownInTool, OtherProject, OwnProject, ReadOnlyFolder, FullDisk, ChangedOnDisk };
+enum class Target {
+    NewName, ExistingFile, ShownElsewhere, ShownInTool, OtherProject, OwnProject, ReadOnlyFolder, FullDisk, ChangedOnDisk,
+    ReadOnlyFile, FolderGone
+};
 
 struct SaveRow {
     std::string name;
@@ -99,53 +108,15 @@ constexpr uid_t kNobody = 65534;
 
 } // namespace
 
-class SaveTargetsJourney : public Journey, public ::testing::WithParamInterface<SaveRow> {
+// The user, answering whatever the commands of a row bring up.
+class SaveAnswers : public Journey {
 protected:
-    void TearDown() override
-    {
-        Release();
-        std::error_code ec;
-        std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_all, ec);
-        Journey::TearDown();
-    }
-
-    // ---- the place the row writes to ----
-    std::string TargetFile() const
-    {
-        const SaveRow& row = GetParam();
-        switch (row.target) {
-        case Target::ShownElsewhere: return dir / "shown.tqs";
-        case Target::ReadOnlyFolder: return dir / (std::string("ro/out") + Extension(row.writer));
-        case Target::OwnProject:
-            if (!IsProjectWriter(row.writer))
-                return ProjectFile();
-            [[fallthrough]];
-        default: return dir / (std::string("out") + Extension(row.writer));
-        }
-    }
-    // The project name page's name and location for a project writer.
-    std::pair<std::string, std::string> ProjectPlace() const
-    {
-        switch (GetParam().target) {
-        case Target::OtherProject: return {"Other", dir / "Other"};
-        case Target::OwnProject: return {"Chain", std::filesystem::path(ProjectFile()).parent_path().string()};
-        case Target::ExistingFile: return {"afile", dir / "afile"};
-        case Target::ReadOnlyFolder: return {"P", dir / "ro/P"};
-        case Target::FullDisk: return {"Full", dir / "Full"};
-        default: return {"Fresh", dir / "Fresh"};
-        }
-    }
-    // The file whose bytes must stay as they were when nothing is written.
-    std::string Guarded() const
-    {
-        if (!IsProjectWriter(GetParam().writer))
-            return TargetFile();
-        switch (GetParam().target) {
-        case Target::OtherProject: return dir / "Other/Other.spj";
-        case Target::ExistingFile: return dir / "afile";
-        default: return ProjectFile();
-        }
-    }
+    // The file typed into a chooser, the name and folder typed into the project name page, the
+    // failure armed once either is answered, and a message box's answer (OK, or No to a question).
+    virtual std::string ChosenFile() const = 0;
+    virtual std::pair<std::string, std::string> ProjectPlace() const = 0;
+    virtual Target Armed() const = 0;
+    virtual void AnswerBox(QWidget* box, const std::string&) { Decline(box); }
 
     // ---- the user, answering whatever comes ----
     // Every dialog of the command is answered here and noted in `seen`: the chooser gets the
@@ -170,12 +141,11 @@ protected:
     }
     void Act(QWidget* w)
     {
-        const SaveRow& row = GetParam();
         if (auto* chooser = qobject_cast<QFileDialog*>(w)) {
             seen.push_back("chooser");
             // The name typed into the chooser's own field, as the user does (the chooser fills
             // in its proposed name once it has read the folder).
-            const std::filesystem::path target = TargetFile();
+            const std::filesystem::path target = ChosenFile();
             chooser->setDirectory(QString::fromStdString(target.parent_path().string()));
             auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (!name) {
@@ -186,7 +156,7 @@ protected:
             name->setText(QString::fromStdString(target.filename().string()));
             static_cast<QDialog*>(chooser)->accept();
             if (!chooser->isVisible())
-                Arm(row.target);
+                Arm(Armed());
             return;
         }
         if (auto* wizard = qobject_cast<CCommWizardDlg*>(w)) {
@@ -203,7 +173,7 @@ protected:
             const auto [name, location] = ProjectPlace();
             page->findChild<QLineEdit*>(QStringLiteral("1023"))->setText(QString::fromStdString(name));
             page->findChild<QLineEdit*>(QStringLiteral("1001"))->setText(QString::fromStdString(location));
-            Arm(row.target);
+            Arm(Armed());
             QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
             return;
         }
@@ -214,7 +184,7 @@ protected:
         }
         if (auto* label = w->findChild<QLabel*>(QStringLiteral("1069"))) {
             seen.push_back("box:" + label->text().toStdString());
-            Decline(w); // OK, or No to a question
+            AnswerBox(w, seen.back());
             return;
         }
         seen.push_back("other:" + w->windowTitle().toStdString());
@@ -266,6 +236,64 @@ protected:
         }
     }
 
+    std::vector<std::string> seen;
+    std::optional<FullDisk> m_full;
+    bool m_asNobody = false;
+    int m_pages = 0;
+    QList<QPointer<QWidget>> m_busy;
+    std::unique_ptr<QTimer> m_answerer;
+};
+
+class SaveTargetsJourney : public SaveAnswers, public ::testing::WithParamInterface<SaveRow> {
+protected:
+    void TearDown() override
+    {
+        Release();
+        std::error_code ec;
+        std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_all, ec);
+        Journey::TearDown();
+    }
+
+    // ---- the place the row writes to ----
+    std::string TargetFile() const
+    {
+        const SaveRow& row = GetParam();
+        switch (row.target) {
+        case Target::ShownElsewhere: return dir / "shown.tqs";
+        case Target::ReadOnlyFolder: return dir / (std::string("ro/out") + Extension(row.writer));
+        case Target::OwnProject:
+            if (!IsProjectWriter(row.writer))
+                return ProjectFile();
+            [[fallthrough]];
+        default: return dir / (std::string("out") + Extension(row.writer));
+        }
+    }
+    std::string ChosenFile() const override { return TargetFile(); }
+    Target Armed() const override { return GetParam().target; }
+    // The project name page's name and location for a project writer.
+    std::pair<std::string, std::string> ProjectPlace() const override
+    {
+        switch (GetParam().target) {
+        case Target::OtherProject: return {"Other", dir / "Other"};
+        case Target::OwnProject: return {"Chain", std::filesystem::path(ProjectFile()).parent_path().string()};
+        case Target::ExistingFile: return {"afile", dir / "afile"};
+        case Target::ReadOnlyFolder: return {"P", dir / "ro/P"};
+        case Target::FullDisk: return {"Full", dir / "Full"};
+        default: return {"Fresh", dir / "Fresh"};
+        }
+    }
+    // The file whose bytes must stay as they were when nothing is written.
+    std::string Guarded() const
+    {
+        if (!IsProjectWriter(GetParam().writer))
+            return TargetFile();
+        switch (GetParam().target) {
+        case Target::OtherProject: return dir / "Other/Other.spj";
+        case Target::ExistingFile: return dir / "afile";
+        default: return ProjectFile();
+        }
+    }
+
     // ---- what the user sees ----
     // The windows of the frame that show `path`: documents and monitor windows.
     int WindowsShowing(const std::string& path) const
@@ -308,13 +336,6 @@ protected:
         return view->Motor() ? view : nullptr;
     }
     CSerialDataAnalyzerWnd& Analyzer() const { return *static_cast<CSerialDataAnalyzerWnd*>(frame->AnalyzerBar()->widget()); }
-
-    std::vector<std::string> seen;
-    std::optional<FullDisk> m_full;
-    bool m_asNobody = false;
-    int m_pages = 0;
-    QList<QPointer<QWidget>> m_busy;
-    std::unique_ptr<QTimer> m_answerer;
 };
 
 TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIsWhole)
@@ -415,6 +436,9 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
     }
     const QString monitorTitle = monitor ? monitor->windowTitle() : QString();
 
+    // The open project has no changes and is not saved on its way out: what meets the folder or
+    // the full disk is the new project's own write.
+    app->Context().Options().SaveWorkspace = !IsProjectWriter(row.writer);
     AnswerEverything();
     switch (row.writer) {
     case Writer::SourceSaveAs: ASSERT_TRUE(Command(cmd::ID_FILE_SAVE_AS)); break;
@@ -515,6 +539,11 @@ TEST_P(SaveTargetsJourney, NothingIsReplacedWithoutAQuestionAndWhatIsOnTheDiskIs
             // Nothing of the refused or failed project stays behind.
             if (row.target == Target::FullDisk || row.target == Target::ReadOnlyFolder) {
                 EXPECT_FALSE(std::filesystem::exists(location)) << location;
+            }
+            // A write that failed names the file and the system's reason.
+            if (row.target == Target::FullDisk) {
+                EXPECT_NE(met.find("Error Writing file.\nCannot write the file \"" + made + "\": " + std::strerror(EFBIG)),
+                          std::string::npos) << met;
             }
         }
         EXPECT_TRUE(Leftovers(location).empty());
@@ -620,3 +649,144 @@ std::vector<SaveRow> Rows()
 
 INSTANTIATE_TEST_SUITE_P(Writers, SaveTargetsJourney, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.name); });
+
+namespace {
+
+enum class Way { CloseProject, OpenProject, NewProject, RecentProject, WizardNewProject, SecondStart, Exit };
+
+struct WayOutRow {
+    std::string name;
+    Way way;
+    Target failure; // ReadOnlyFile, ReadOnlyFolder, FullDisk or FolderGone
+    bool leave;     // the user closes the project without saving; else stays with the change
+};
+
+void PrintTo(const WayOutRow& row, std::ostream* os) { *os << row.name; }
+
+} // namespace
+
+class WaysOutJourney : public SaveAnswers, public ::testing::WithParamInterface<WayOutRow> {
+protected:
+    void TearDown() override
+    {
+        // The project's file is writable again, so that the journey's own Exit saves it.
+        Release();
+        std::error_code ec;
+        std::filesystem::create_directories(Folder(), ec);
+        std::filesystem::permissions(Folder(), std::filesystem::perms::owner_all, ec);
+        std::filesystem::permissions(ProjectFile(), std::filesystem::perms::owner_all, ec);
+        SaveAnswers::TearDown();
+    }
+    std::string Folder() const { return std::filesystem::path(ProjectFile()).parent_path(); }
+    std::string ChosenFile() const override { return m_other; }
+    std::pair<std::string, std::string> ProjectPlace() const override { return {"Fresh", dir / "Fresh"}; }
+    Target Armed() const override { return GetParam().failure; }
+    void AnswerBox(QWidget* box, const std::string& text) override
+    {
+        if (text.find(shell::kCloseUnsavedQuestion) == std::string::npos)
+            return Decline(box);
+        m_offers.push_back(text);
+        Press(box, GetParam().leave ? QStringLiteral("Yes") : QStringLiteral("No"));
+    }
+    std::string m_other;
+    std::vector<std::string> m_offers;
+};
+
+TEST_P(WaysOutJourney, TheProjectStaysWithItsChangeUnlessTheUserClosesItUnsaved)
+{
+    const WayOutRow& row = GetParam();
+    StartMotors();
+    m_other = WriteProject("Other", "Other");
+    JourneyStart start;
+    start.projectMotors = 1;
+    ASSERT_TRUE(Start(start));
+    CProject& project = app->Session()->Project();
+    // The change: the motor renamed in its Properties.
+    Answer([](QWidget* dlg) {
+        dlg->findChild<QLineEdit*>(QStringLiteral("1023"))->setText(QStringLiteral("Renamed"));
+        Click(dlg, 1);
+    });
+    ASSERT_TRUE(Tree().Select(0, 0));
+    ASSERT_TRUE(Command(shell::ids::kTreeMotorProperties));
+    ASSERT_EQ(project.Port(0)->motors.GetAt(0)->Name, "Renamed");
+    app->RecentProjects().Add(m_other);
+    Q_EMIT frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"))->aboutToShow(); // lists the projects
+
+    // The write that fails (a folder only root may write past: see Arm).
+    using std::filesystem::perms;
+    if (row.failure == Target::ReadOnlyFile || row.failure == Target::ReadOnlyFolder)
+        std::filesystem::permissions(row.failure == Target::ReadOnlyFile ? ProjectFile() : Folder(),
+                                     perms::owner_read | perms::owner_exec | perms::others_read | perms::others_exec);
+    if (row.failure == Target::FolderGone)
+        std::filesystem::remove_all(Folder());
+    const std::string before = ReadBytes(ProjectFile());
+
+    AnswerEverything();
+    // The ways out that come without a dialog meet the failure at once (a later start's thread
+    // keeps the rights it was started with: the failure comes after it).
+    if (row.way == Way::CloseProject || row.way == Way::RecentProject || row.way == Way::Exit)
+        Arm(row.failure);
+    if (row.way == Way::SecondStart)
+        QTimer::singleShot(0, frame, [this] { Arm(GetParam().failure); });
+    switch (row.way) {
+    case Way::CloseProject: ASSERT_TRUE(Command(cmd::ID_CLOSE_PROJECT)); break;
+    case Way::OpenProject: ASSERT_TRUE(Command(cmd::ID_OPEN_PROJECT)); break;
+    case Way::NewProject: ASSERT_TRUE(Command(cmd::ID_NEW_PROJECT)); break;
+    case Way::RecentProject: ASSERT_TRUE(Command(cmd::ID_RECENT_PROJECT_FIRST)); break;
+    case Way::WizardNewProject: ASSERT_TRUE(Command(cmd::ID_COMM_WIZARD)); break;
+    case Way::SecondStart: ASSERT_TRUE(SecondStart({QString::fromStdString(m_other)})); break;
+    case Way::Exit: ASSERT_TRUE(Command(cmd::ID_APP_EXIT)); break;
+    }
+    EXPECT_TRUE(WaitFor([&] { return !seen.empty() && !QApplication::activeModalWidget(); }, 20000));
+    Release();
+    m_answerer.reset();
+    answersDialog = nullptr;
+
+    // Told which file and why, with the offer to close without saving, once.
+    std::string met;
+    for (const std::string& s : seen)
+        met += "\n  " + s;
+    const int reason = row.failure == Target::FullDisk ? EFBIG : row.failure == Target::FolderGone ? ENOENT : EACCES;
+    const std::string told = std::string(row.failure == Target::FullDisk ? "box:Error Writing file." : "box:Cannot write to the project file.") +
+                             "\nCannot write the file \"" + ProjectFile() + "\": " + std::strerror(reason);
+    ASSERT_EQ(m_offers.size(), 1u) << met;
+    EXPECT_EQ(m_offers[0].rfind(told, 0), 0u) << met;
+    EXPECT_EQ(ReadBytes(ProjectFile()), before) << "the project's file";
+    EXPECT_GE(app->RecentProjects().Find(m_other), 0) << "the other project stays on the recent list";
+    if (!row.leave) {
+        EXPECT_FALSE(std::filesystem::exists(dir / "Fresh")) << "nothing of a new project is made";
+        EXPECT_TRUE(frame->isVisible());
+        ASSERT_EQ(project.FileName, ProjectFile());
+        EXPECT_EQ(project.Port(0)->motors.GetAt(0)->Name, "Renamed");
+        return;
+    }
+    switch (row.way) {
+    case Way::CloseProject: EXPECT_TRUE(project.isDefault); break;
+    case Way::NewProject:
+    case Way::WizardNewProject: EXPECT_EQ(project.FileName, dir / "Fresh/Fresh.spj"); break;
+    case Way::Exit: EXPECT_TRUE(frame->Closed()); break;
+    default: EXPECT_EQ(project.FileName, m_other); // opened from the chooser, the list or a later start
+    }
+}
+
+namespace {
+
+// Every way out against every failing write; each way and each failure is answered both ways.
+std::vector<WayOutRow> WayOutRows()
+{
+    const char* const ways[] = {"CloseProject", "OpenProject", "NewProject", "RecentProject", "WizardNewProject", "SecondStart", "Exit"};
+    const std::pair<const char*, Target> failures[] = {
+        {"ReadOnlyFile", Target::ReadOnlyFile}, {"ReadOnlyFolder", Target::ReadOnlyFolder}, {"FullDisk", Target::FullDisk}, {"FolderGone", Target::FolderGone}};
+    std::vector<WayOutRow> rows;
+    for (size_t w = 0; w < std::size(ways); ++w)
+        for (size_t f = 0; f < std::size(failures); ++f) {
+            const bool leave = (w + f) % 2 == 1;
+            rows.push_back({std::string(ways[w]) + failures[f].first + (leave ? "Leave" : "Stay"), Way(w), failures[f].second, leave});
+        }
+    return rows;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, WaysOutJourney, ::testing::ValuesIn(WayOutRows()),
+                         [](const ::testing::TestParamInfo<WayOutRow>& info) { return info.param.name; });

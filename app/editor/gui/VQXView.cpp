@@ -21,6 +21,7 @@
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
 #include "core/port/PortEvents.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/settings/Options.h"
 #include "core/ui/InfoView.h"
 #include "core/ui/OperationContext.h"
@@ -41,7 +42,6 @@
 #include <QWheelEvent>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -117,7 +117,7 @@ bool CVQXView::Serialize(bool store, const QString& path, std::string* error)
         const std::string bytes = StoredForm();
         if (!platform::WriteFileAtomically(file, bytes.data(), bytes.size())) {
             if (error)
-                *error = "Cannot write the file \"" + file + "\": " + std::strerror(errno) + ". The file was not changed.";
+                *error = WriteFailureText(file, errno);
             return false;
         }
         return true;

@@ -128,7 +128,7 @@ setup::SetupServices CFrameCommands::SetupDialogServices()
     std::string versions;
     for (const std::string& v : m_frame.FirmwareVersions())
         versions += v;
-    return setup::SetupServices{m_frame.Context(), versions, &m_query, serialProbe};
+    return setup::SetupServices{m_frame.Context(), versions, &m_query, serialProbe, [this] { return m_session.LeaveProject(false); }};
 }
 
 CFrameCommands::~CFrameCommands() = default;
@@ -400,6 +400,7 @@ void CFrameCommands::NewProject(bool withWizard)
     platform::SystemSerialProbe machine;
     ui::IQuestions& questions = m_project.Context().Questions();
     std::unique_ptr<CProject> owned;
+    bool left = false;
     for (;;) {
         owned = std::make_unique<CProject>();
         CProject& made = *owned;
@@ -410,28 +411,31 @@ void CFrameCommands::NewProject(bool withWizard)
         // The first-run project gets its ports from the setup wizard instead of the ports page.
         if (!withWizard)
             dlg.AddPage(QStringLiteral("Ports"), new CPortsPage(made, "NewProject.htm#PortsPage", SetupDialogServices()));
-        if (dlg.exec() != QDialog::Accepted) {
-            m_project.ReopenPorts(openPorts);
+        const bool accepted = dlg.exec() == QDialog::Accepted;
+        // The ports open before are open again when the project they belong to is saved on its
+        // way out, so that it keeps them open the next time it is opened.
+        m_project.ReopenPorts(openPorts);
+        held.reset();
+        // The way out of the current project comes before anything of the new one is made: a
+        // Cancel there leaves nothing behind.
+        if (!accepted || (!left && !(left = m_session.LeaveProject())))
             return;
-        }
         // A folder that exists is refused (another project may be in it); the dialog comes
         // again for another name or folder.
         const std::string refused = MakeProjectFolder(made.FileName);
         if (refused.empty())
             break;
         ui::OptionMessageBox(questions, refused, ui::MB_OK | ui::MB_ICONERROR);
+        held.emplace(m_project);
+        m_project.CloseAllPorts();
     }
     CProject& made = *owned;
-    // The ports open before are open again when the project they belong to is saved on its way
-    // out, so that it keeps them open the next time it is opened.
-    m_project.ReopenPorts(openPorts);
-    held.reset();
     // A project that cannot be written or opened was reported by the step that failed.
     if (!made.Save()) {
         UnmakeProjectFolder(made.FileName);
         return;
     }
-    if (!m_frame.Project().OpenOrNew(made.FileName, false))
+    if (!m_session.OpenAfterLeaving(made.FileName, false, true))
         return;
     EnterProjectFolder(m_project);
     // A project just made has no ports that were open when it was saved: the ones its motors

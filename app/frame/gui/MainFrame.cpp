@@ -644,10 +644,7 @@ void CMainFrame::WriteLastWorkspace(const std::string& path)
     platform::AppProfile().WriteString("Workspace", "LastWSP", path);
 }
 
-int CMainFrame::AskSaveProject()
-{
-    return ui::OptionMessageBox(m_context.Questions(), shell::kSaveProjectQuestion, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
-}
+ui::IQuestions& CMainFrame::Questions() { return m_context.Questions(); }
 
 void CMainFrame::CloseTunerAndPlayground()
 {

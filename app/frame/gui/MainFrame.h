@@ -153,7 +153,7 @@ private:
     bool FrameVisible() override;
     bool SaveWorkspaceSetting() override;
     void WriteLastWorkspace(const std::string& path) override;
-    int AskSaveProject() override;
+    ui::IQuestions& Questions() override;
     void CloseTunerAndPlayground() override;
     void CloseToolWindows() override;
     void StopPollTimer() override;

@@ -477,21 +477,16 @@ void CProjectSession::ClearWindows(bool keepState)
         fw::CloseAllDocuments(m_frame.MdiArea()); // their changes were offered to be saved
 }
 
-bool CProjectSession::OpenOrNew(const std::string& fileName, bool keepState, bool runStartup)
+bool CProjectSession::LeaveProject(bool documents)
+{
+    if (documents && !m_frame.SaveModifiedDocuments())
+        return false;
+    return shell::LeaveProject(*this, m_project.Context().Options().SaveWorkspace, m_project.Context().Questions());
+}
+
+bool CProjectSession::OpenAfterLeaving(const std::string& fileName, bool keepState, bool runStartup)
 {
     ui::IQuestions& questions = m_project.Context().Questions();
-    if (!m_frame.SaveModifiedDocuments())
-        return false;
-    if (m_project.Context().Options().SaveWorkspace) {
-        m_project.Save();
-    } else if (m_project.modified && !m_project.isDefault) {
-        const int answer = ui::OptionMessageBox(questions, kSaveChangesQuestion, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
-        if (answer == ui::IDCANCEL)
-            return false;
-        if (answer == ui::IDYES && !m_project.Save())
-            return false;
-    }
-
     platform::SystemSerialProbe probe;
     if (fileName.empty()) {
         AllMotorsChanging(m_project, *this);

@@ -58,13 +58,21 @@ public:
     bool RunShortcutMacro(int digit);
     // ---- opening and closing projects ----
     static constexpr const char* kSampleProject = "SAMPLE";
-    static constexpr const char* kSaveChangesQuestion = shell::kSaveProjectQuestion;
     // Closes the current project and opens another (a file), the sample project (kSampleProject)
     // or the default project (empty). A file that cannot be read is reported and changes nothing.
     // keepState: the ports stay open and the documents stay (a project saved under a new name).
     // runStartup false: the caller runs the project's start-up itself (the program's start).
-    bool OpenOrNew(const std::string& fileName, bool keepState, bool runStartup);
+    bool OpenOrNew(const std::string& fileName, bool keepState, bool runStartup)
+    {
+        return LeaveProject() && OpenAfterLeaving(fileName, keepState, runStartup);
+    }
     bool OpenOrNew(const std::string& fileName, bool keepState) override { return OpenOrNew(fileName, keepState, true); }
+    // The way out of the current project before another takes its place: with `documents` the
+    // modified documents are offered to be saved first (they close with the project), then the
+    // project is saved or the user chooses (shell::LeaveProject). False: the user stays in it.
+    bool LeaveProject(bool documents = true);
+    // OpenOrNew once the way out was taken (a new project asks before it makes anything).
+    bool OpenAfterLeaving(const std::string& fileName, bool keepState, bool runStartup);
     void RunMacro(CMacro& macro) override;
     // The templates that open the project's documents (none: documents are not restored).
     void SetTemplates(fw::DocTemplates* templates);

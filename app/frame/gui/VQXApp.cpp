@@ -452,8 +452,11 @@ void CVQXApp::OpenRecentProject(int index)
     const std::string path = m_recentProjects.At(index);
     if (path.empty())
         return;
-    // An entry that no longer opens leaves the list; one that opens moves to the top.
-    const bool opened = m_session->OpenOrNew(path, false);
+    // An entry that no longer opens leaves the list; one that opens moves to the top. A user who
+    // stays in the current project (its save failed, or Cancel) keeps the entry.
+    if (!m_session->LeaveProject())
+        return;
+    const bool opened = m_session->OpenAfterLeaving(path, false, true);
     const std::string now = m_frame->Project().Path();
     if (opened && fw::RecentFileList::SamePath(now, path))
         m_recentProjects.MoveToTop(m_recentProjects.Find(path));

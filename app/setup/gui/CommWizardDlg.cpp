@@ -10,7 +10,6 @@
 #include "app/setup/ProjectForms.h"
 #include "app/setup/WizardFlow.h"
 #include "app/setup/gui/ProjectPages.h"
-#include "app/shell/CloseSequence.h"
 #include "app/shell/gui/AppContext.h"
 #include "app/shell/gui/DialogWidgets.h"
 #include "app/shell/HelpTopics.h"
@@ -647,9 +646,11 @@ bool CCommWizardDlg::Finish()
         CPageDlg dlg(this, m_services.app, QStringLiteral("New Project"));
         dlg.AddPage(QStringLiteral("General"), new CProjectNamePage(made, m_services.app));
         // A folder that exists is refused (another project may be in it); the dialog comes again
-        // for another name or folder, and Cancel leaves the wizard open.
+        // for another name or folder, and Cancel leaves the wizard open. The current project is
+        // saved on its way out (or the user chooses) before anything of the new one is made.
+        bool left = !m_services.leaveProject;
         for (;;) {
-            if (dlg.exec() != QDialog::Accepted)
+            if (dlg.exec() != QDialog::Accepted || (!left && !(left = m_services.leaveProject())))
                 return false;
             const std::string refused = MakeProjectFolder(made.FileName);
             if (refused.empty())
@@ -658,15 +659,6 @@ bool CCommWizardDlg::Finish()
         }
         const std::string folder = GetFolderPart(made.FileName);
         made.Path = folder; // the files of the tree are shown relative to it
-        // The current project's changes are offered to be saved before it is replaced.
-        if (m_project.modified && !m_project.isDefault) {
-            const int answer = ui::OptionMessageBox(Questions(), shell::kSaveProjectQuestion,
-                                                    ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
-            if (answer == ui::IDCANCEL || (answer == ui::IDYES && !m_project.Save())) {
-                UnmakeProjectFolder(made.FileName);
-                return false;
-            }
-        }
         if (!made.Save()) {
             UnmakeProjectFolder(made.FileName);
             return false;

@@ -22,7 +22,9 @@
 #include "tests/core/ui/TestProfile.h"
 #include "tests/support/ui/HeadlessQuestions.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -293,7 +295,8 @@ TEST_F(ProjectFileTest, DefaultProjectHostileFilesBoundsAndFailedSaves)
     good.SetContext(&headless.context);
     EXPECT_FALSE(good.Save());
     ASSERT_FALSE(questions.MessageTexts().empty());
-    EXPECT_EQ(questions.MessageTexts().back(), "Cannot write to the project file.");
+    EXPECT_EQ(questions.MessageTexts().back(), "Cannot write to the project file.\nCannot write the file \"" + good.FileName +
+                                                   "\": " + std::strerror(ENOENT) + ". The file was not changed.");
     EXPECT_EQ(ReadFile(folder / "Good.spj"), goodBytes);
 
     // New project names count up for the run, beside the current project's folder.

@@ -3,6 +3,7 @@
 
 #include "app/shell/CloseSequence.h"
 #include "core/ui/Questions.h"
+#include "tests/support/ui/HeadlessQuestions.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,18 @@ namespace {
 struct Participant : shell::ICloseParticipant {
     bool docs = true, tools = true, isDefault = false, modified = true, visible = true,
          saveWorkspace = false, saveWorks = true;
-    int answer = ui::IDYES;
     std::optional<std::string> lastWsp;
     std::vector<std::string> log;
+    // Every box asked is logged as "ask"; the answers are scripted.
+    struct LoggedQuestions : ui::CHeadlessQuestions {
+        std::vector<std::string>& log;
+        explicit LoggedQuestions(std::vector<std::string>& log) : log(log) {}
+        ui::MessageBoxReply AskMessageBox(const ui::MessageBoxRequest& r) override
+        {
+            log.push_back("ask");
+            return CHeadlessQuestions::AskMessageBox(r);
+        }
+    } questions{log};
 
     bool SaveModifiedDocuments() override { log.push_back("docs"); return docs; }
     bool ToolWindowsCanClose() override { log.push_back("tools?"); return tools; }
@@ -28,7 +38,13 @@ struct Participant : shell::ICloseParticipant {
         std::string Path() const override { return "/p/Line1.spj"; }
         bool IsDefault() const override { return p.isDefault; }
         bool IsModified() const override { return p.modified; }
-        bool Save() override { p.log.push_back("save"); return p.saveWorks; }
+        bool Save(std::string* why) override
+        {
+            p.log.push_back("save");
+            if (!p.saveWorks && why)
+                *why = "Cannot write to the project file.";
+            return p.saveWorks;
+        }
         void ClosePorts() override { p.log.push_back("ports"); }
     };
     mutable FakeProject project{*this};
@@ -36,7 +52,7 @@ struct Participant : shell::ICloseParticipant {
     bool FrameVisible() override { return visible; }
     bool SaveWorkspaceSetting() override { return saveWorkspace; }
     void WriteLastWorkspace(const std::string& path) override { lastWsp = path; log.push_back("lastwsp"); }
-    int AskSaveProject() override { log.push_back("ask"); return answer; }
+    ui::IQuestions& Questions() override { return questions; }
     void CloseTunerAndPlayground() override { log.push_back("tuner+playground"); }
     void CloseToolWindows() override { log.push_back("toolwindows"); }
     void SaveWindowPos() override { log.push_back("windowpos"); }
@@ -64,10 +80,10 @@ TEST(CloseSequence, RefusalsStopBeforeLastWspAndTheProject)
     } rows[] = {
         {"documents", [](Participant& p) { p.docs = false; }, {"docs"}},
         {"a motor view's Cancel", [](Participant& p) { p.tools = false; }, {"docs", "tools?"}},
-        {"Cancel of the save question", [](Participant& p) { p.answer = ui::IDCANCEL; },
+        {"Cancel of the save question", [](Participant& p) { p.questions.AnswerMessageBox(ui::IDCANCEL); },
          {"docs", "tools?", "lastwsp", "ask"}},
-        {"a failed save", [](Participant& p) { p.saveWorks = false; },
-         {"docs", "tools?", "lastwsp", "ask", "save"}},
+        {"a failed save, the user stays", [](Participant& p) { p.saveWorks = false, p.questions.AnswerMessageBox(ui::IDYES); },
+         {"docs", "tools?", "lastwsp", "ask", "save", "ask"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -89,6 +105,7 @@ TEST(CloseSequence, LastWspAndSaveRules)
         int answer;
         std::optional<std::string> lastWsp;
         std::vector<std::string> log;
+        bool saveWorks = true;
     } rows[] = {
         {"project, answered Yes", false, true, false, true, ui::IDYES, "/p/Line1.spj",
          With({"docs", "tools?", "lastwsp", "ask", "save"})},
@@ -102,6 +119,8 @@ TEST(CloseSequence, LastWspAndSaveRules)
          With({"docs", "tools?", "lastwsp"})},
         {"default project, frame hidden (play mode): LastWSP kept", true, false, false, true, ui::IDYES,
          std::nullopt, With({"docs", "tools?"})},
+        {"a failed save, closed without saving", false, true, true, true, ui::IDYES, "/p/Line1.spj",
+         With({"docs", "tools?", "lastwsp", "save", "ask"}), false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -110,7 +129,8 @@ TEST(CloseSequence, LastWspAndSaveRules)
         p.visible = r.visible;
         p.saveWorkspace = r.saveWorkspace;
         p.modified = r.modified;
-        p.answer = r.answer;
+        p.saveWorks = r.saveWorks;
+        p.questions.AnswerMessageBox(r.answer);
         EXPECT_TRUE(shell::RunCloseSequence(p));
         EXPECT_EQ(p.lastWsp, r.lastWsp);
         EXPECT_EQ(p.log, r.log);
