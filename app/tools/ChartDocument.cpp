@@ -111,7 +111,7 @@ std::string ChartDocument::Read(const std::string& path)
     for (CChartItem* item : Items) {
         const std::string problem = item->Item.Problem();
         if (!problem.empty())
-            return "Cannot open the specified file\n" + problem;
+            return "Cannot open the specified file\n\"" + path + "\": " + problem + ".";
     }
     return {};
 }

@@ -170,7 +170,8 @@ std::string CWatchList::SerializeItems(CTagArchive& ar)
         const std::string problem = item->Problem();
         if (!problem.empty()) {
             ar.CloseGroup();
-            return "Monitor Item " + std::to_string(i + 1) + " of the file cannot be used: " + problem + ".";
+            return "Monitor Item " + std::to_string(i + 1) + " of the file \"" + ar.GetFileName() + "\" cannot be used: " +
+                   problem + ".";
         }
         loaded.push_back(std::move(item));
     }
