@@ -21,6 +21,7 @@
 #include "app/tuning/TunerForm.h"
 #include "app/tuning/TuningFile.h"
 #include "app/tuning/gui/TunerDlg.h"
+#include "platform/paths/Paths.h"
 #include "platform/rtf/Rtf.h"
 
 #include <random>
@@ -29,7 +30,7 @@
 
 namespace {
 
-enum class Reader { Project, LastProject, Monitor, Template, Chart, Tuner, Terminal, Analyzer, UserSettings, Languages };
+enum class Reader { Project, LastProject, DefaultProject, Monitor, Template, Chart, Tuner, Terminal, Analyzer, UserSettings, Languages };
 enum class Damage { Empty, CutShort, Random, Count, Value, Type };
 
 struct DamageRow {
@@ -70,7 +71,7 @@ std::string DeepKey()
     return key;
 }
 
-bool IsProject(Reader r) { return r == Reader::Project || r == Reader::LastProject; }
+bool IsProject(Reader r) { return r == Reader::Project || r == Reader::LastProject || r == Reader::DefaultProject; }
 bool IsSettings(Reader r) { return r == Reader::UserSettings || r == Reader::Languages; }
 
 } // namespace
@@ -85,6 +86,7 @@ protected:
         switch (Kind()) {
         case Reader::Project:
         case Reader::LastProject: return dir / "Kept/Kept.spj";
+        case Reader::DefaultProject: return platform::UserDataPath(kDefaultProjectFile);
         case Reader::Monitor: return dir / "kept.mon";
         case Reader::Template: return dir / "kept.mtf";
         case Reader::Chart: return dir / "kept.sch";
@@ -105,6 +107,9 @@ protected:
         switch (Kind()) {
         case Reader::Project:
         case Reader::LastProject: WriteProject("Kept", "Kept line", {}, 3); break;
+        case Reader::DefaultProject: // what the default project holds, as a project file holds it
+            std::filesystem::copy_file(WriteProject("Kept", "Kept line", {}, 3), File());
+            break;
         case Reader::Monitor:
         case Reader::Template:
             std::unique_ptr<CWatchItem>(list.OnAddWatchItem(item.release())); // the next item, not wanted
@@ -234,6 +239,7 @@ protected:
         switch (Kind()) {
         case Reader::Project: EXPECT_TRUE(Command(cmd::ID_OPEN_PROJECT)); return nullptr;
         case Reader::LastProject:
+        case Reader::DefaultProject:
         case Reader::UserSettings:
         case Reader::Languages: {
             JourneyStart start;
@@ -320,8 +326,8 @@ TEST_P(DamagedFilesJourney, WhatCouldNotBeReadIsToldAndTheFileIsKept)
     WriteSound();
     ASSERT_TRUE(Start(start));
     ASSERT_TRUE(TypeAndWait(QStringLiteral("1RP"), QStringLiteral("0"))); // motor 1 is the terminal's
-    if (IsSettings(Kind()))
-        Stop(); // the settings VQX wrote at its exit are damaged before the next start
+    if (IsSettings(Kind()) || Kind() == Reader::DefaultProject)
+        Stop(); // what VQX wrote at its exit is damaged before the next start
     DamageFile();
     const std::string damaged = ReadBytes(File());
 
@@ -406,6 +412,8 @@ std::vector<DamageRow> AllRows()
              // A project read in part opens and says what was left out; it is asked about before
              // it is saved over (No keeps it). Opened by File > Open Project, or as the last one.
              Rows("Project", R::Project, project), Rows("LastProject", R::LastProject, project),
+             Rows("DefaultProject", R::DefaultProject, {inPart + "all of it: the file is empty", inPart + "all of it: it is cut short",
+                                                        inPart + "all of it: it is not a file of this kind", project[3], project[4], project[5]}),
              // The lists of monitor items and the charts, tuning runs read only in part are refused.
              Rows("Monitor", R::Monitor, watch), Rows("Template", R::Template, watch),
              Rows("Chart", R::Chart, Unreadable("Cannot open the specified file",
