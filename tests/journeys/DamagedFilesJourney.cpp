@@ -289,7 +289,8 @@ protected:
     {
         const std::string now = ReadBytes(File());
         if (Kind() != Reader::UserSettings) {
-            EXPECT_EQ(now, before) << "the file changed after " << after << Seen();
+            EXPECT_TRUE(now == before) << "the file changed after " << after << ": " << before.size() << " bytes became "
+                                       << now.size() << Seen();
             return;
         }
         auto key = [](const std::string& line) {
@@ -309,7 +310,7 @@ protected:
         std::string all;
         for (const std::string& s : seen)
             all += "\n  " + s;
-        return all + "\n  info: " + InfoDump();
+        return frame ? all + "\n  info: " + InfoDump() : all;
     }
 
     std::vector<std::string> seen;
