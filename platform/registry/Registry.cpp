@@ -413,8 +413,11 @@ void ParseText(std::string_view text, Node& root, const std::string& rootName, b
         auto skip = [&, line] {
             for (size_t k = first; k <= i; ++k)
                 keeper->kept.emplace_back(lines[k]);
-            if (unread && line[0] != ';')
-                unread->push_back("line " + std::to_string(first + 1) + ": " + std::string(line.substr(0, 60)));
+            // The first lines say what it is; garbage would make one of every line.
+            constexpr size_t kShown = 20;
+            if (unread && line[0] != ';' && unread->size() <= kShown)
+                unread->push_back(unread->size() < kShown ? "line " + std::to_string(first + 1) + ": " + std::string(line.substr(0, 60))
+                                                          : "and more lines after line " + std::to_string(first + 1));
         };
         if (line[0] == ';') {
             skip();

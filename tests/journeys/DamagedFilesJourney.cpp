@@ -54,10 +54,10 @@ void PatchRecord(std::string& bytes, const std::string& name, size_t offset, con
     bytes.replace(at + 1 + name.size() + offset, with.size(), with);
 }
 
-// The first text after `after` replaced.
-void Replace(std::string& text, const std::string& what, const std::string& with, const std::string& after = {})
+// The first `what` of a text replaced.
+void Replace(std::string& text, const std::string& what, const std::string& with)
 {
-    const size_t at = text.find(what, text.find(after));
+    const size_t at = text.find(what);
     ASSERT_NE(at, std::string::npos) << what;
     text.replace(at, what.size(), with);
 }
@@ -70,6 +70,22 @@ std::string DeepKey()
         key += "\\k";
     return key;
 }
+
+// What a count, a value and a type out of range are in each kind of file: a record's field (its
+// name, 0 for its count or 8 for its value, the bytes put there), or a text replaced in a text.
+struct Patch {
+    std::string what;
+    size_t offset;
+    std::string with;
+};
+constexpr size_t kText = std::string::npos;
+const Patch kProject[] = {{"Channels", 0, Le32(0x7FFFFFFF)}, {"Address", 8, Le32(250)}, {"MotorType", 8, Le32(9999)}};
+const Patch kWatch[] = {{"WatchItems", 0, Le32(0x7FFFFFFF)}, {"MotorAddress", 8, Le32(0x10000)}, {"WatchType", 8, "\xC8"}};
+const Patch kChartCount = {"ChartItems", 0, Le32(0x7FFFFFFF)};
+const Patch kTuning[] = {{"TuningInfo", 0, Le32(0x7FFFFFFF)}, {"Address", 8, Le32(500)}, {"TuningMode", 8, Le32(7)}};
+// A key nested deeper than any key may be, a number of nine digits, a type of value VQX does not know.
+const Patch kSettings[] = {{"]", kText, DeepKey() + "]"}, {"dword:", kText, "dword:1"}, {"dword:", kText, "qword:"}};
+const Patch kRichText[] = {{"\\fs", kText, "\\fs2147483647000"}, {"\\cf1", kText, "\\cf999"}, {"\\b", kText, "\\zz"}};
 
 bool IsProject(Reader r) { return r == Reader::Project || r == Reader::LastProject || r == Reader::DefaultProject; }
 bool IsSettings(Reader r) { return r == Reader::UserSettings || r == Reader::Languages; }
@@ -159,44 +175,20 @@ protected:
                 c = char(random());
             break;
         }
-        case Damage::Count:
-            if (IsProject(r))
-                PatchRecord(bytes, "Channels", 0, Le32(0x7FFFFFFF));
-            else if (r == Reader::Monitor || r == Reader::Template)
-                PatchRecord(bytes, "WatchItems", 0, Le32(0x7FFFFFFF));
-            else if (r == Reader::Chart)
-                PatchRecord(bytes, "ChartItems", 0, Le32(0x7FFFFFFF));
-            else if (r == Reader::Tuner)
-                PatchRecord(bytes, "TuningInfo", 0, Le32(0x7FFFFFFF));
-            else if (IsSettings(r)) // a key nested deeper than any key may be
-                Replace(bytes, "]", DeepKey() + "]", "[HKEY");
+        default: {
+            // A count, a value, a type: a field of a record (0: its count, 8: its value), or in a text.
+            const size_t kind = size_t(GetParam().damage) - size_t(Damage::Count);
+            const Patch& patch = IsProject(r)                   ? kProject[kind]
+                                 : r == Reader::Tuner           ? kTuning[kind]
+                                 : r == Reader::Chart && !kind  ? kChartCount
+                                 : IsSettings(r)                ? kSettings[kind]
+                                 : r == Reader::Terminal || r == Reader::Analyzer ? kRichText[kind]
+                                                                : kWatch[kind];
+            if (patch.offset == kText)
+                Replace(bytes, patch.what, patch.with);
             else
-                Replace(bytes, "\\fs", "\\fs2147483647000");
-            break;
-        case Damage::Value:
-            if (IsProject(r))
-                PatchRecord(bytes, "Address", 8, Le32(250));
-            else if (r == Reader::Monitor || r == Reader::Template || r == Reader::Chart)
-                PatchRecord(bytes, "MotorAddress", 8, Le32(0x10000));
-            else if (r == Reader::Tuner)
-                PatchRecord(bytes, "Address", 8, Le32(500));
-            else if (IsSettings(r))
-                Replace(bytes, "dword:", "dword:1");
-            else
-                Replace(bytes, "\\cf1", "\\cf999");
-            break;
-        case Damage::Type:
-            if (IsProject(r))
-                PatchRecord(bytes, "MotorType", 8, Le32(9999));
-            else if (r == Reader::Monitor || r == Reader::Template || r == Reader::Chart)
-                PatchRecord(bytes, "WatchType", 8, std::string(1, char(200)));
-            else if (r == Reader::Tuner)
-                PatchRecord(bytes, "TuningMode", 8, Le32(7));
-            else if (IsSettings(r))
-                Replace(bytes, "dword:", "qword:");
-            else
-                Replace(bytes, "\\b", "\\zz");
-            break;
+                PatchRecord(bytes, patch.what, patch.offset, patch.with);
+        }
         }
         std::ofstream(File(), std::ios::binary | std::ios::trunc) << bytes;
     }
