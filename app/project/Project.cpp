@@ -590,13 +590,8 @@ void CProject::ApplySections()
             continue;
         }
         CTagArchive in(kProjectClass);
-        if (!in.OpenForReadMemory(CTagArchive::WrapRecords(kProjectClass, records)))
-            continue;
-        owner->SerializeSection(name, in);
-        // What the owner could not read goes when the project is saved, as what the project could not.
-        for (const std::string& note : in.Unread())
-            if (std::find(readInPart.notes.begin(), readInPart.notes.end(), note) == readInPart.notes.end())
-                readInPart.notes.push_back(note);
+        if (in.OpenForReadMemory(CTagArchive::WrapRecords(kProjectClass, records)))
+            owner->SerializeSection(name, in);
     }
 }
 

@@ -98,9 +98,9 @@ void CChartItem::Serialize(const std::string& group, CTagArchive& ar)
             if (Samples.NoOfSamples != 0)
                 ar.NoteUnread("the samples of \"" + Item.Caption + "\" were left out: they do not agree with their counts");
             Samples.ResetSamples();
-        }
-        else
+        } else {
             Samples.RecomputeStatistics();
+        }
     }
     Item.ValueText = std::to_string(Samples.LastValue);
     ar.CloseGroup();

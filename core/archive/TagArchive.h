@@ -85,8 +85,8 @@
 // count in range, its children filling it exactly), and so are the values the owners look up (a
 // value of a wrong size); a list longer than its owner takes, and an element an owner drops
 // (NoteUnread), are noted too. Unread() then lists, in reading order, what of the file could not
-// be read; an owner that writes its data back asks before it replaces a file read only in part.
-// When OpenForRead fails, OpenError() says why.
+// be read: an owner that writes its data back refuses such a file, or asks before it replaces it.
+// When OpenForRead fails, OpenError() says why; ReadProblem() says either as a sentence.
 //
 // Items are found by a circular scan of the current group that starts where the previous item
 // ended: reading in the order of writing finds each item at the first look, and
