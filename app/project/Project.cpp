@@ -25,6 +25,18 @@ constexpr const char* kInvalidProjectFile = "Invalid Project File!";
 constexpr const char* kCannotWrite = "Cannot write to the project file.";
 constexpr const char* kErrorWriting = "Error Writing file.";
 
+// The notes of what could not be read, one a line, the first ten.
+std::string NotesText(const std::vector<std::string>& notes)
+{
+    constexpr size_t kShown = 10;
+    std::string text;
+    for (size_t i = 0; i < notes.size() && i < kShown; ++i)
+        text += "  " + notes[i] + "\n";
+    if (notes.size() > kShown)
+        text += "  and " + std::to_string(notes.size() - kShown) + " more\n";
+    return text;
+}
+
 bool SameName(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -65,7 +77,7 @@ void SerializeOwnedList(CTagArchive& ar, const char* name, std::vector<std::uniq
         return;
     if (ar.IsLoading())
         clear();
-    const int n = ar.IsStoring() ? static_cast<int>(items.size()) : std::min(ar.GetGroupCount(), max);
+    const int n = ar.IsStoring() ? static_cast<int>(items.size()) : ar.ListCount(max);
     for (int i = 0; i < n; ++i) {
         if (ar.IsLoading())
             items.push_back(std::make_unique<T>());
@@ -247,6 +259,7 @@ void CProject::Copy(const CProject& other)
     Path = other.Path;
     m_sections = other.m_sections;
     m_motorViews = other.m_motorViews;
+    readInPart = other.readInPart;
     modified = other.modified;
 }
 
@@ -320,10 +333,11 @@ void CProject::Load(const std::string& fileName)
     const std::string path = platform::TranslatePath(fileName.empty() ? FileName : fileName);
     CTagArchive ar(kProjectClass);
     if (!ar.OpenForRead(path))
-        throw CVQXException(CVQXException::CannotOpenFile, kInvalidProjectFile);
+        throw CVQXException(CVQXException::CannotOpenFile, std::string(kInvalidProjectFile) + "\n" + ar.ReadProblem());
     m_sections.clear();
     m_motorViews.clear();
     Serialize(ar, false, true);
+    readInPart = {path, ar.Unread()};
     ar.Close();
     FileName = path;
     if (Path.empty())
@@ -333,8 +347,29 @@ void CProject::Load(const std::string& fileName)
     pollingAllowed = true;
 }
 
+std::string CProject::ReadInPartMessage() const
+{
+    if (readInPart.notes.empty())
+        return {};
+    return "The project file \"" + readInPart.file + "\" could not be read in full. These parts of it were left out:\n" +
+           NotesText(readInPart.notes) + "VQX asks before it saves over the file.";
+}
+
 bool CProject::Save(std::string* why)
 {
+    // A file read only in part is replaced only when the user agrees; the careful answer keeps it.
+    const std::string target = readInPart.notes.empty() ? std::string()
+                               : isDefault                ? platform::UserDataPath(kDefaultProjectFile)
+                                                          : platform::TranslatePath(FileName);
+    if (!target.empty() && fw::RecentFileList::SamePath(readInPart.file, target)) {
+        const std::string question = "The project file \"" + target + "\" was read only in part. Saving replaces it with "
+                                     "what VQX holds now, and these parts of it are lost:\n" + NotesText(readInPart.notes) +
+                                     "Save over it? No keeps the file as it is (Save Project As saves the project in "
+                                     "another file).";
+        if (ui::OptionMessageBox(Context().Questions(), question, ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2) !=
+            ui::IDYES)
+            return true;
+    }
     if (collectDocuments)
         OpenDocuments = collectDocuments();
     if (isDefault) {
@@ -345,6 +380,7 @@ bool CProject::Save(std::string* why)
         if (!ar.Close())
             return false;
         modified = false;
+        readInPart.notes.clear();
         return true;
     }
     CTagArchive ar(kProjectClass);
@@ -378,6 +414,7 @@ bool CProject::Save(std::string* why)
     if (!ar.Close())
         return failed(kErrorWriting);
     modified = false;
+    readInPart.notes.clear();
     return true;
 }
 
@@ -392,10 +429,18 @@ void CProject::LoadDefault(platform::ISerialPortProbe* probe)
     Path.clear();
     OpenDocuments.clear();
     CTagArchive ar(kProjectClass);
-    if (ar.OpenForRead(platform::FindDataFile(kDefaultProjectFile))) {
+    const std::string file = platform::FindDataFile(kDefaultProjectFile);
+    if (ar.OpenForRead(file)) {
         // The default project keeps no open documents.
         Serialize(ar, true, false);
+        readInPart = {file, ar.Unread()};
         ar.Close();
+    } else {
+        // One that is there and cannot be read is not saved over without a question either.
+        std::error_code ec;
+        readInPart = {file, {}};
+        if (std::filesystem::exists(file, ec))
+            readInPart.notes.push_back("all of it: " + ar.OpenError());
     }
     modified = false;
     pollingAllowed = true;

@@ -57,12 +57,14 @@ public:
     void RemoveAll();
 
     // Reads a project file (empty: FileName). Throws CVQXException: "Invalid Project File!" when
-    // the file cannot be read or is of another class.
+    // the file cannot be read or is of another class, with the file and the reason on a second
+    // line. What of it could not be read is kept in readInPart.
     void Load(const std::string& fileName = {});
     // Writes the project file, or Def.bin for the default project. False when nothing was
     // written: for a real project the user was told why (the file and the system's reason), or,
     // given `why`, that text is put there for the caller to tell; a Def.bin that cannot be
-    // written is silently ignored.
+    // written is silently ignored. A file read only in part is replaced only when the user
+    // agrees; true without writing when the user keeps it.
     bool Save(std::string* why = nullptr);
     // Makes this the default project and reads Def.bin (missing or unreadable: no ports), then
     // brings the port list in line with the machine (EnumSerialPorts).
@@ -125,6 +127,16 @@ public:
 
     // Builds OpenDocuments from the open windows before each save (none: kept as it is).
     std::function<std::string()> collectDocuments;
+
+    // The file Load or LoadDefault read and what of it could not be read (one note per record
+    // skipped or dropped; none: all of it). Save asks before it replaces that file.
+    struct ReadInPart {
+        std::string file;
+        std::vector<std::string> notes;
+    };
+    ReadInPart readInPart;
+    // What the user is told when a file read only in part opens; empty when all of it was read.
+    std::string ReadInPartMessage() const;
 
     // ---- fields ----
     bool isDefault = true;

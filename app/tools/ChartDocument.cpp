@@ -46,8 +46,9 @@ void ChartDocument::Serialize(CTagArchive& ar)
     TotalTime = total;
     ar.SerializeBool("VGrid", VGrid, false);
     ar.SerializeBool("HGrid", HGrid, false);
-    if (ar.IsLoading())
-        Normalise();
+    const int32_t samples = NoOfSamples;
+    if (ar.IsLoading() && Normalise() && samples > 0)
+        ar.NoteUnread("its " + std::to_string(samples) + " samples were left out: they do not agree with its settings");
 }
 
 bool ChartDocument::Normalise()
@@ -101,13 +102,16 @@ std::string ChartDocument::Read(const std::string& path)
 {
     CTagArchive ar(kFileClass);
     if (!ar.OpenForRead(path))
-        return "Cannot open the specified file";
+        return "Cannot open the specified file\n" + ar.ReadProblem();
     Serialize(ar);
     ar.Close();
+    // A chart read only in part is not taken: saved, it would replace the file without the rest.
+    if (!ar.Unread().empty())
+        return "Cannot open the specified file\n" + ar.ReadProblem();
     for (CChartItem* item : Items) {
         const std::string problem = item->Item.Problem();
         if (!problem.empty())
-            return "Cannot open the specified file\n" + problem;
+            return "Cannot open the specified file\n\"" + path + "\": " + problem + ".";
     }
     return {};
 }

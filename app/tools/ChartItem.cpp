@@ -94,10 +94,13 @@ void CChartItem::Serialize(const std::string& group, CTagArchive& ar)
     std::vector<int32_t>& values = Samples.MutableValues();
     ar.SerializeBuffer("Values", values.data(), static_cast<uint32_t>(values.size() * sizeof(int32_t)));
     if (ar.IsLoading()) {
-        if (!Samples.CountersConsistent())
+        if (!Samples.CountersConsistent()) {
+            if (Samples.NoOfSamples != 0)
+                ar.NoteUnread("the samples of \"" + Item.Caption + "\" were left out: they do not agree with their counts");
             Samples.ResetSamples();
-        else
+        } else {
             Samples.RecomputeStatistics();
+        }
     }
     Item.ValueText = std::to_string(Samples.LastValue);
     ar.CloseGroup();

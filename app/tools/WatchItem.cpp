@@ -97,6 +97,9 @@ std::string CWatchItem::Problem() const
 {
     if (ChannelIndex < 0 || ChannelIndex > 0xFFFF || MotorAddress < 0 || MotorAddress > 0xFFFF)
         return "port index or motor address out of range";
+    if (WatchType != 0 && WatchType != kStandard && WatchType != kStatusBit && WatchType != kDigitalIO &&
+        WatchType != kCustom)
+        return "an item of an unknown kind (" + std::to_string(WatchType) + ")";
     for (const std::string* s : {&Caption, &Text0, &Text1, &TextNA})
         if (s->size() > kMaxText)
             return "a text longer than " + std::to_string(kMaxText) + " characters";

@@ -162,7 +162,7 @@ std::string CWatchList::SerializeItems(CTagArchive& ar)
     }
     if (!ar.OpenGroup(kWatchItemsGroup))
         return {}; // a file without the group keeps the items
-    const int n = std::min(ar.GetGroupCount(), kMaxWatchItems);
+    const int n = ar.ListCount(kMaxWatchItems);
     std::vector<std::unique_ptr<CWatchItem>> loaded;
     for (int i = 0; i < n; ++i) {
         auto item = std::make_unique<CWatchItem>();
@@ -170,7 +170,8 @@ std::string CWatchList::SerializeItems(CTagArchive& ar)
         const std::string problem = item->Problem();
         if (!problem.empty()) {
             ar.CloseGroup();
-            return "Monitor Item " + std::to_string(i + 1) + " of the file cannot be used: " + problem + ".";
+            return "Monitor Item " + std::to_string(i + 1) + " of the file \"" + ar.GetFileName() + "\" cannot be used: " +
+                   problem + ".";
         }
         loaded.push_back(std::move(item));
     }
@@ -185,7 +186,7 @@ std::string CWatchList::Load(const std::string& path, bool withHex)
 {
     CTagArchive ar(kWatchFileClass);
     if (!ar.OpenForRead(path))
-        return "Cannot open the specified file";
+        return "Cannot open the specified file\n" + ar.ReadProblem();
     CWatchList staged; // the file's items go here first, so that a bad file changes nothing
     staged.Hex = Hex;
     for (int i = 0; i < Count(); ++i)
@@ -197,6 +198,9 @@ std::string CWatchList::Load(const std::string& path, bool withHex)
     if (withHex)
         ar.SerializeBool("Hex", hex, false);
     ar.CloseFile();
+    // A list read only in part is not taken: saved, it would replace the file without the rest.
+    if (!ar.Unread().empty())
+        return "Cannot open the specified file\n" + ar.ReadProblem();
     Clear();
     for (int i = 0; i < staged.Count(); ++i)
         m_items.AddCopy(*staged.At(i));

@@ -66,7 +66,7 @@ TuningFileRead ReadTuningFile(const std::string& path)
     TuningFileRead r;
     CTagArchive ar(kTuningFileClass);
     if (!ar.OpenForRead(path)) {
-        r.error = kCannotOpen;
+        r.error = kCannotOpen + ("\n" + ar.ReadProblem());
         return r;
     }
     TuningFileContent c;
@@ -83,6 +83,11 @@ TuningFileRead ReadTuningFile(const std::string& path)
     c.hasPosError = c.settings.pollError && present("PosError");
     const bool errorOk = !c.settings.pollError || c.posError.Serialize("PosError", ar);
     ar.Close();
+    // A run read only in part is not taken: saved, it would replace the file without the rest.
+    if (!ar.Unread().empty()) {
+        r.error = kCannotOpen + ("\n" + ar.ReadProblem());
+        return r;
+    }
     auto refuse = [&](const std::string& why) {
         r.error = "The file \"" + path + "\" is not a valid tuning file: " + why;
         return r;

@@ -4,7 +4,9 @@
 #include "platform/fs/ReadFile.h"
 #include "platform/memory/Present.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -68,6 +70,8 @@ void CTagArchive::Reset()
     for (Entry& e : m_stack)
         e = Entry{};
     m_bytes.clear();
+    m_openError.clear();
+    m_unread.clear();
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -131,17 +135,23 @@ bool CTagArchive::OpenForRead(const std::string& path)
 {
     Reset();
     m_fileName = path;
-    if (platform::ReadRegularFile(path, m_bytes, kMaxFileSize) != platform::ReadStatus::Ok)
-        return false;
-    return BeginRead();
+    switch (platform::ReadRegularFile(path, m_bytes, kMaxFileSize)) {
+    case platform::ReadStatus::Ok: return BeginRead();
+    case platform::ReadStatus::NotAFile: m_openError = "it is not a file"; break;
+    case platform::ReadStatus::TooLarge: m_openError = "it is larger than any file of this kind"; break;
+    default: m_openError = std::strerror(errno); break;
+    }
+    return false;
 }
 
 bool CTagArchive::OpenForReadMemory(std::vector<uint8_t> bytes)
 {
     Reset();
     m_fileName.clear();
-    if (bytes.size() > kMaxFileSize)
+    if (bytes.size() > kMaxFileSize) {
+        m_openError = "it is larger than any file of this kind";
         return false;
+    }
     m_bytes = std::move(bytes);
     return BeginRead();
 }
@@ -168,11 +178,118 @@ bool CTagArchive::BeginRead()
     root.index = 0;
     Record rec;
     root.count = ParseRecord(0, m_bytes.size(), rec) ? 1 : 0;
-    if (!OpenGroup(m_className)) {
+    const bool named = !m_bytes.empty() && m_bytes[0] == m_className.size() && m_bytes.size() > m_className.size() &&
+                       std::memcmp(m_bytes.data() + 1, m_className.data(), m_className.size()) == 0;
+    std::string error;
+    if (m_bytes.empty())
+        error = "the file is empty";
+    else if (!named)
+        error = "it is not a file of this kind";
+    else if (root.count == 0)
+        error = "it is cut short";
+    if (!error.empty() || !OpenGroup(m_className)) {
         Reset();
+        m_openError = error.empty() ? "its first record is damaged" : error;
         return false;
     }
+    std::vector<std::string_view> path;
+    CheckGroup(rec, path, 1);
+    if (rec.end < m_bytes.size())
+        Note({}, "is damaged: " + std::to_string(m_bytes.size() - rec.end) + " bytes after its last record are no record");
     return true;
+}
+
+// ------------------------------------------------------------------------------------------------
+// What could not be read
+
+std::string CTagArchive::Where(std::string_view child) const
+{
+    std::string where;
+    for (int i = 2; i <= m_depth; ++i)
+        where += m_stack[i].name + "/";
+    where += child;
+    if (!where.empty() && where.back() == '/')
+        where.pop_back();
+    return where;
+}
+
+void CTagArchive::Keep(std::string note)
+{
+    // Garbage could make a note of every byte: a hundred say enough.
+    constexpr size_t kMaxNotes = 100;
+    if (m_unread.size() < kMaxNotes && std::find(m_unread.begin(), m_unread.end(), note) == m_unread.end())
+        m_unread.push_back(std::move(note));
+}
+
+void CTagArchive::Note(std::string_view where, std::string_view what)
+{
+    Keep(where.empty() ? "the file " + std::string(what) : "\"" + std::string(where) + "\" " + std::string(what));
+}
+
+std::string CTagArchive::ReadProblem() const
+{
+    const std::string file = m_fileName.empty() ? std::string("the file") : "the file \"" + m_fileName + "\"";
+    if (!m_openError.empty())
+        return "Cannot read " + file + ": " + m_openError + ".";
+    if (m_unread.empty())
+        return {};
+    std::string text = "Cannot read all of " + file + ": " + m_unread.front();
+    if (m_unread.size() > 1)
+        text += " (and " + std::to_string(m_unread.size() - 1) + " more)";
+    return text + ".";
+}
+
+void CTagArchive::NoteUnread(std::string_view what)
+{
+    if (!m_open || m_storing)
+        return;
+    const std::string where = Where();
+    Keep(where.empty() ? std::string(what) : "\"" + where + "\": " + std::string(what));
+}
+
+void CTagArchive::CheckGroup(const Record& rec, std::vector<std::string_view>& path, int depth)
+{
+    auto note = [&](const std::string& what) {
+        std::string where;
+        for (std::string_view p : path)
+            where += std::string(p) + "/";
+        if (!where.empty())
+            where.pop_back();
+        Note(where, what);
+    };
+    if (rec.a < 0 || rec.a > rec.b / 9) {
+        note("is damaged: it claims " + std::to_string(rec.a) + " records");
+        return;
+    }
+    if (depth >= kMaxDepth) {
+        note("lies deeper than any reader goes");
+        return;
+    }
+    int count = 0;
+    size_t pos = rec.payload;
+    Record child;
+    while (count < rec.a && ParseRecord(pos, rec.end, child)) {
+        if (child.a != 0) { // values have no count: a record with one is a group
+            path.emplace_back(reinterpret_cast<const char*>(m_bytes.data() + child.namePos), child.nameLen);
+            CheckGroup(child, path, depth + 1);
+            path.pop_back();
+        }
+        ++count;
+        pos = child.end;
+    }
+    if (count < rec.a)
+        note("is damaged: " + std::to_string(rec.a - count) + " of its " + std::to_string(rec.a) +
+             " records could not be read");
+    else if (pos < rec.end)
+        note("is damaged: " + std::to_string(rec.end - pos) + " bytes in it are no record");
+}
+
+int CTagArchive::ListCount(int max)
+{
+    const int count = GetGroupCount();
+    if (m_open && !m_storing && count > max)
+        Note(Where(), "holds " + std::to_string(count) + " elements: only the first " + std::to_string(max) + " were read");
+    return std::min(count, max);
 }
 
 void CTagArchive::CloseAll()
@@ -375,6 +492,9 @@ bool CTagArchive::PushGroup(const Record& rec, std::string_view name)
     e.index = 0;
     e.count = CountChildren(rec.payload, rec.end, rec.a);
     ++m_depth;
+    // A record without a count holds a value: read as a group, its bytes are lost.
+    if (rec.a == 0 && rec.b > 0)
+        Note(Where(), "is damaged: " + std::to_string(rec.b) + " bytes in it are no record");
     return true;
 }
 
@@ -383,8 +503,10 @@ const uint8_t* CTagArchive::ReadValue(std::string_view name, size_t size)
     Record rec;
     if (!FindChild(name, rec))
         return nullptr;
-    if (rec.a != 0 || static_cast<size_t>(rec.b) != size)
+    if (rec.a != 0 || static_cast<size_t>(rec.b) != size) {
+        Note(Where(name), "is damaged: " + std::to_string(rec.b) + " bytes where " + std::to_string(size) + " belong");
         return nullptr; // the cursor stays on this record
+    }
     AdvanceCursor(m_stack[m_depth], rec);
     return m_bytes.data() + rec.payload;
 }
@@ -394,8 +516,10 @@ bool CTagArchive::ReadVariable(std::string_view name, size_t maxSize, const uint
     Record rec;
     if (!FindChild(name, rec))
         return false;
-    if (rec.a != 0 || static_cast<size_t>(rec.b) > maxSize)
+    if (rec.a != 0 || static_cast<size_t>(rec.b) > maxSize) {
+        Note(Where(name), "is damaged: " + std::to_string(rec.b) + " bytes, more than belong");
         return false;
+    }
     AdvanceCursor(m_stack[m_depth], rec);
     data = m_bytes.data() + rec.payload;
     size = static_cast<size_t>(rec.b);
@@ -476,7 +600,7 @@ int CTagArchive::SerializeList(std::string_view name, int count, int maxCount,
 {
     if (!OpenGroup(name))
         return -1;
-    int n = m_storing ? count : std::min(GetGroupCount(), maxCount);
+    int n = m_storing ? count : ListCount(maxCount);
     if (n < 0)
         n = 0;
     for (int i = 0; i < n; ++i)

@@ -81,6 +81,13 @@
 // file. So a truncated or garbage file never crashes, hangs or allocates without bound; a
 // truncated file normally fails OpenForRead, because its top group no longer fits.
 //
+// What the reader skips, it notes. On opening, every group record of the file is checked (its
+// count in range, its children filling it exactly), and so are the values the owners look up (a
+// value of a wrong size); a list longer than its owner takes, and an element an owner drops
+// (NoteUnread), are noted too. Unread() then lists, in reading order, what of the file could not
+// be read: an owner that writes its data back refuses such a file, or asks before it replaces it.
+// When OpenForRead fails, OpenError() says why; ReadProblem() says either as a sentence.
+//
 // Items are found by a circular scan of the current group that starts where the previous item
 // ended: reading in the order of writing finds each item at the first look, and
 // items in any other order are still found. Names compare byte for byte (case-sensitive).
@@ -173,6 +180,18 @@ public:
     // Groups open below Root: 1 right after opening (the class group).
     int GetDepth() const { return m_depth; }
 
+    // ---- what could not be read (loading) ----
+    // Why OpenForRead (or OpenForReadMemory) failed: "the file is empty", "it is cut short", ...
+    const std::string& OpenError() const { return m_openError; }
+    // One note per record skipped or dropped so far, each naming where it was in the file.
+    const std::vector<std::string>& Unread() const { return m_unread; }
+    // An owner's note of what it read and dropped (a motor at an address out of range); the
+    // groups open now name the place.
+    void NoteUnread(std::string_view what);
+    // The second line of a reader's refusal: the file and why it could not be opened, or what of it
+    // could not be read; empty when all of it was read.
+    std::string ReadProblem() const;
+
     // ---- groups ----
     // Storing: writes the group header and enters it (true unless the depth limit is reached or
     // the name is too long). Loading: finds the group among the children of the current group and
@@ -185,6 +204,9 @@ public:
     // The child count of the current group (the element count of an "Arr%d" list). Loading:
     // only the well-formed children count. Storing: the children written so far.
     int GetGroupCount() const;
+    // The elements a list of at most `max` takes from the current group: GetGroupCount() up to
+    // `max`; the elements left out are noted.
+    int ListCount(int max);
 
     // ---- values (name, variable, default) ----
     void SerializeByte(std::string_view name, uint8_t& v, uint8_t def);
@@ -247,7 +269,7 @@ public:
     {
         if (!OpenGroup(name))
             return -1;
-        int n = m_storing ? count : std::min(GetGroupCount(), capacity);
+        int n = m_storing ? count : ListCount(capacity);
         if (n < 0)
             n = 0;
         for (int i = 0; i < n; ++i)
@@ -263,7 +285,8 @@ public:
         if (!OpenGroup(name))
             return -1;
         if (!m_storing)
-            values.resize(std::min(static_cast<size_t>(GetGroupCount()), maxCount), static_cast<T>(def));
+            values.resize(static_cast<size_t>(ListCount(static_cast<int>(std::min<size_t>(maxCount, INT32_MAX)))),
+                          static_cast<T>(def));
         for (size_t i = 0; i < values.size(); ++i) {
             T& element = values[i];
             Serialize(ArrName(static_cast<int>(i)), element, static_cast<T>(def));
@@ -287,7 +310,7 @@ public:
         if (!OpenGroup(name))
             return -1;
         if (!m_storing)
-            items.resize(std::min(static_cast<size_t>(GetGroupCount()), maxCount));
+            items.resize(static_cast<size_t>(ListCount(static_cast<int>(std::min<size_t>(maxCount, INT32_MAX)))));
         for (size_t i = 0; i < items.size(); ++i)
             element(items[i], ArrName(static_cast<int>(i)));
         CloseGroup();
@@ -336,6 +359,12 @@ private:
     // Loading: finds a value of any size up to maxSize.
     bool ReadVariable(std::string_view name, size_t maxSize, const uint8_t*& data, size_t& size);
     void CloseAll();
+    // Loading: the place of the current group in the file ("Channels/Arr0/Motors"), and a note.
+    std::string Where(std::string_view child = {}) const;
+    void Note(std::string_view where, std::string_view what);
+    void Keep(std::string note);
+    // Loading: notes every damaged group at or below a record, `depth` groups below Root.
+    void CheckGroup(const Record& rec, std::vector<std::string_view>& path, int depth);
 
     template <class T>
     void ExchangeLE(std::string_view name, T& v, T def);
@@ -351,6 +380,8 @@ private:
     Entry m_stack[kMaxDepth];
     std::vector<uint8_t> m_bytes;
     std::unique_ptr<platform::AtomicFileWriter> m_writer;
+    std::string m_openError;
+    std::vector<std::string> m_unread;
 };
 
 // Opens a group for the lifetime of a scope and closes it at the end, only when it was opened.

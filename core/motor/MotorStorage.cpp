@@ -67,8 +67,11 @@ void CMotor::Serialize(const std::string& group, CTagArchive& ar)
 
     ar.SerializeInt("ProgChecksum", ProgChecksum, 0);
     ar.SerializeInt("MotorType", MotorType, 0);
-    if (!storing && !IsMotorModelIndex(MotorType))
+    if (!storing && !IsMotorModelIndex(MotorType)) {
+        if (MotorType != 0)
+            ar.NoteUnread("the motor \"" + Name + "\" has a motor type (" + std::to_string(MotorType) + ") VQX does not know");
         MotorType = 0;
+    }
 
     ar.SerializeString("Model", Model, "");
     ar.SerializeString("TimeUnit", TimeUnit, "Sec.");

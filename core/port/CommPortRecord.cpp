@@ -240,8 +240,13 @@ void CCommPort::Serialize(const std::string& group, CTagArchive& ar)
             auto* m = new CMotor;
             m->Serialize(arrName, ar);
             // A motor whose address lies outside this port's table cannot be reached: drop it.
-            if (m->Address < 1 || m->Address > MaxMotors || !motors.Add(m))
-                delete m;
+            const bool reachable = m->Address >= 1 && m->Address <= MaxMotors;
+            if (reachable && motors.Add(m))
+                return;
+            ar.NoteUnread("the motor \"" + m->Name + "\" at address " + std::to_string(m->Address) + " was left out: " +
+                          (reachable ? std::string("the port has no room for it")
+                                     : "the port's addresses are 1 to " + std::to_string(MaxMotors)));
+            delete m;
         });
     }
     if (!storing)

@@ -108,6 +108,8 @@ std::string LowerName(std::string_view n)
 struct Node {
     std::string name;
     std::vector<RegValue> values;
+    // Lines of the file that were not understood here (and comments), written back as they were.
+    std::vector<std::string> kept;
     std::vector<std::unique_ptr<Node>> children;
     std::unordered_map<std::string, size_t> childAt;
     std::unordered_map<std::string, size_t> valueAt;
@@ -249,6 +251,8 @@ void AppendNode(std::string& out, const Node& node, const std::string& path)
     out += "]\n";
     for (const auto& v : node.values)
         AppendValue(out, v);
+    for (const auto& line : node.kept)
+        out += line + '\n';
     out += '\n';
     for (const auto& c : node.children)
         AppendNode(out, *c, path + "\\" + c->name);
@@ -257,6 +261,10 @@ void AppendNode(std::string& out, const Node& node, const std::string& path)
 std::string ToText(const Node& root, const std::string& rootName)
 {
     std::string out = "REGEDIT4\n\n";
+    for (const auto& line : root.kept)
+        out += line + '\n';
+    if (!root.kept.empty())
+        out += '\n';
     for (const auto& c : root.children)
         AppendNode(out, *c, rootName + "\\" + c->name);
     return out;
@@ -305,9 +313,80 @@ bool ParseHexBytes(std::string_view s, std::vector<uint8_t>& out)
     return true;
 }
 
-void ParseText(std::string_view text, Node& root, const std::string& rootName, bool machine)
+// The value of a line under a key; none when the line is not understood. A hex value may go on
+// over the next lines: `i` is left at its last.
+std::optional<RegValue> ParseValueLine(std::string_view line, const std::vector<std::string_view>& lines, size_t& i)
+{
+    std::string name;
+    size_t pos = 0;
+    if (line[0] == '@') {
+        pos = 1;
+    } else if (!regedit::ParseQuoted(line, pos, name)) {
+        return std::nullopt;
+    }
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
+        ++pos;
+    if (pos >= line.size() || line[pos] != '=')
+        return std::nullopt;
+    ++pos;
+    std::string_view data = Trim(line.substr(pos));
+    RegValue value;
+    value.name = name;
+    if (!data.empty() && data[0] == '"') {
+        size_t p = 0;
+        std::string s;
+        if (!regedit::ParseQuoted(data, p, s))
+            return std::nullopt;
+        value.type = RegType::String;
+        value.string = std::move(s);
+    } else if (StartsWithNoCase(data, "dword:")) {
+        std::string_view digits = Trim(data.substr(6));
+        if (digits.empty() || digits.size() > 8)
+            return std::nullopt;
+        uint32_t v = 0;
+        bool ok = true;
+        for (char c : digits) {
+            int d = HexDigit(c);
+            if (d < 0) {
+                ok = false;
+                break;
+            }
+            v = (v << 4) | static_cast<uint32_t>(d);
+        }
+        if (!ok)
+            return std::nullopt;
+        value.type = RegType::Dword;
+        value.dword = v;
+    } else if (StartsWithNoCase(data, "hex")) {
+        size_t colon = data.find(':');
+        if (colon == std::string_view::npos)
+            return std::nullopt;
+        // Continuation lines: a trailing backslash joins the next line. Each line is appended
+        // once, so a value continued over a million lines still loads in linear time.
+        std::string joined(Trim(data.substr(colon + 1)));
+        while (!joined.empty() && joined.back() == '\\' && i + 1 < lines.size()) {
+            joined.pop_back();
+            joined += Trim(lines[++i]);
+        }
+        std::vector<uint8_t> bytes;
+        if (!ParseHexBytes(joined, bytes))
+            return std::nullopt;
+        value.type = RegType::Binary;
+        value.binary = std::move(bytes);
+    } else {
+        return std::nullopt; // "-" (deletion) or unknown
+    }
+    return value;
+}
+
+// Reads the text into the tree. A line that is not understood is kept, as it is, with the key above
+// it (or before the first key) and noted in `unread`, so that writing the tree again loses nothing.
+void ParseText(std::string_view text, Node& root, const std::string& rootName, bool machine,
+               std::vector<std::string>* unread = nullptr)
 {
     root = Node{};
+    if (unread)
+        unread->clear();
     std::vector<std::string_view> lines;
     size_t start = 0;
     while (start < text.size()) {
@@ -318,97 +397,73 @@ void ParseText(std::string_view text, Node& root, const std::string& rootName, b
         start = end + 1;
     }
     Node* current = nullptr;
+    Node* keeper = &root; // where lines not understood go: the last key read
+    bool header = false;
+    size_t first = 0; // the first line of the value being read (a hex value spans several)
     for (size_t i = 0; i < lines.size(); ++i) {
+        first = i;
         std::string_view line = Trim(lines[i]);
-        if (line.empty() || line[0] == ';')
+        if (line.empty())
             continue;
+        if (!header && root.children.empty() && root.kept.empty() && line == "REGEDIT4") {
+            header = true;
+            continue;
+        }
+        // Not understood: kept with its key, and noted (comments only kept).
+        auto skip = [&, line] {
+            for (size_t k = first; k <= i; ++k)
+                keeper->kept.emplace_back(lines[k]);
+            // The first lines say what it is; garbage would make one of every line.
+            constexpr size_t kShown = 20;
+            if (unread && line[0] != ';' && unread->size() <= kShown)
+                unread->push_back(unread->size() < kShown ? "line " + std::to_string(first + 1) + ": " + std::string(line.substr(0, 60))
+                                                          : "and more lines after line " + std::to_string(first + 1));
+        };
+        if (line[0] == ';') {
+            skip();
+            continue;
+        }
         if (line[0] == '[') {
             current = nullptr;
             size_t close = line.rfind(']');
-            if (close == std::string_view::npos || close < 1)
+            if (close == std::string_view::npos || close < 1) {
+                skip();
                 continue;
+            }
             std::string_view inner = line.substr(1, close - 1);
-            if (!inner.empty() && inner[0] == '-')
-                continue; // a deletion section: not supported, ignored
-            std::vector<std::string> parts = SplitKey(inner);
-            if (parts.empty() || parts.size() > kMaxKeyDepth + 1)
+            if (!inner.empty() && inner[0] == '-') {
+                skip(); // a deletion section: not supported
                 continue;
+            }
+            std::vector<std::string> parts = SplitKey(inner);
+            if (parts.empty() || parts.size() > kMaxKeyDepth + 1) {
+                skip();
+                continue;
+            }
             std::vector<std::string> path;
             if (SameName(parts[0], rootName)) {
                 path.assign(parts.begin() + 1, parts.end());
             } else if (machine && SameName(parts[0], "HKEY_CLASSES_ROOT")) {
                 path = {"Software", "Classes"};
                 path.insert(path.end(), parts.begin() + 1, parts.end());
-            } else {
-                continue; // another root
             }
-            if (path.empty() || path.size() > kMaxKeyDepth)
+            if (path.empty() || path.size() > kMaxKeyDepth) {
+                skip(); // another root, or too deep
                 continue;
-            current = WalkOrCreate(root, path);
+            }
+            keeper = current = WalkOrCreate(root, path);
             continue;
         }
-        if (!current || (line[0] != '"' && line[0] != '@'))
-            continue;
-        std::string name;
-        size_t pos = 0;
-        if (line[0] == '@') {
-            pos = 1;
-        } else if (!regedit::ParseQuoted(line, pos, name)) {
+        if (!current || (line[0] != '"' && line[0] != '@')) {
+            skip();
             continue;
         }
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
-            ++pos;
-        if (pos >= line.size() || line[pos] != '=')
+        std::optional<RegValue> value = ParseValueLine(line, lines, i);
+        if (!value) {
+            skip();
             continue;
-        ++pos;
-        std::string_view data = Trim(line.substr(pos));
-        RegValue value;
-        value.name = name;
-        if (!data.empty() && data[0] == '"') {
-            size_t p = 0;
-            std::string s;
-            if (!regedit::ParseQuoted(data, p, s))
-                continue;
-            value.type = RegType::String;
-            value.string = std::move(s);
-        } else if (StartsWithNoCase(data, "dword:")) {
-            std::string_view digits = Trim(data.substr(6));
-            if (digits.empty() || digits.size() > 8)
-                continue;
-            uint32_t v = 0;
-            bool ok = true;
-            for (char c : digits) {
-                int d = HexDigit(c);
-                if (d < 0) {
-                    ok = false;
-                    break;
-                }
-                v = (v << 4) | static_cast<uint32_t>(d);
-            }
-            if (!ok)
-                continue;
-            value.type = RegType::Dword;
-            value.dword = v;
-        } else if (StartsWithNoCase(data, "hex")) {
-            size_t colon = data.find(':');
-            if (colon == std::string_view::npos)
-                continue;
-            // Continuation lines: a trailing backslash joins the next line. Each line is appended
-            // once, so a value continued over a million lines still loads in linear time.
-            std::string joined(Trim(data.substr(colon + 1)));
-            while (!joined.empty() && joined.back() == '\\' && i + 1 < lines.size()) {
-                joined.pop_back();
-                joined += Trim(lines[++i]);
-            }
-            std::vector<uint8_t> bytes;
-            if (!ParseHexBytes(joined, bytes))
-                continue;
-            value.type = RegType::Binary;
-            value.binary = std::move(bytes);
-        } else {
-            continue; // "-" (deletion) or unknown
         }
-        current->Set(value);
+        current->Set(*value);
     }
 }
 
@@ -461,6 +516,11 @@ public:
         if (m_batchDepth == 0)
             Refresh();
         return f(m_root);
+    }
+
+    std::vector<std::string> Unread()
+    {
+        return Read([this](Node&) { return m_unread; });
     }
 
     // f returns 0: nothing found (false, nothing written); 1: nothing to change (true);
@@ -540,6 +600,7 @@ private:
         struct stat st {};
         if (::stat(m_path.c_str(), &st) != 0) {
             m_root = Node{};
+            m_unread.clear();
             m_text.clear();
             m_sig = Signature{};
             m_loaded = true;
@@ -576,7 +637,7 @@ private:
         m_sig = SignatureOf(fst);
         m_loaded = true;
         if (force || text != m_text) {
-            ParseText(text, m_root, m_rootName, m_machine);
+            ParseText(text, m_root, m_rootName, m_machine, &m_unread);
             m_text = std::move(text);
         }
         return true;
@@ -638,6 +699,7 @@ private:
     bool m_machine;
     std::recursive_mutex m_mutex;
     Node m_root;
+    std::vector<std::string> m_unread; // the lines of the file not understood
     std::string m_text; // the text last loaded or saved
     Signature m_sig;
     bool m_loaded = false;
@@ -702,6 +764,8 @@ std::string Registry::KeyPath(RegHive hive, std::string_view key)
         return "Software\\Classes\\" + std::string(key);
     return std::string(key);
 }
+
+std::vector<std::string> Registry::Unread(RegHive hive) { return FileOf(hive).Unread(); }
 
 bool Registry::KeyExists(RegHive hive, std::string_view key)
 {

@@ -26,7 +26,9 @@
 // understand are skipped; "hex(n):" values load as binary; sections of another root are ignored
 // (except HKEY_CLASSES_ROOT in the machine file, which maps to HKLM\Software\Classes). Keys nest
 // at most 512 levels below the hive: deeper sections are skipped, deeper keys are refused, and so
-// are key names with a line feed.
+// are key names with a line feed. What is skipped is noted (Unread) and kept: each line of it is
+// written back as it was, after the values of the key above it, so that a write never leaves the
+// file with less than it had.
 //
 // Processes share the files safely:
 //   - every write takes an advisory lock (flock on "<file>.lock"), reloads the file when another
@@ -76,6 +78,10 @@ public:
     ~Registry();
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
+
+    // The lines of the hive's file that were not understood when it was last read ("line 3: ..."),
+    // kept in it as they are; empty when every line was understood.
+    std::vector<std::string> Unread(RegHive hive);
 
     static std::string DefaultUserFile();
     static std::string DefaultMachineFile();

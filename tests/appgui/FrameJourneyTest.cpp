@@ -344,7 +344,7 @@ TEST_F(FrameJourney, RecentProjectsOpenFromTheFileMenuAndAGoneOneLeavesTheList)
     });
     recent->actions()[0]->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(error, QStringLiteral("Invalid Project File!"));
+    EXPECT_EQ(error.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Invalid Project File!"));
     EXPECT_TRUE(frame->Project().IsDefault());
     Q_EMIT file->aboutToShow();
     ASSERT_EQ(recent->actions().size(), 1);

@@ -228,7 +228,8 @@ TEST_F(ProjectDialogsGui, OpenOrNewKeepsDocumentsAndRefusesABadFile)
     { std::ofstream(bogus) << "not a project"; }
     h.questions.AnswerMessageBox(ui::IDOK);
     EXPECT_FALSE(session.OpenOrNew(bogus, false));
-    EXPECT_EQ(h.questions.MessageTexts().back(), "Invalid Project File!");
+    EXPECT_EQ(h.questions.MessageTexts().back(),
+              "Invalid Project File!\nCannot read the file \"" + bogus + "\": it is not a file of this kind.");
     EXPECT_EQ(project.Name, "Road");
     EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 1);
 

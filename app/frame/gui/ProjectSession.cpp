@@ -176,6 +176,14 @@ void CProjectSession::Start(const std::string& startupDevice)
     RestoreDocuments();
     m_bar->UpdatePortTabs();
     m_tree->RebuildTree(false);
+    TellReadInPart();
+}
+
+void CProjectSession::TellReadInPart()
+{
+    const std::string message = m_project.ReadInPartMessage();
+    if (!message.empty())
+        ui::OptionMessageBox(m_project.Context().Questions(), message, ui::MB_OK | ui::MB_ICONWARNING);
 }
 
 void CProjectSession::SetTemplates(fw::DocTemplates* templates)
@@ -498,6 +506,7 @@ bool CProjectSession::OpenAfterLeaving(const std::string& fileName, bool keepSta
         m_project.ApplySections();
         PortsChanged();
         m_frame.UpdateFrameTitle();
+        TellReadInPart();
         return true;
     }
     auto fresh = std::make_unique<CProject>();
@@ -535,6 +544,7 @@ bool CProjectSession::OpenAfterLeaving(const std::string& fileName, bool keepSta
         RunStartup();
     PortsChanged();
     m_frame.UpdateFrameTitle();
+    TellReadInPart();
     return true;
 }
 

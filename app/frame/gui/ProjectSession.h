@@ -107,6 +107,9 @@ public:
     int AskDifferentSettings(CCommPort& port, CCommPort& detected) override;
 
 private:
+    // Tells the user what of the project file just read could not be read (nothing when all was).
+    void TellReadInPart();
+
     // Empties the information view; unless keepState also closes the ports, empties their panes
     // and closes the documents.
     void ClearWindows(bool keepState);

@@ -229,6 +229,14 @@ bool CVQXApp::InitInstance(const QStringList& arguments)
     if (!m_commandLine.play && m_commandLine.opensDocument)
         OpenDocumentFile(QString::fromStdString(m_commandLine.trimmed));
 
+    // Lines of the settings files that could not be read are kept in them; the user is told.
+    for (const platform::RegHive hive : {platform::RegHive::CurrentUser, platform::RegHive::LocalMachine})
+        for (const std::string& line : platform::DefaultRegistry().Unread(hive)) {
+            m_frame->InfoBar()->Show(false);
+            m_frame->InfoBar()->AddWarning("The settings file \"" + platform::DefaultRegistry().FilePath(hive) +
+                                           "\" holds what VQX cannot read; it is kept as it is: " + line);
+        }
+
     ShowFirstScreen();
     return true;
 }

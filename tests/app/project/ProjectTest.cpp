@@ -248,7 +248,9 @@ TEST_F(ProjectFileTest, DefaultProjectHostileFilesBoundsAndFailedSaves)
         target.Copy(good);
         const auto refused = ExceptionOf([&] { target.Load(folder / f); });
         EXPECT_TRUE(refused) << f << " loaded";
-        EXPECT_EQ(refused ? refused->GetMessage() : std::string(), "Invalid Project File!") << f;
+        const std::string said = refused ? refused->GetMessage() : std::string();
+        EXPECT_EQ(said.substr(0, said.find('\n')), "Invalid Project File!") << f;
+        EXPECT_NE(said.find(folder / f), std::string::npos) << said; // which file, on the second line
         EXPECT_EQ(PortNames(target), (std::vector<std::string>{"Com1"})) << f;
         EXPECT_EQ(target.Name, "Good");
     }

@@ -310,7 +310,7 @@ TEST_F(ChartViewOnTheLine, AChartFileGivesBackTheSameChart)
 
     // A file that is not there, or not a chart: the message, and the chart stays as it was.
     EXPECT_FALSE(reopened.Open(folder.File("missing.sch")));
-    EXPECT_EQ(otherHost.errors.back(), "Cannot open the specified file");
+    EXPECT_EQ(otherHost.errors.back().rfind("Cannot open the specified file\n", 0), 0u);
     EXPECT_EQ(reopened.Title(), "run.sch");
     EXPECT_EQ(reopened.Document().ItemCount(), 2);
 }
@@ -406,24 +406,25 @@ TEST(ChartFile, EveryValueReadIsCheckedAndInconsistentSamplesCleared)
         int ruler;
     };
     const Case cases[] = {
+        // Samples that do not agree with their counts or settings would be lost: the file is refused.
         {"sound", [](RawChart&) {}, true, 3, 3, 100, 100, 1},
-        {"update time 0", [](RawChart& c) { c.updateTime = 0; }, true, 0, 0, 100, 100, -1},
-        {"update time 2^32-1", [](RawChart& c) { c.updateTime = 0xFFFFFFFF; }, true, 0, 0, 100, 100, -1},
-        {"ring of 2^31-1", [](RawChart& c) { c.maxSamples = INT32_MAX; }, true, 0, 0, 1000, 100, -1},
-        {"ring of 0", [](RawChart& c) { c.maxSamples = 0; }, true, 0, 0, 1000, 100, -1},
-        {"item ring differs", [](RawChart& c) { c.itemBuf = 5; c.values = 20; }, true, 3, 0, 100, 100, 1},
-        {"item ring of 2^31-1", [](RawChart& c) { c.itemBuf = INT32_MAX; }, true, 3, 0, 100, 100, 1},
+        {"update time 0", [](RawChart& c) { c.updateTime = 0; }, false, 0, 0, 0, 0, 0},
+        {"update time 2^32-1", [](RawChart& c) { c.updateTime = 0xFFFFFFFF; }, false, 0, 0, 0, 0, 0},
+        {"ring of 2^31-1", [](RawChart& c) { c.maxSamples = INT32_MAX; }, false, 0, 0, 0, 0, 0},
+        {"ring of 0", [](RawChart& c) { c.maxSamples = 0; }, false, 0, 0, 0, 0, 0},
+        {"item ring differs", [](RawChart& c) { c.itemBuf = 5; c.values = 20; }, false, 0, 0, 0, 0, 0},
+        {"item ring of 2^31-1", [](RawChart& c) { c.itemBuf = INT32_MAX; }, false, 0, 0, 0, 0, 0},
         {"negative count", [](RawChart& c) { c.count = -4; }, true, 0, 0, 100, 100, -1},
-        {"newest beyond the ring", [](RawChart& c) { c.last = 100; }, true, 0, 0, 100, 100, -1},
-        {"more samples than time", [](RawChart& c) { c.total = 100; }, true, 0, 0, 100, 100, -1},
+        {"newest beyond the ring", [](RawChart& c) { c.last = 100; }, false, 0, 0, 0, 0, 0},
+        {"more samples than time", [](RawChart& c) { c.total = 100; }, false, 0, 0, 0, 0, 0},
         {"ruler beyond the ring", [](RawChart& c) { c.ruler = 1 << 30; }, true, 3, 3, 100, 100, -1},
         {"ruler on no sample", [](RawChart& c) { c.ruler = 50; }, true, 3, 3, 100, 100, -1},
         {"left beyond the ring", [](RawChart& c) { c.left = -7; }, true, 3, 3, 100, 100, 1},
-        {"item counters beyond its ring", [](RawChart& c) { c.itemCount = 101; }, true, 3, 0, 100, 100, 1},
-        {"item oldest outside", [](RawChart& c) { c.firstPos = 100; }, true, 3, 0, 100, 100, 1},
-        {"samples of another size", [](RawChart& c) { c.values = 396; }, true, 3, 3, 100, 100, 1},
+        {"item counters beyond its ring", [](RawChart& c) { c.itemCount = 101; }, false, 0, 0, 0, 0, 0},
+        {"item oldest outside", [](RawChart& c) { c.firstPos = 100; }, false, 0, 0, 0, 0, 0},
+        {"samples of another size", [](RawChart& c) { c.values = 396; }, false, 0, 0, 0, 0, 0},
         {"huge title", [](RawChart& c) { c.title.assign(1 << 20, 'x'); }, true, 3, 3, 100, 100, 1},
-        {"twenty items", [](RawChart& c) { c.items = 20; }, true, 3, 3, 100, 100, 1},
+        {"twenty items", [](RawChart& c) { c.items = 20; }, false, 0, 0, 0, 0, 0},
         {"empty scale", [](RawChart& c) { c.itemMin = c.itemMax = 0; }, true, 3, 3, 100, 100, 1},
         {"no item kind", [](RawChart& c) { c.withWatchType = false; }, true, 3, 3, 100, 100, 1},
         {"a command with an address byte", [](RawChart& c) { c.command = "R\xE1"; }, false, 0, 0, 0, 0, 0},

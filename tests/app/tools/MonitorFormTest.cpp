@@ -281,7 +281,7 @@ TEST_F(MonitorOnChain, FilesDeleteMoveAndClose)
     std::ofstream(foreign) << "someone else's file";
     host.paths = {foreign};
     form->OnCommand(ID_WATCH_OPEN, -1);
-    EXPECT_EQ(questions.MessageTexts().back(), "Cannot open the specified file");
+    EXPECT_EQ(questions.MessageTexts().back().rfind("Cannot open the specified file\n", 0), 0u);
     EXPECT_EQ(form->FilePath(), path);
     EXPECT_EQ(form->Title(), "belt.mon");
     EXPECT_EQ(form->List().Count(), 3);

@@ -513,7 +513,7 @@ TEST_F(MotorViewOnChain, MonitorTemplatesRoundTripAndBindToTheMotor)
         const size_t said = questions.MessageTexts().size();
         other.Monitor().OnCommand(monitorpage::ID_OPEN, -1);
         ASSERT_EQ(questions.MessageTexts().size(), said + 1) << unreadable;
-        EXPECT_EQ(questions.MessageTexts().back(), "Cannot open the specified file");
+        EXPECT_EQ(questions.MessageTexts().back().rfind("Cannot open the specified file\n", 0), 0u);
         EXPECT_EQ(other.Monitor().List().Count(), 1);
         EXPECT_EQ(motor->UserTemplateFile, path);
     }

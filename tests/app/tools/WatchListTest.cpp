@@ -256,11 +256,10 @@ TEST(WatchList, FileRoundTripAndBadFiles)
     EXPECT_TRUE(back.At(0)->Enabled);
     EXPECT_FALSE(back.Hex);
 
-    // More items than the limit: the first 50 are read.
+    // More items than the limit: refused, as saved it would lose the rest.
     const std::string many = write("many.mon", items(80, [](CWatchItem&) {}));
-    ASSERT_EQ(back.Load(many, true), "");
-    EXPECT_EQ(back.Count(), tools::kMaxWatchItems);
-    EXPECT_EQ(back.At(49)->Caption, "C49");
+    EXPECT_NE(back.Load(many, true).find("\"WatchItems\" holds 80 elements: only the first 50 were read"), std::string::npos);
+    EXPECT_EQ(back.Count(), 1);
 
     // A file that cannot be written: false, nothing else changes.
     list.Modified = true;

@@ -280,7 +280,7 @@ TEST_F(FormFixture, CopyDataFilesAndTheRuler)
     // A bad file changes nothing and says why.
     std::ofstream(dir / "bad.stf") << "garbage";
     EXPECT_FALSE(form->OpenFile(dir / "bad.stf"));
-    EXPECT_EQ(questions.MessageTexts().back(), kCannotOpen);
+    EXPECT_EQ(questions.MessageTexts().back().rfind(std::string(kCannotOpen) + "\n", 0), 0u);
     EXPECT_EQ(form->count, 4);
     EXPECT_FALSE(form->SaveFile(dir / "none/x.stf"));
     EXPECT_EQ(questions.MessageTexts().back(), kCannotWrite);

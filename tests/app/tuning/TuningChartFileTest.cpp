@@ -241,8 +241,8 @@ TEST(TuningFile, HostileFilesAreRefusedWhole)
         EXPECT_NE(r.error.find(says), std::string::npos) << r.error;
     }
     std::ofstream(dir / "garbage.stf") << "not an archive at all";
-    EXPECT_EQ(ReadTuningFile(dir / "garbage.stf").error, kCannotOpen);
-    EXPECT_EQ(ReadTuningFile(dir / "missing.stf").error, kCannotOpen);
+    EXPECT_EQ(ReadTuningFile(dir / "garbage.stf").error.rfind(std::string(kCannotOpen) + "\n", 0), 0u);
+    EXPECT_EQ(ReadTuningFile(dir / "missing.stf").error.rfind(std::string(kCannotOpen) + "\n", 0), 0u);
     const TuningFileContent nothing;
     EXPECT_FALSE(WriteTuningFile(dir / "no/such/folder/x.stf", nothing));
 }
