@@ -6,6 +6,8 @@
 #include "core/motor/Motor.h"
 #include "core/ui/Questions.h"
 
+#include <filesystem>
+
 namespace tools {
 
 using namespace monitorpage;
@@ -66,8 +68,14 @@ void CMotorMonitorPageForm::UpdateScaled()
 
 void CMotorMonitorPageForm::Start()
 {
-    if (m_target.motor && !m_target.motor->UserTemplateFile.empty())
-        LoadTemplate(m_target.motor->UserTemplateFile);
+    if (m_target.motor && !m_target.motor->UserTemplateFile.empty()) {
+        const std::string path = m_target.motor->UserTemplateFile;
+        std::error_code ec;
+        if (const std::string problem = LoadTemplate(path); !problem.empty() && std::filesystem::exists(path, ec)) {
+            m_unreadTemplate = path;
+            m_unreadWhy = problem;
+        }
+    }
     if (List().Count() == 0)
         IsPolled = false;
     UpdateScaled();
@@ -106,11 +114,20 @@ bool CMotorMonitorPageForm::SaveTemplate()
         return SaveTemplateAs();
     if (m_host.RefuseToWrite(motor->UserTemplateFile))
         return false;
+    if (!m_unreadTemplate.empty() && motor->UserTemplateFile == m_unreadTemplate) {
+        if (!m_services.questions ||
+            ui::OptionMessageBox(*m_services.questions,
+                                 "The template \"" + m_unreadTemplate + "\" could not be read when the view opened:\n" +
+                                     m_unreadWhy + "\nSave over it?",
+                                 ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2) != ui::IDYES)
+            return false;
+    }
     if (!List().Save(motor->UserTemplateFile, false)) {
         if (m_services.questions)
             ui::OptionMessageBox(*m_services.questions, monitor::kCannotWrite, ui::MB_OK | ui::MB_ICONERROR);
         return false;
     }
+    m_unreadTemplate.clear();
     m_host.StateChanged();
     return true;
 }

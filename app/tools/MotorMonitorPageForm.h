@@ -80,6 +80,10 @@ private:
     IMonitorHost& m_host;
     CMonitorForm m_form;
     bool m_scaledEnabled = false;
+    // The motor's template that was there but could not be read when the page started, and why:
+    // it is saved over only when the user agrees.
+    std::string m_unreadTemplate;
+    std::string m_unreadWhy;
     // Expires with the form: code after a chooser or box learns that its view went meanwhile.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

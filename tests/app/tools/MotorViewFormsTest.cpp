@@ -523,6 +523,11 @@ TEST_F(MotorViewOnChain, MonitorTemplatesRoundTripAndBindToTheMotor)
     opening.Monitor().Start();
     EXPECT_EQ(questions.MessageTexts().size(), said);
     EXPECT_EQ(opening.Monitor().List().Count(), 0);
+    // Its Save asks before it replaces the file it could not read; No keeps the file.
+    EXPECT_FALSE(opening.Monitor().SaveTemplate());
+    ASSERT_EQ(questions.MessageTexts().size(), said + 1);
+    EXPECT_NE(questions.MessageTexts().back().find("could not be read when the view opened"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(bad), 300u);
     motor->UserTemplateFile = path;
 
     // A good one replaces the items and polling goes on with them.
