@@ -223,7 +223,12 @@ void CTagArchive::Keep(std::string note)
 
 void CTagArchive::Note(std::string_view where, std::string_view what)
 {
-    Keep(where.empty() ? "the file " + std::string(what) : "\"" + std::string(where) + "\" " + std::string(what));
+    std::string note;
+    if (where.empty())
+        note.append("the file ");
+    else
+        note.append("\"").append(where).append("\" ");
+    Keep(note.append(what));
 }
 
 std::string CTagArchive::ReadProblem() const
