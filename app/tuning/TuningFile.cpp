@@ -66,7 +66,7 @@ TuningFileRead ReadTuningFile(const std::string& path)
     TuningFileRead r;
     CTagArchive ar(kTuningFileClass);
     if (!ar.OpenForRead(path)) {
-        r.error = kCannotOpen + ("\n" + ar.ReadProblem());
+        r.error = std::string(kCannotOpen).append("\n").append(ar.ReadProblem());
         return r;
     }
     TuningFileContent c;
@@ -85,7 +85,7 @@ TuningFileRead ReadTuningFile(const std::string& path)
     ar.Close();
     // A run read only in part is not taken: saved, it would replace the file without the rest.
     if (!ar.Unread().empty()) {
-        r.error = kCannotOpen + ("\n" + ar.ReadProblem());
+        r.error = std::string(kCannotOpen).append("\n").append(ar.ReadProblem());
         return r;
     }
     auto refuse = [&](const std::string& why) {

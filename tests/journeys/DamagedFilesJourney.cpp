@@ -139,7 +139,11 @@ protected:
             ASSERT_TRUE(chart.Write(File()));
             break;
         }
-        case Reader::Tuner: ASSERT_TRUE(tuning::WriteTuningFile(File(), {})); break;
+        case Reader::Tuner: {
+            const auto content = std::make_unique<tuning::TuningFileContent>();
+            ASSERT_TRUE(tuning::WriteTuningFile(File(), *content));
+            break;
+        }
         case Reader::Terminal:
         case Reader::Analyzer: {
             platform::rtf::CharFormat bold;

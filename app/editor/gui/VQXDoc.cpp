@@ -90,8 +90,8 @@ bool CVQXDoc::DoSave(const QString& path)
     // over unasked; No keeps it.
     if (const platform::FileStamp now = platform::StampOf(target.toStdString());
         fw::SameFile(target, m_path) && m_disk.exists && now.exists && now != m_disk) {
-        const std::string question = "\"" + target.toStdString() +
-                                     "\" was changed by another program since it was opened. Save over it?";
+        const std::string question = std::string("\"").append(target.toStdString())
+                                         .append("\" was changed by another program since it was opened. Save over it?");
         if (ui::OptionMessageBox(m_view->Environment().Context().Questions(), question,
                                  ui::MB_YESNO | ui::MB_ICONEXCLAMATION | ui::MB_DEFBUTTON2) != ui::IDYES ||
             !self)
