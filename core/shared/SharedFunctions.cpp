@@ -228,7 +228,7 @@ std::string GetErrorText(int errorNumber)
     char buf[256];
     // GNU strerror_r may return a static string instead of filling the buffer.
     const char* text = strerror_r(errorNumber, buf, sizeof buf);
-    return text ? text : "";
+    return ShownPath(text ? text : "");
 }
 
 std::string GetLastErrorText() { return GetErrorText(errno); }

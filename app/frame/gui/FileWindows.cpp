@@ -14,14 +14,16 @@ QString WindowShowingFile(CMainFrame& frame, const QString& path, const QWidget*
     // A file has one window at most: the one found is the asker's own or the other one.
     auto other = [asker](const QWidget* w) { return w && !(asker && (w == asker || w->isAncestorOf(asker))); };
     if (fw::CChildFrame* child = fw::DocTemplates::FindOpen(frame.MdiArea(), path); other(child))
-        return child->windowTitle();
+        return ShownTitle(*child);
     if (CMonitorDlg* monitor = MonitorShowingFile(frame, path.toStdString()); other(monitor))
-        return monitor->windowTitle();
+        return ShownTitle(*monitor);
     if (auto* chart = dynamic_cast<CChartViewDlg*>(frame.ChartView());
         other(chart) && fw::SameFile(QString::fromStdString(chart->Form().FilePath()), path))
-        return chart->windowTitle();
+        return ShownTitle(*chart);
     if (auto* tuner = dynamic_cast<tuning::gui::CTunerDlg*>(frame.Tuner());
         other(tuner) && fw::SameFile(QString::fromStdString(tuner->Form().SavePath()), path))
-        return tuner->windowTitle();
+        return ShownTitle(*tuner);
     return {};
 }
+
+QString ShownTitle(const QWidget& window) { return window.windowTitle().remove(QStringLiteral("[*]")); }

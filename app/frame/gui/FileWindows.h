@@ -12,3 +12,5 @@ class QWidget;
 // window, a monitor window, the chart view, the tuner), the one `asker` is in not counted; empty
 // when none does.
 QString WindowShowingFile(CMainFrame& frame, const QString& path, const QWidget* asker);
+// A window's title as the user reads it: without Qt's place for the modified mark ("[*]").
+QString ShownTitle(const QWidget& window);

@@ -559,7 +559,7 @@ void CFrameCommands::DownloadEditorDocument(CVQXView& view, CMotor& motor)
 {
     ui::COperationContext& context = m_project.Context();
     const std::string path = view.PathName().empty() ? view.Title() : view.PathName();
-    const std::string text = "Do you want to Compile and Download the file \"" + path + "\" to the motor \"" +
+    const std::string text = "Do you want to Compile and Download the file \"" + ShownPath(path) + "\" to the motor \"" +
                              motor.Name + "\"?";
     // The question and the Save As dialog let the source window or the motor go: both are found
     // again after each.

@@ -4,6 +4,7 @@
 #include "app/framework/gui/HelpPages.h"
 #include "app/framework/gui/ModalDialog.h"
 #include "app/framework/gui/SaveDialog.h"
+#include "app/framework/gui/Text8.h"
 #include "app/res/gui/Icons.h"
 #include "app/shell/gui/SelectFolderDlg.h"
 #include "core/ui/OperationContext.h"
@@ -138,7 +139,7 @@ bool CAppContext::RefuseFileShownElsewhere(const QString& path, const QWidget* a
     const QString window = WindowShowingFile(path, asker);
     if (window.isEmpty())
         return false;
-    ui::OptionMessageBox(Questions(), FileShownElsewhereText(path.toStdString(), window.toStdString()),
+    ui::OptionMessageBox(Questions(), FileShownElsewhereText(fw::ShownPath(path), fw::ShownPath(window)),
                          ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return true;
 }
