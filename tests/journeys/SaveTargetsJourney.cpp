@@ -183,11 +183,13 @@ protected:
         }
         if (auto* page = qobject_cast<CPageDlg*>(w)) {
             seen.push_back("page");
+            const auto [name, location] = ProjectPlace();
             if (++m_pages > 1) {
+                // Again after a refusal: with what the user entered.
+                EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("1023"))->text().toStdString(), name);
                 page->reject();
                 return;
             }
-            const auto [name, location] = ProjectPlace();
             page->findChild<QLineEdit*>(QStringLiteral("1023"))->setText(QString::fromStdString(name));
             page->findChild<QLineEdit*>(QStringLiteral("1001"))->setText(QString::fromStdString(location));
             Arm(row.target);
