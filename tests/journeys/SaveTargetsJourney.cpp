@@ -31,6 +31,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/fsuid.h>
@@ -484,8 +486,10 @@ using W = Writer;
 using T = Target;
 const char* const kReplace = "question:already exists";
 const char* const kShown = "box:another window shows this file";
-const char* const kExists = "box:Cannot make project folder.\nFile exists";
-const char* const kDenied = "box:Cannot make project folder.\nPermission denied";
+// The system's reason as the program gets it, in the language of the locale it runs in (the rows
+// are made once the application object has taken the user's locale).
+std::string Reason(int error) { return std::strerror(error); }
+std::string Refused(int error) { return "box:Cannot make project folder.\n" + Reason(error); }
 // The wizard looks on the network and the USB ports too, finds no motors there and offers to look
 // again (No).
 const char* const kTryAgain = "box:Do you want to try again?";
@@ -523,11 +527,12 @@ std::vector<SaveRow> ProjectRows(const std::string& name, Writer w, bool fileInT
         met.insert(met.end(), after.begin(), after.end());
         return SaveRow{name + suffix, w, t, met, t == T::NewName};
     };
-    std::vector<SaveRow> rows = {row("NewName", T::NewName, {"page"}), row("OtherProject", T::OtherProject, {"page", kExists, "page"}),
-                                 row("OwnProject", T::OwnProject, {"page", kExists, "page"})};
+    const std::string exists = Refused(EEXIST);
+    std::vector<SaveRow> rows = {row("NewName", T::NewName, {"page"}), row("OtherProject", T::OtherProject, {"page", exists, "page"}),
+                                 row("OwnProject", T::OwnProject, {"page", exists, "page"})};
     if (fileInTheWay)
-        rows.push_back(row("FileInTheWay", T::ExistingFile, {"page", kExists, "page"}));
-    rows.push_back(row("ReadOnly", T::ReadOnlyFolder, {"page", kDenied, "page"}));
+        rows.push_back(row("FileInTheWay", T::ExistingFile, {"page", exists, "page"}));
+    rows.push_back(row("ReadOnly", T::ReadOnlyFolder, {"page", Refused(EACCES), "page"}));
     rows.push_back(row("FullDisk", T::FullDisk, {"page", "box:Error Writing file."}));
     return rows;
 }
@@ -537,7 +542,7 @@ std::vector<SaveRow> Rows()
     std::vector<SaveRow> rows;
     for (const std::vector<SaveRow>& part : {
              // A source saved under a name (Save As, or Save of a new document).
-             FileRows("SourceSaveAs", W::SourceSaveAs, "box:", "box:Permission denied"),
+             FileRows("SourceSaveAs", W::SourceSaveAs, "box:", "box:" + Reason(EACCES)),
              FileRows("SourceSave", W::SourceSave, "box:", {}, false),
              // The monitor window's and the chart view's Save As.
              FileRows("MonitorSaveAs", W::MonitorSaveAs), FileRows("ChartSaveAs", W::ChartSaveAs),
