@@ -402,22 +402,24 @@ void CFrameCommands::NewProject(bool withWizard)
     CProject made;
     made.SetContext(&m_project.Context());
     made.MakeNewName(m_project, serialProbe ? serialProbe : &machine);
-    CPageDlg dlg(&m_frame, m_frame.Context(), QStringLiteral("New Project"));
-    dlg.AddPage(QStringLiteral("General"), new CProjectNamePage(made, m_frame.Context()));
-    // The first-run project gets its ports from the setup wizard instead of the ports page.
-    if (!withWizard)
-        dlg.AddPage(QStringLiteral("Ports"), new CPortsPage(made, "NewProject.htm#PortsPage", SetupDialogServices()));
-    for (;;) {
-        if (dlg.exec() != QDialog::Accepted) {
-            m_project.ReopenPorts(openPorts);
-            return;
+    {
+        CPageDlg dlg(&m_frame, m_frame.Context(), QStringLiteral("New Project"));
+        dlg.AddPage(QStringLiteral("General"), new CProjectNamePage(made, m_frame.Context()));
+        // The first-run project gets its ports from the setup wizard instead of the ports page.
+        if (!withWizard)
+            dlg.AddPage(QStringLiteral("Ports"), new CPortsPage(made, "NewProject.htm#PortsPage", SetupDialogServices()));
+        for (;;) {
+            if (dlg.exec() != QDialog::Accepted) {
+                m_project.ReopenPorts(openPorts);
+                return;
+            }
+            // A folder that exists is refused (another project may be in it); the dialog comes
+            // again with what the user entered, for another name or folder.
+            const std::string refused = MakeProjectFolder(made.FileName);
+            if (refused.empty())
+                break;
+            ui::OptionMessageBox(questions, refused, ui::MB_OK | ui::MB_ICONERROR);
         }
-        // A folder that exists is refused (another project may be in it); the dialog comes
-        // again with what the user entered, for another name or folder.
-        const std::string refused = MakeProjectFolder(made.FileName);
-        if (refused.empty())
-            break;
-        ui::OptionMessageBox(questions, refused, ui::MB_OK | ui::MB_ICONERROR);
     }
     // The ports open before are open again when the project they belong to is saved on its way
     // out, so that it keeps them open the next time it is opened.
