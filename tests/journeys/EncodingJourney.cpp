@@ -76,39 +76,38 @@ TEST_F(EncodingJourney, AFileIsNamedAsTheFileSystemNamesItWhereverItIsShown)
     const QString source = file(".tqs");
     std::vector<std::pair<QString, QString>> shown; // what a place shows, the name it must hold
     std::optional<FullDisk> full;
-    // The box `act` brings, answered with `button`, after its chooser got `path` (Yes to replace
-    // it when it exists); with `fill` the disk is full from the chooser, or the act, to the box.
+    // The user from `act` to the box it brings: the chooser gets `path` (the disk is full from then
+    // on with `fill`), Qt's question to replace it Yes, the motor chooser motor 1; the box's text is
+    // kept and it gets `button`.
     auto box = [&](const QString& expected, const std::function<void()>& act, const QString& path = {}, bool fill = false,
                    const char* button = "OK") {
         const size_t before = shown.size();
-        auto read = [&, expected, button](QWidget* w) {
-            full.reset();
-            auto* label = w->findChild<QLabel*>(QStringLiteral("1069"));
-            shown.push_back({label ? label->text() : w->windowTitle(), expected});
-            Press(w, QString::fromLatin1(button));
-        };
-        auto arm = [&, read, fill] {
-            Answer(read);
-            if (fill)
-                full.emplace(1);
-        };
-        if (path.isEmpty())
-            arm();
-        else
-            Answer([&, path, read, arm](QWidget* w) {
-                auto* chooser = qobject_cast<QFileDialog*>(w);
-                ASSERT_NE(chooser, nullptr) << w->windowTitle().toStdString();
+        auto user = std::make_shared<std::function<void(QWidget*)>>();
+        *user = [&, user = std::weak_ptr(user), expected, path, fill, button](QWidget* w) {
+            const auto next = [this, user] { Answer(*user.lock()); };
+            if (auto* motors = qobject_cast<CSelectMotorDlg*>(w)) {
+                motors->AddressEdit()->setValue(1);
+                next();
+                motors->accept();
+            } else if (auto* chooser = qobject_cast<QFileDialog*>(w)) {
                 chooser->selectFile(path);
-                const bool exists = QFileInfo::exists(path);
-                if (exists)
-                    WhenModal([this, read](QWidget* question) {
-                        Answer(read);
-                        Press(question, QStringLiteral("Yes"));
-                    });
+                if (QFileInfo::exists(path))
+                    WhenModal([next](QWidget* question) { next(); Press(question, QStringLiteral("Yes")); });
+                else
+                    next();
                 static_cast<QDialog*>(chooser)->accept();
-                if (!exists)
-                    arm();
-            });
+                if (fill)
+                    full.emplace(1);
+            } else {
+                full.reset();
+                auto* label = w->findChild<QLabel*>(QStringLiteral("1069"));
+                shown.push_back({label ? label->text() : w->windowTitle(), expected});
+                Press(w, QString::fromLatin1(button));
+            }
+        };
+        if (fill && path.isEmpty())
+            full.emplace(1);
+        Answer(*user);
         act();
         EXPECT_TRUE(WaitFor([&] { return shown.size() > before; }, 20000)) << expected.toStdString();
     };
@@ -125,24 +124,16 @@ TEST_F(EncodingJourney, AFileIsNamedAsTheFileSystemNamesItWhereverItIsShown)
     ASSERT_TRUE(Command(editor::ID_SCAN_FOR_ERRORS));
     ASSERT_TRUE(WaitFor([&] { return InfoHas("Undefined symbol"); })) << InfoDump();
     QString information; // as the Information view lists it
-    for (int i = 0; i < frame->InfoBar()->List()->topLevelItemCount(); ++i)
-        information += frame->InfoBar()->List()->topLevelItem(i)->text(0) + "\t" + frame->InfoBar()->List()->topLevelItem(i)->text(1) + "\n";
+    for (QTreeWidgetItem* line : frame->InfoBar()->List()->findItems(QString(), Qt::MatchContains))
+        information += line->text(0) + "\t" + line->text(1) + "\n";
     AnswerSelectMotor(1);
     ASSERT_TRUE(Command(editor::ID_ASSOCIATE_MOTOR));
     shown.insert(shown.end(), {{frame->windowHandle()->title(), name + QStringLiteral(".tqs")},
                                {information, QStringLiteral("\tScanning \"%1.tqs\"").arg(name)},
                                {information, source + QStringLiteral("(1):\t")},
                                {TreeText(0, 0, 0), name + QStringLiteral(".tqs")}});
-    // The questions and refusals that name it; a second association names the motor too.
-    AnswerWindow<CSelectMotorDlg>(
-        [&](CSelectMotorDlg* d) {
-            d->AddressEdit()->setValue(1);
-            Answer([&](QWidget* w) { shown.push_back({w->findChild<QLabel*>(QStringLiteral("1069"))->text(),
-                                                     QStringLiteral("\"%1\" is already associated with the motor \"").arg(source)}); Press(w, QStringLiteral("OK")); });
-            d->accept();
-        },
-        QStringLiteral("select-motor"));
-    ASSERT_TRUE(Command(editor::ID_ASSOCIATE_MOTOR));
+    // The questions and refusals that name it (beside a motor's name, the system's reason).
+    box(QStringLiteral("\"%1\" is already associated with the motor \"").arg(source), [&] { Command(editor::ID_ASSOCIATE_MOTOR); });
     QTest::keyClicks(view, QStringLiteral("0"));
     box(QStringLiteral("Cannot write the file \"%1\": %2.").arg(source, QString::fromLocal8Bit(std::strerror(EFBIG))),
         [&] { Command(cmd::ID_FILE_SAVE); }, {}, true);
