@@ -84,7 +84,10 @@ TEST_F(EncodingJourney, AFileIsNamedAsTheFileSystemNamesItWhereverItIsShown)
         const size_t before = shown.size();
         auto user = std::make_shared<std::function<void(QWidget*)>>();
         *user = [&, user = std::weak_ptr(user), expected, path, fill, button](QWidget* w) {
-            const auto next = [this, user] { Answer(*user.lock()); };
+            const auto next = [this, user] {
+                if (const auto self = user.lock())
+                    Answer(*self);
+            };
             if (auto* motors = qobject_cast<CSelectMotorDlg*>(w)) {
                 motors->AddressEdit()->setValue(1);
                 next();
