@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/archive/TagArchive.h"
+#include "core/shared/SharedFunctions.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/ReadFile.h"
 #include "platform/paths/Paths.h"
@@ -234,7 +235,7 @@ void CScanner::ScanFile(const std::string& fileName, const std::string& version,
     std::string text;
     if (!platform::ReadWholeFile(fileName, text, kMaxSourceFile))
         throw CVQXException(CVQXException::CannotOpenFile,
-                            CVQXException::TextOf(CVQXException::CannotOpenFile) + " (" + fileName + ")");
+                            CVQXException::TextOf(CVQXException::CannotOpenFile) + " (" + ShownPath(fileName) + ")");
     Scan(PlainText(text), version, calibration, freshList, fileName);
 }
 
@@ -429,7 +430,7 @@ bool CScanner::WriteCompiled(const std::string& fileName, bool force)
     // program whole (or none), never a torn one that could be downloaded into a motor.
     if (!platform::WriteFileAtomically(fileName, image.data(), image.size()))
         throw CVQXException(CVQXException::CannotWriteFile,
-                            "Cannot open the file to write! (" + fileName + ")");
+                            "Cannot open the file to write! (" + ShownPath(fileName) + ")");
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "core/analyzer/TrafficLog.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/transfer/DownloadFlags.h"
 #include "core/ui/InfoView.h"
 #include "core/ui/OperationContext.h"
@@ -273,7 +274,7 @@ void CEditorDownload::CompileAndTransmit(IDownloadSource& doc)
         const CMotor* motor = Find(motors.front());
         if (!motor)
             return;
-        const std::string text = "Do you want to Compile and Download the file " + Quoted(path) + " to the motor " +
+        const std::string text = "Do you want to Compile and Download the file " + Quoted(ShownPath(path)) + " to the motor " +
                                  Quoted(motor->Name) + "?";
         if (ui::OptionMessageBox(m_context.Questions(), text, style, {}, ui::kCheckToDisable, "Download") == ui::IDYES &&
             SourceOpen())
@@ -281,7 +282,7 @@ void CEditorDownload::CompileAndTransmit(IDownloadSource& doc)
                 DownloadProgram(doc, motor);
         return;
     }
-    const std::string text = "Do you want to Compile and Download the file " + Quoted(path) + " to ALL associated motors?";
+    const std::string text = "Do you want to Compile and Download the file " + Quoted(ShownPath(path)) + " to ALL associated motors?";
     const bool all = ui::OptionMessageBox(m_context.Questions(), text, style, {}, ui::kCheckToDisable, "DownloadAll") == ui::IDYES;
     if (!SourceOpen())
         return;

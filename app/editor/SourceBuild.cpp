@@ -4,6 +4,7 @@
 #include "core/VQXException.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/transfer/UndefinedSymbolsDlg.h"
 #include "core/ui/InfoView.h"
 #include "core/ui/OperationContext.h"
@@ -74,7 +75,7 @@ bool CSourceBuild::Scan(ISourceDocument& doc, std::optional<std::string> motorVe
         std::string version = doc.LanguageVersion();
         if (motorVersion) {
             if (!version.empty() && version != *motorVersion) {
-                info.AddInfo("Scanning \"" + doc.Title() + "\" (?)...");
+                info.AddInfo("Scanning \"" + ShownPath(doc.Title()) + "\" (?)...");
                 info.AddError("The file version (" + version + ") does not match the target motor version (" +
                               *motorVersion + ").");
                 if (showSummary)
@@ -89,7 +90,7 @@ bool CSourceBuild::Scan(ISourceDocument& doc, std::optional<std::string> motorVe
                 version = m_scanner.Version().empty() ? m_scanner.Language().Version : m_scanner.Version();
         }
         m_version = version;
-        info.AddInfo("Scanning \"" + doc.Title() + "\" (" + version + ")...");
+        info.AddInfo("Scanning \"" + ShownPath(doc.Title()) + "\" (" + version + ")...");
         try {
             m_scanner.Scan(doc.PlainText(), version, doc.IsCalibration(), true, path);
         } catch (const CError& e) {
@@ -134,7 +135,7 @@ bool CSourceBuild::BuildActiveView(ISourceDocument& doc, CMotor* motor, bool use
         force = true;
     }
     const std::string compiled = CScanner::GetCompiledFileName(path);
-    context.Info().AddInfo("Building \"" + compiled + "\" ...");
+    context.Info().AddInfo("Building \"" + ShownPath(compiled) + "\" ...");
     const size_t shown = scanner.Errors().Items().size();
     try {
         if (scanner.WriteCompiled(compiled, force))

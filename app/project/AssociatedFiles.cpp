@@ -1,6 +1,7 @@
 #include "app/project/AssociatedFiles.h"
 
 #include "core/motor/Motor.h"
+#include "core/shared/SharedFunctions.h"
 
 namespace {
 constexpr size_t kMaxDroppedPath = 260;
@@ -12,7 +13,7 @@ std::vector<int> AssociateFiles(CMotor& motor, const std::vector<std::string>& p
     for (const std::string& path : paths) {
         if (path.size() > kMaxDroppedPath) {
             if (refusals)
-                refusals->push_back("The path \"" + path.substr(0, 60) + "...\" is too long.");
+                refusals->push_back("The path \"" + ShownPath(path.substr(0, 60)) + "...\" is too long.");
             continue;
         }
         auto note = [refusals](const std::string& text) {

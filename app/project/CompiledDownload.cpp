@@ -3,6 +3,7 @@
 #include "app/project/ProgramTag.h"
 #include "core/VQXException.h"
 #include "core/motor/Motor.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/transfer/DownloadFlags.h"
 #include "core/transfer/EndProgram.h"
 #include "core/ui/InfoView.h"
@@ -24,7 +25,7 @@ long CompiledFileSize(const std::string& file)
     const auto status = std::filesystem::status(file, ec);
     const auto size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(file, ec) : 0;
     if (ec || !std::filesystem::is_regular_file(status))
-        throw CVQXException(1034, "Cannot open the file " + Quoted(file) + ".");
+        throw CVQXException(1034, "Cannot open the file " + Quoted(ShownPath(file)) + ".");
     return static_cast<long>(size);
 }
 
@@ -32,7 +33,7 @@ std::string DownloadTargetName(const CMotor& motor) { return motor.Address == 0 
 
 uint32_t DownloadCompiledFile(CMotor& motor, const std::string& file, uint32_t flags, bool recordInfo)
 {
-    const std::string line = "Transmitting " + Quoted(file) + " (" + std::to_string(CompiledFileSize(file)) + " bytes) to " +
+    const std::string line = "Transmitting " + Quoted(ShownPath(file)) + " (" + std::to_string(CompiledFileSize(file)) + " bytes) to " +
                              DownloadTargetName(motor);
     ui::COperationContext& context = motor.Context();
     context.Info().AddInfo(line);

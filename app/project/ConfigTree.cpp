@@ -5,6 +5,7 @@
 #include "app/shell/FrameCommandTable.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
+#include "core/shared/SharedFunctions.h"
 #include "platform/paths/Paths.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ ConfigNode FileItem(const CMotor& motor, int portIndex, int motorIndex, int file
     item.file = fileIndex;
     const CAssociatedFile* file = motor.associatedFiles.GetAt(fileIndex);
     const std::string path = file ? file->FileName : std::string();
-    item.text = FileText(path, projectPath);
+    item.text = ShownPath(FileText(path, projectPath));
     item.image = fileIndex == motor.mainAssociatedFile ? kImageMainFile : kImageFile;
     if (IsDownloadedProgram(motor, path)) {
         item.image += 2;

@@ -5,6 +5,7 @@
 #include "core/VQXException.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/transfer/PrivateTemp.h"
 #include "core/ui/InfoView.h"
 #include "core/ui/Progress.h"
@@ -73,7 +74,7 @@ bool UploadMotorProgram(CMotor& motor, bool calibration, ICommandSurroundings& a
         if (done)
             std::remove(file.c_str());
         else
-            context.Info().AddWarning("The uploaded program was kept in \"" + file + "\".");
+            context.Info().AddWarning("The uploaded program was kept in \"" + ShownPath(file) + "\".");
     } catch (const CVQXException& e) {
         context.Progress().Close();
         ReportFailure(motor, e, around);

@@ -9,6 +9,7 @@
 #include "core/VQXException.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/transfer/DownloadFlags.h"
 #include "core/ui/InfoView.h"
 #include "core/ui/Progress.h"
@@ -52,7 +53,7 @@ int BuildSourceFile(CScanner& scanner, const std::string& file, const std::strin
 {
     if (!around.SaveOpenDocument(file))
         throw CVQXException(1035, "You must save the file before scanning it.");
-    info.AddInfo("Scanning " + Quoted(file) + " (" + version + ")...");
+    info.AddInfo("Scanning " + Quoted(ShownPath(file)) + " (" + version + ")...");
     scanner.ScanFile(file, version, true, false);
     for (const CError& e : scanner.Errors().Items())
         info.AddCompilerMessage(e.code, e.line, e.column, e.fileName.empty() ? file : e.fileName, e.message);
@@ -60,7 +61,7 @@ int BuildSourceFile(CScanner& scanner, const std::string& file, const std::strin
     if (errors > 0)
         return errors;
     const std::string compiled = CScanner::GetCompiledFileName(file);
-    info.AddInfo("Building " + Quoted(compiled) + " ...");
+    info.AddInfo("Building " + Quoted(ShownPath(compiled)) + " ...");
     scanner.WriteCompiled(compiled);
     return 0;
 }

@@ -65,6 +65,14 @@ MotorSettingsOutcome ApplyMotorSettings(CMotor& motor, bool isNew, const MotorSe
         out.error = "Please enter a name for this motor!";
         return out;
     }
+    // The other motors of its port (the motor edited is a copy, known by its address).
+    if (const CCommPort* port = motor.GetPort())
+        for (int i = 0; i < port->motors.GetCount(); ++i)
+            if (const CMotor* other = port->motors.GetAt(i); other->Address != motor.Address)
+                if (std::optional<std::string> names = DuplicateMotorNames(other->Name, e.name)) {
+                    out.error = names;
+                    return out;
+                }
     const std::optional<int> address = FieldInteger(e.address);
     if (!address || *address < 1 || *address > MAX_MOTOR_ADDRESS) {
         out.error = "Please enter a motor address between 1 and 120!";

@@ -213,8 +213,8 @@ std::optional<std::string> MotorListProblem(const CCommPort& port)
             const CMotor& b = *port.motors.GetAt(k);
             if (a.Address == b.Address)
                 return Format("Duplicate address for motors \"%s\" and \"%s\"", a.Name.c_str(), b.Name.c_str());
-            if (a.Name == b.Name)
-                return Format("Duplicate Names for motors \"%s\" and \"%s\"", a.Name.c_str(), b.Name.c_str());
+            if (std::optional<std::string> names = DuplicateMotorNames(a.Name, b.Name))
+                return names;
         }
     }
     if (port.CommType != COMM_ETHERNET)
@@ -228,6 +228,13 @@ std::optional<std::string> MotorListProblem(const CCommPort& port)
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> DuplicateMotorNames(const std::string& a, const std::string& b)
+{
+    if (a != b)
+        return std::nullopt;
+    return Format("Duplicate Names for motors \"%s\" and \"%s\"", a.c_str(), b.c_str());
 }
 
 std::optional<std::string> AddMotorToPort(CCommPort& port, std::unique_ptr<CMotor> motor)

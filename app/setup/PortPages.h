@@ -86,6 +86,9 @@ inline constexpr std::array<int, 5> kMotorColumnWidths{80, 100, 70, 80, 60};
 std::vector<std::array<std::string, 5>> MotorRows(const CCommPort& port);
 // The first duplicate address, name, or (Ethernet) IP address; none when the list is sound.
 std::optional<std::string> MotorListProblem(const CCommPort& port);
+// A port has one motor of a name: the refusal when two motors are named alike (the list's check
+// and the motor's settings dialog both ask this).
+std::optional<std::string> DuplicateMotorNames(const std::string& a, const std::string& b);
 // Appends a motor edited in the motor settings dialog and enters it in the address table. A
 // message when the port is full or the address lies outside 1..MaxMotors or is taken (the motor
 // is then not taken).

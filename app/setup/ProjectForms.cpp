@@ -25,10 +25,11 @@ std::optional<std::string> ProjectNameProblem(const std::string& name)
     return std::nullopt;
 }
 
-void ApplyProjectName(CProject& project, const std::string& name, const std::string& location)
+void ApplyProjectName(CProject& project, const std::string& name, const std::string& location,
+                      const std::string& typedName)
 {
     project.Name = name;
-    project.FileName = location + "/" + name + ".spj";
+    project.FileName = location + "/" + typedName + ".spj";
 }
 
 bool DeletePortOfProject(CProject& project, int index, ui::IQuestions& questions)

@@ -22,8 +22,10 @@ std::string ProjectBaseFolder(const std::string& projectFile);
 std::string ProjectLocation(const std::string& baseFolder, const std::string& name);
 // None when the name is accepted; a name that would reach into another folder is refused too.
 std::optional<std::string> ProjectNameProblem(const std::string& name);
-// Apply: the project's name and its file name location + "/" + name + ".spj".
-void ApplyProjectName(CProject& project, const std::string& name, const std::string& location);
+// Apply: the project's name as its file stores it (8-bit text), and its file name location + "/" +
+// the name as typed (the file system's UTF-8) + ".spj".
+void ApplyProjectName(CProject& project, const std::string& name, const std::string& location,
+                      const std::string& typedName);
 
 // ---- Ports page ------------------------------------------------------------------------------
 // Deletes a port of the project for the page's Delete; a message when it is refused (no

@@ -3,6 +3,7 @@
 #include "app/shell/FirmwareVersions.h"
 #include "app/shell/MachineLanguages.h"
 #include "core/archive/TagArchive.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/ui/Questions.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/ReadFile.h"
@@ -140,7 +141,7 @@ bool CLanguageFiles::Add(const std::string& file)
         }
         if (!platform::MakeFolders(platform::FolderPart(target)) ||
             !platform::WriteFileAtomically(target, bytes.data(), bytes.size())) {
-            Error("The language file could not be copied to \"" + target + "\"; it was not added.");
+            Error("The language file could not be copied to \"" + ShownPath(target) + "\"; it was not added.");
             return false;
         }
     }

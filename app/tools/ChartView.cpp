@@ -1,4 +1,5 @@
 #include "app/tools/ChartView.h"
+#include "core/shared/SharedFunctions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -318,7 +319,7 @@ bool CChartViewForm::CanClose()
         m_host.ShowError(kStopFirst);
         return false;
     }
-    switch (m_host.AskYesNoCancel("Do you want to save the changes to \"" + m_title + "\"?")) {
+    switch (m_host.AskYesNoCancel("Do you want to save the changes to \"" + ShownPath(m_title) + "\"?")) {
     case IChartViewHost::kYes:
         // A chart that could not be saved stays open: closing would lose it.
         return SaveFile();

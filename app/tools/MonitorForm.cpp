@@ -4,6 +4,7 @@
 #include "app/tools/MotorPagePorts.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/ui/Questions.h"
 
 namespace tools {
@@ -118,7 +119,7 @@ bool CMonitorForm::CanClose()
             if (!m_services.questions)
                 return ui::IDCANCEL;
             return ui::OptionMessageBox(*m_services.questions,
-                                        "Do you want to save the changes to \"" + m_title + "\"?",
+                                        "Do you want to save the changes to \"" + ShownPath(m_title) + "\"?",
                                         ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
         },
         [this] { return Save(); });

@@ -24,7 +24,7 @@ void Fail(CProgramBackupStore::Result& r, const CMotor& motor, const CVQXExcepti
 {
     r.outcome = CProgramBackupStore::Outcome::Failed;
     r.message = "The program of the motor " + Quoted(motor.Name) + " could not be restored: " + x.GetMessage() +
-                "\nThe saved program is kept in " + Quoted(r.entry.path) + ".";
+                "\nThe saved program is kept in " + Quoted(ShownPath(r.entry.path)) + ".";
 }
 
 } // namespace
@@ -56,7 +56,7 @@ std::string CProgramBackupStore::WhyCannotSave(const CMotor& motor) const
     const std::string path = FileFor(portId, motor.Address);
     std::error_code ec;
     if (std::filesystem::exists(path, ec))
-        return "A saved program of the motor " + Quoted(motor.Name) + " is already in " + Quoted(path) +
+        return "A saved program of the motor " + Quoted(motor.Name) + " is already in " + Quoted(ShownPath(path)) +
                " (an earlier restore did not finish). It is not overwritten: download it to the motor or move "
                "it away first. The motor's program is left as it is.";
     return {};
@@ -71,7 +71,7 @@ void CProgramBackupStore::Save(CMotor& motor, IBackupMotorOps& ops)
         throw CVQXException(CVQXException::CannotWriteFile, why);
     if (!platform::MakeFolders(m_folder))
         throw CVQXException(CVQXException::CannotWriteFile,
-                            "The folder for saved programs " + Quoted(m_folder) + " cannot be created.");
+                            "The folder for saved programs " + Quoted(ShownPath(m_folder)) + " cannot be created.");
     const std::string path = FileFor(portId, motor.Address);
     const std::string part = path + ".part";
     std::error_code ec;
@@ -90,7 +90,7 @@ void CProgramBackupStore::Save(CMotor& motor, IBackupMotorOps& ops)
         throw CVQXException(CVQXException::CannotWriteFile,
                             err == EEXIST ? WhyCannotSave(motor)
                                           : "The program of the motor " + Quoted(motor.Name) +
-                                                " cannot be saved in " + Quoted(path) + ".");
+                                                " cannot be saved in " + Quoted(ShownPath(path)) + ".");
     }
     std::filesystem::remove(part, ec);
     platform::SyncParentFolder(path);
@@ -112,7 +112,7 @@ CProgramBackupStore::Result CProgramBackupStore::RestoreOne(const Entry& e, CMot
         r.outcome = Outcome::MotorGone;
         r.message = "The program saved from the motor " + Quoted(e.motorName) +
                     " cannot be restored: that motor is no longer in the project. The saved program is kept in " +
-                    Quoted(e.path) + ".";
+                    Quoted(ShownPath(e.path)) + ".";
         return r;
     }
     uint32_t now = 0;
@@ -127,7 +127,7 @@ CProgramBackupStore::Result CProgramBackupStore::RestoreOne(const Entry& e, CMot
         r.outcome = Outcome::OtherMotor;
         r.message = "The motor " + Quoted(motor->Name) + " is not the motor whose program was saved (serial number " +
                     SerialText(e.serial) + ", now " + SerialText(now) +
-                    "); its program is left as it is. The saved program is kept in " + Quoted(e.path) + ".";
+                    "); its program is left as it is. The saved program is kept in " + Quoted(ShownPath(e.path)) + ".";
         return r;
     }
     try {
@@ -192,7 +192,7 @@ void MotorBackupOps::Restore(CMotor& motor, const std::string& path)
 {
     std::string saved;
     if (platform::ReadRegularFile(path, saved, 0x10000) != platform::ReadStatus::Ok)
-        throw CVQXException(CVQXException::CannotOpenFile, "The saved program " + Quoted(path) + " cannot be read.");
+        throw CVQXException(CVQXException::CannotOpenFile, "The saved program " + Quoted(ShownPath(path)) + " cannot be read.");
     std::string image = saved;
     if (saved.empty() || saved[0] != '$') {
         const bool errorsToWarnings = m_scanner.Errors2Warnings;
@@ -204,7 +204,7 @@ void MotorBackupOps::Restore(CMotor& motor, const std::string& path)
             errors = errors || !CError::IsWarning(e.code);
         if (errors)
             throw CVQXException(CVQXException::NotDownloaded,
-                                "The saved program " + Quoted(path) + " does not compile for the motor's firmware.");
+                                "The saved program " + Quoted(ShownPath(path)) + " does not compile for the motor's firmware.");
         image = m_scanner.CompiledImage();
     }
     motor.SendCommand("OFF");

@@ -269,7 +269,7 @@ bool CTunerForm::OpenFile(const std::string& path)
     return true;
 }
 
-std::string CTunerForm::ProposedName() const { return !m_path.empty() ? m_path : MotorName(); }
+std::string CTunerForm::ProposedName() const { return !m_path.empty() ? ShownPath(m_path) : MotorName(); }
 
 std::string CTunerForm::CopyData() const
 {

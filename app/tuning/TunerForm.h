@@ -125,7 +125,7 @@ public:
     bool SaveFile(const std::string& path);
     // Reads the file and takes it whole; false with the message shown (the window keeps its state).
     bool OpenFile(const std::string& path);
-    // The name proposed by Save As: the save path, else the motor's name.
+    // The name proposed by Save As: the save path (marked by ShownPath), else the motor's name.
     std::string ProposedName() const;
 
     // ---- clipboard ----

@@ -1,6 +1,7 @@
 #include "app/tuning/TuningFile.h"
 
 #include "core/archive/TagArchive.h"
+#include "core/shared/SharedFunctions.h"
 
 namespace tuning {
 namespace {
@@ -89,7 +90,7 @@ TuningFileRead ReadTuningFile(const std::string& path)
         return r;
     }
     auto refuse = [&](const std::string& why) {
-        r.error = "The file \"" + path + "\" is not a valid tuning file: " + why;
+        r.error = "The file \"" + ShownPath(path) + "\" is not a valid tuning file: " + why;
         return r;
     };
     if (!positionOk || !errorOk)

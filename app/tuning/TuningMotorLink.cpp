@@ -3,6 +3,7 @@
 #include "core/VQXException.h"
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/ui/Progress.h"
 #include "scanner/Scanner.h"
 
@@ -111,7 +112,7 @@ void CTuningMotorLink::SaveProgram()
             return;
         throw CVQXException(CVQXException::CannotWriteFile,
                             "The program saved from the motor \"" + held->motorName + "\" is still waiting in \"" +
-                                held->path + "\" to go back to that motor; the program of the motor \"" +
+                                ShownPath(held->path) + "\" to go back to that motor; the program of the motor \"" +
                                 m_motor.Name + "\" cannot be saved under the same name. Its program is left as it is.");
     }
     WaitDialog wait(m_progress, "Saving original program in motor");

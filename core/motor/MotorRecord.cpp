@@ -3,6 +3,7 @@
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
 #include "core/port/PortEvents.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/ui/OperationContext.h"
 #include "platform/fs/ReadFile.h"
 
@@ -177,14 +178,14 @@ bool CMotor::AddAssociatedFile(const std::string& path, const std::function<void
     for (int i = 0; i < associatedFiles.GetCount(); ++i) {
         if (EqualNoCase(associatedFiles.GetAt(i)->FileName, path)) {
             if (showStop)
-                showStop("The file \"" + path + "\" is already associated with the motor \"" + Name + "\"!");
+                showStop("The file \"" + ShownPath(path) + "\" is already associated with the motor \"" + Name + "\"!");
             return false;
         }
     }
     const std::string ext = path.size() >= 3 ? path.substr(path.size() - 3) : path;
     if (!EqualNoCase(ext, "tqs") && !EqualNoCase(ext, "tqc")) {
         if (showStop)
-            showStop("The file \"" + path + "\" is not a Tessaraxon Program File!");
+            showStop("The file \"" + ShownPath(path) + "\" is not a Tessaraxon Program File!");
         return false;
     }
     auto* entry = new CAssociatedFile;

@@ -228,7 +228,7 @@ std::string GetErrorText(int errorNumber)
     char buf[256];
     // GNU strerror_r may return a static string instead of filling the buffer.
     const char* text = strerror_r(errorNumber, buf, sizeof buf);
-    return text ? text : "";
+    return ShownPath(text ? text : "");
 }
 
 std::string GetLastErrorText() { return GetErrorText(errno); }
@@ -236,7 +236,7 @@ std::string GetLastErrorText() { return GetErrorText(errno); }
 std::string WriteFailureText(const std::string& file, int errorNumber)
 {
     const std::string reason = errorNumber != 0 ? ": " + GetErrorText(errorNumber) : std::string();
-    return "Cannot write the file \"" + file + "\"" + reason + ". The file was not changed.";
+    return "Cannot write the file \"" + ShownPath(file) + "\"" + reason + ". The file was not changed.";
 }
 
 // ---- Dotted quad -----------------------------------------------------------------------------

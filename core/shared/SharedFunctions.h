@@ -10,6 +10,7 @@
 // and `HelpTopicPath` below are their text part.
 
 #include "platform/text/NumberText.h"
+#include "platform/text/ShownPath.h"
 
 #include <array>
 #include <cstdint>
@@ -111,7 +112,11 @@ bool DlgTextDiffers(std::string_view current, std::string_view wanted);
 
 // ---- System error text -----------------------------------------------------------------------
 
-// The system's message text for the last error (errno).
+// A path or a file name in a message, an Information line or a title (platform/text/ShownPath.h).
+using platform::ShownPath;
+
+// The system's message text for the last error (errno), in the user's language: UTF-8 as the
+// system's paths are, and marked as they are.
 std::string GetLastErrorText();
 // The system's message text for an error number.
 std::string GetErrorText(int errorNumber);

@@ -1,5 +1,6 @@
 #include "core/ui/InfoView.h"
 
+#include "core/shared/SharedFunctions.h"
 #include "core/ui/Questions.h"
 
 namespace ui {
@@ -13,7 +14,7 @@ std::string CInfoView::CompilerLocation(std::string_view file, int32_t line)
 {
     if (line < 0)
         return {};
-    return std::string(file) + "(" + std::to_string(static_cast<int64_t>(line) + 1) + "):";
+    return ShownPath(file) + "(" + std::to_string(static_cast<int64_t>(line) + 1) + "):";
 }
 
 std::string CInfoView::SummaryText(int errors, int warnings)

@@ -6,6 +6,7 @@
 
 #include "platform/registry/Profile.h"
 
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -14,10 +15,13 @@ protected:
     // `firstRun`: the welcome box and the start question come up as on a machine never used.
     explicit FreshHomeTest(bool firstRun)
     {
-        for (const char* var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "VQX_PORT", "VQX_USB_ROOT", "PATH"})
+        for (const char* var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "VQX_PORT", "VQX_USB_ROOT", "PATH", "HOME"})
             m_saved.emplace_back(var, qgetenv(var));
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir / "data"));
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir / "config"));
+        // New projects go to the documents of this home, never among an earlier run's.
+        std::filesystem::create_directories(dir / "home");
+        qputenv("HOME", QByteArray::fromStdString(dir / "home"));
         qunsetenv("VQX_PORT");
         qunsetenv("VQX_USB_ROOT");
         auto& p = platform::AppProfile();

@@ -171,9 +171,9 @@ TEST_F(SynmoveDialog, FileChoiceEditorAndRefusedFiles)
     EXPECT_TRUE(edited.empty());
     EXPECT_FALSE(dlg->Run().Running());
 
-    // A chosen file with blanks and quotes goes to the editor as one argument; a bad file is
-    // refused with its message and line.
-    const std::string path = folder / "my \"odd\" file; rm -rf.syn";
+    // A chosen file with blanks, quotes and letters of any language is shown as the file system
+    // names it and goes to the editor as one argument; a bad file is refused with its message and line.
+    const std::string path = folder / "my \"odd\" W\xc3\xa4rme \xe6\x97\xa5 file; rm -rf.syn";
     std::ofstream(path) << "0\t0\n100\t64\n100\t100\n";
     Choose(*dlg, path);
     EXPECT_EQ(fileName->text().toStdString(), path);

@@ -166,11 +166,13 @@ protected:
         }
         if (auto* page = qobject_cast<CPageDlg*>(w)) {
             seen.push_back("page");
+            const auto [name, location] = ProjectPlace();
             if (++m_pages > 1) {
+                // Again after a refusal: with what the user entered.
+                EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("1023"))->text().toStdString(), name);
                 page->reject();
                 return;
             }
-            const auto [name, location] = ProjectPlace();
             page->findChild<QLineEdit*>(QStringLiteral("1023"))->setText(QString::fromStdString(name));
             page->findChild<QLineEdit*>(QStringLiteral("1001"))->setText(QString::fromStdString(location));
             Arm(Armed());
@@ -565,8 +567,10 @@ using W = Writer;
 using T = Target;
 const char* const kReplace = "question:already exists";
 const char* const kShown = "box:another window shows this file";
-const char* const kExists = "box:Cannot make project folder.\nFile exists";
-const char* const kDenied = "box:Cannot make project folder.\nPermission denied";
+// The system's reason as the program gets it, in the language of the locale it runs in (the rows
+// are made once the application object has taken the user's locale).
+std::string Reason(int error) { return std::strerror(error); }
+std::string Refused(int error) { return "box:Cannot make project folder.\n" + Reason(error); }
 // The wizard looks on the network and the USB ports too, finds no motors there and offers to look
 // again (No).
 const char* const kTryAgain = "box:Do you want to try again?";
@@ -604,11 +608,12 @@ std::vector<SaveRow> ProjectRows(const std::string& name, Writer w, bool fileInT
         met.insert(met.end(), after.begin(), after.end());
         return SaveRow{name + suffix, w, t, met, t == T::NewName};
     };
-    std::vector<SaveRow> rows = {row("NewName", T::NewName, {"page"}), row("OtherProject", T::OtherProject, {"page", kExists, "page"}),
-                                 row("OwnProject", T::OwnProject, {"page", kExists, "page"})};
+    const std::string exists = Refused(EEXIST);
+    std::vector<SaveRow> rows = {row("NewName", T::NewName, {"page"}), row("OtherProject", T::OtherProject, {"page", exists, "page"}),
+                                 row("OwnProject", T::OwnProject, {"page", exists, "page"})};
     if (fileInTheWay)
-        rows.push_back(row("FileInTheWay", T::ExistingFile, {"page", kExists, "page"}));
-    rows.push_back(row("ReadOnly", T::ReadOnlyFolder, {"page", kDenied, "page"}));
+        rows.push_back(row("FileInTheWay", T::ExistingFile, {"page", exists, "page"}));
+    rows.push_back(row("ReadOnly", T::ReadOnlyFolder, {"page", Refused(EACCES), "page"}));
     rows.push_back(row("FullDisk", T::FullDisk, {"page", "box:Error Writing file."}));
     return rows;
 }
@@ -618,7 +623,7 @@ std::vector<SaveRow> Rows()
     std::vector<SaveRow> rows;
     for (const std::vector<SaveRow>& part : {
              // A source saved under a name (Save As, or Save of a new document).
-             FileRows("SourceSaveAs", W::SourceSaveAs, "box:", "box:Permission denied"),
+             FileRows("SourceSaveAs", W::SourceSaveAs, "box:", "box:" + Reason(EACCES)),
              FileRows("SourceSave", W::SourceSave, "box:", {}, false),
              // The monitor window's and the chart view's Save As.
              FileRows("MonitorSaveAs", W::MonitorSaveAs), FileRows("ChartSaveAs", W::ChartSaveAs),

@@ -21,8 +21,8 @@
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
 #include "core/port/PortEvents.h"
-#include "core/shared/SharedFunctions.h"
 #include "core/settings/Options.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/ui/InfoView.h"
 #include "core/ui/OperationContext.h"
 #include "core/ui/Progress.h"
@@ -112,6 +112,7 @@ void CVQXView::ApplyStyle()
 bool CVQXView::Serialize(bool store, const QString& path, std::string* error)
 {
     const std::string file = path.toStdString();
+    const std::string shown = ShownPath(file);
     if (store) {
         RemoveLineMark();
         const std::string bytes = StoredForm();
@@ -127,12 +128,12 @@ bool CVQXView::Serialize(bool store, const QString& path, std::string* error)
     case platform::ReadStatus::Ok: break;
     case platform::ReadStatus::TooLarge:
         if (error)
-            *error = "The file \"" + file + "\" is too large for a program source (more than " +
+            *error = "The file \"" + shown + "\" is too large for a program source (more than " +
                      std::to_string(CScanner::kMaxSourceFile >> 20) + " MB).";
         return false;
     default:
         if (error)
-            *error = "Cannot open the file \"" + file + "\".";
+            *error = "Cannot open the file \"" + shown + "\".";
         return false;
     }
     const editor::SourceContent content = editor::ReadSource(bytes);
@@ -188,7 +189,7 @@ bool CVQXView::SaveModified()
 {
     if (!m_doc->IsModified())
         return true;
-    const std::string question = "Save changes to " + m_doc->Title().toStdString() + "?";
+    const std::string question = "Save changes to " + fw::ShownPath(m_doc->Title()) + "?";
     switch (ui::OptionMessageBox(m_env.Context().Questions(), question, ui::MB_YESNOCANCEL | ui::MB_ICONEXCLAMATION)) {
     case ui::IDYES: return EnsureSaved();
     case ui::IDNO: return true;

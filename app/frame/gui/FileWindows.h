@@ -18,3 +18,5 @@ QString WindowShowingFile(CMainFrame& frame, const QString& path, const QWidget*
 // Why `asker` may not write the file of `path`, as the refusal says it: another window shows it,
 // or it is the open project's own file (the project writes it); empty when it may.
 std::string FileHeldElsewhere(CMainFrame& frame, const QString& path, const QWidget* asker);
+// A window's title as the user reads it: without Qt's place for the modified mark ("[*]").
+QString ShownTitle(const QWidget& window);

@@ -399,37 +399,36 @@ void CFrameCommands::NewProject(bool withWizard)
     m_project.CloseAllPorts();
     platform::SystemSerialProbe machine;
     ui::IQuestions& questions = m_project.Context().Questions();
-    std::unique_ptr<CProject> owned;
+    CProject made;
+    made.SetContext(&m_project.Context());
+    made.MakeNewName(m_project, serialProbe ? serialProbe : &machine);
     bool left = false;
-    for (;;) {
-        owned = std::make_unique<CProject>();
-        CProject& made = *owned;
-        made.SetContext(&m_project.Context());
-        made.MakeNewName(m_project, serialProbe ? serialProbe : &machine);
+    {
         CPageDlg dlg(&m_frame, m_frame.Context(), QStringLiteral("New Project"));
         dlg.AddPage(QStringLiteral("General"), new CProjectNamePage(made, m_frame.Context()));
         // The first-run project gets its ports from the setup wizard instead of the ports page.
         if (!withWizard)
             dlg.AddPage(QStringLiteral("Ports"), new CPortsPage(made, "NewProject.htm#PortsPage", SetupDialogServices()));
-        const bool accepted = dlg.exec() == QDialog::Accepted;
-        // The ports open before are open again when the project they belong to is saved on its
-        // way out, so that it keeps them open the next time it is opened.
-        m_project.ReopenPorts(openPorts);
-        held.reset();
-        // The way out of the current project comes before anything of the new one is made: a
-        // Cancel there leaves nothing behind.
-        if (!accepted || (!left && !(left = m_session.LeaveProject())))
-            return;
-        // A folder that exists is refused (another project may be in it); the dialog comes
-        // again for another name or folder.
-        const std::string refused = MakeProjectFolder(made.FileName);
-        if (refused.empty())
-            break;
-        ui::OptionMessageBox(questions, refused, ui::MB_OK | ui::MB_ICONERROR);
-        held.emplace(m_project);
-        m_project.CloseAllPorts();
+        for (;;) {
+            const bool accepted = dlg.exec() == QDialog::Accepted;
+            // The ports open before are open again when the project they belong to is saved on its
+            // way out, so that it keeps them open the next time it is opened.
+            m_project.ReopenPorts(openPorts);
+            held.reset();
+            // The way out of the current project comes before anything of the new one is made: a
+            // Cancel there leaves nothing behind.
+            if (!accepted || (!left && !(left = m_session.LeaveProject())))
+                return;
+            // A folder that exists is refused (another project may be in it); the dialog comes
+            // again with what the user entered, for another name or folder.
+            const std::string refused = MakeProjectFolder(made.FileName);
+            if (refused.empty())
+                break;
+            ui::OptionMessageBox(questions, refused, ui::MB_OK | ui::MB_ICONERROR);
+            held.emplace(m_project);
+            m_project.CloseAllPorts();
+        }
     }
-    CProject& made = *owned;
     // A project that cannot be written or opened was reported by the step that failed.
     if (!made.Save()) {
         UnmakeProjectFolder(made.FileName);
@@ -563,7 +562,7 @@ void CFrameCommands::DownloadEditorDocument(CVQXView& view, CMotor& motor)
 {
     ui::COperationContext& context = m_project.Context();
     const std::string path = view.PathName().empty() ? view.Title() : view.PathName();
-    const std::string text = "Do you want to Compile and Download the file \"" + path + "\" to the motor \"" +
+    const std::string text = "Do you want to Compile and Download the file \"" + ShownPath(path) + "\" to the motor \"" +
                              motor.Name + "\"?";
     // The question and the Save As dialog let the source window or the motor go: both are found
     // again after each.

@@ -517,11 +517,11 @@ void CMainFrame::UpdateFrameTitle()
     std::string child;
     bool maximised = false;
     if (QMdiSubWindow* sub = MdiArea()->activeSubWindow()) {
-        child = fw::FromQt(sub->windowTitle().remove(QStringLiteral("[*]")));
+        child = fw::ShownPath(ShownTitle(*sub));
         maximised = sub->isMaximized();
     }
-    // The project's name is stored 8-bit text; the document's title joins it in the same form.
-    setWindowTitle(fw::ToQt(shell::FrameTitle(m_project->Name(), m_project->IsDefault(), child, maximised)));
+    // The project's name is stored 8-bit text; the document's title is a file's name.
+    setWindowTitle(fw::ShownToQt(shell::FrameTitle(m_project->Name(), m_project->IsDefault(), child, maximised)));
 }
 
 // ---- dock layout ---------------------------------------------------------------------------------

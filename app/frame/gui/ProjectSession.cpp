@@ -38,6 +38,7 @@
 #include "core/port/CommPort.h"
 #include "core/VQXException.h"
 #include "core/settings/Options.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/ui/InfoView.h"
 #include "core/ui/Questions.h"
 #include "platform/paths/Paths.h"
@@ -426,7 +427,7 @@ void CProjectSession::RestoreMonitor(const OpenDocumentEntry& entry)
     std::string problem;
     CMonitorDlg* monitor = OpenMonitorWindow(m_frame, *this, entry.path, &problem, false);
     if (!monitor) {
-        m_project.Context().Info().AddError(entry.path + ": " + problem);
+        m_project.Context().Info().AddError(ShownPath(entry.path) + ": " + problem);
         return;
     }
     // At start the window comes with the main window, and polls from then on. It is placed before

@@ -1,6 +1,7 @@
 #include "app/framework/gui/DocTemplates.h"
 
 #include "app/framework/gui/SameFile.h"
+#include "app/framework/gui/Text8.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -77,7 +78,7 @@ CChildFrame* DocTemplates::OpenDocument(QMdiArea* area, const QString& path, std
     CDocTemplate* t = ForFile(path);
     if (!t) {
         if (error)
-            *error = "VQX does not open files of this kind: " + path.toStdString();
+            *error = "VQX does not open files of this kind: " + ShownPath(path);
         return nullptr;
     }
     if (!t->makeView) {

@@ -1,5 +1,7 @@
 #include "app/framework/gui/Text8.h"
 
+#include "platform/text/ShownPath.h"
+
 namespace fw {
 namespace {
 
@@ -40,5 +42,22 @@ std::string FromQt(const QString& text)
     }
     return out;
 }
+
+QString ShownToQt(std::string_view text)
+{
+    QString out;
+    size_t at = 0;
+    for (;;) {
+        const size_t begin = text.find(platform::kShownPathBegin, at);
+        const size_t end = begin == std::string_view::npos ? begin : text.find(platform::kShownPathEnd, begin + 1);
+        if (end == std::string_view::npos)
+            return out + ToQt(text.substr(at));
+        out += ToQt(text.substr(at, begin - at));
+        out += QString::fromUtf8(text.data() + begin + 1, static_cast<qsizetype>(end - begin - 1));
+        at = end + 1;
+    }
+}
+
+std::string ShownPath(const QString& path) { return platform::ShownPath(path.toStdString()); }
 
 } // namespace fw

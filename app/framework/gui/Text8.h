@@ -14,4 +14,11 @@ namespace fw {
 QString ToQt(std::string_view bytes);
 std::string FromQt(const QString& text);
 
+// A text of the program that may name files (a message, an Information line, a title): the paths
+// marked by ShownPath as the file system names them (UTF-8), everything else as ToQt. A mark
+// without its end is shown as the byte it is.
+QString ShownToQt(std::string_view text);
+// A path the widgets hold, marked for such a text.
+std::string ShownPath(const QString& path);
+
 } // namespace fw

@@ -131,7 +131,7 @@ void CConfigBar::SetProject(CProject* project)
 QTreeWidgetItem* CConfigBar::AddItem(QTreeWidgetItem* parent, const ConfigNode& item)
 {
     auto* w = new QTreeWidgetItem;
-    w->setText(0, fw::ToQt(item.text));
+    w->setText(0, fw::ShownToQt(item.text));
     if (!item.toolTip.empty())
         w->setToolTip(0, QString::fromStdString(item.toolTip));
     w->setIcon(0, ConfigTreeImage(item.image));

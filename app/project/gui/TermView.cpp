@@ -92,7 +92,7 @@ bool CTermView::Open(const QString& path, const COptions& options, std::string* 
     std::string bytes;
     if (!platform::ReadWholeFile(path.toStdString(), bytes, kLargestFile)) {
         if (error)
-            *error = "Cannot open the file \"" + path.toStdString() + "\".";
+            *error = "Cannot open the file \"" + fw::ShownPath(path) + "\".";
         return false;
     }
     m_path = path;
@@ -110,7 +110,7 @@ bool CTermView::Save(const QString& path, std::string* error)
     platform::AtomicFileWriter out;
     if (!out.Begin(path.toStdString()) || !out.Write(platform::rtf::Write(DocumentOfText(this))) || !out.Commit()) {
         if (error)
-            *error = "Cannot write the file \"" + path.toStdString() + "\".";
+            *error = "Cannot write the file \"" + fw::ShownPath(path) + "\".";
         return false;
     }
     m_path = path;

@@ -9,6 +9,7 @@
 #include "core/motor/Motor.h"
 #include "core/port/CommPort.h"
 #include "core/settings/Options.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/ui/InfoView.h"
 #include "core/ui/OperationContext.h"
 #include "app/project/TerminalMenu.h"
@@ -389,7 +390,7 @@ bool CTerminalBar::SavePane(int portIndex, const std::string& path, std::string*
     platform::AtomicFileWriter out;
     if (!out.Begin(path) || !out.Write(view->Transcript().ToRtf(view->Style())) || !out.Commit()) {
         if (error)
-            *error = "Cannot write the file \"" + path + "\".";
+            *error = "Cannot write the file \"" + ShownPath(path) + "\".";
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #include "app/setup/gui/AnalyzerWnd.h"
 
-#include "app/shell/gui/AppContext.h"
 #include "app/framework/gui/Text8.h"
+#include "app/shell/gui/AppContext.h"
 
 #include "app/project/Project.h"
 #include "app/setup/AnalyzerRows.h"
@@ -254,7 +254,7 @@ bool CSerialDataAnalyzerWnd::OnCommand(int id)
         if (file.isEmpty() || m_app.RefuseFileShownElsewhere(file, this))
             return true;
         if (!SaveAs(file))
-            dialogwidgets::StopBox(m_app.Questions(), "Cannot write the file \"" + file.toStdString() + "\".");
+            dialogwidgets::StopBox(m_app.Questions(), "Cannot write the file \"" + fw::ShownPath(file) + "\".");
         return true;
     } else {
         return false;

@@ -47,10 +47,8 @@ CProjectNamePage::CProjectNamePage(CProject& project, shell::CAppContext& app)
     layout->addWidget(m_location, 1, 1);
     layout->addWidget(browse, 1, 2);
     layout->setRowStretch(2, 1);
-    m_location->setText(fw::ToQt(setup::ProjectLocation(m_base, project.Name)));
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& name) {
-        m_location->setText(fw::ToQt(setup::ProjectLocation(m_base, fw::FromQt(name))));
-    });
+    ShowLocation(m_name->text());
+    connect(m_name, &QLineEdit::textEdited, this, &CProjectNamePage::ShowLocation);
     connect(browse, &QPushButton::clicked, this, &CProjectNamePage::OnBrowse);
 }
 
@@ -60,7 +58,12 @@ void CProjectNamePage::OnBrowse()
     if (chosen.empty())
         return;
     m_base = chosen;
-    m_location->setText(fw::ToQt(setup::ProjectLocation(m_base, fw::FromQt(m_name->text()))));
+    ShowLocation(m_name->text());
+}
+
+void CProjectNamePage::ShowLocation(const QString& name)
+{
+    m_location->setText(QString::fromStdString(setup::ProjectLocation(m_base, name.toStdString())));
 }
 
 bool CProjectNamePage::Validate()
@@ -76,7 +79,8 @@ bool CProjectNamePage::Validate()
 
 void CProjectNamePage::Apply()
 {
-    setup::ApplyProjectName(m_project, fw::FromQt(m_name->text()), fw::FromQt(m_location->text()));
+    setup::ApplyProjectName(m_project, fw::FromQt(m_name->text()), m_location->text().toStdString(),
+                            m_name->text().toStdString());
 }
 
 std::string CProjectNamePage::HelpTopic() const

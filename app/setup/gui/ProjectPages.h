@@ -25,6 +25,9 @@ public:
     void OnBrowse();
 
 private:
+    // The location shown for a name as typed: folders are named in the file system's UTF-8.
+    void ShowLocation(const QString& name);
+
     CProject& m_project;
     shell::CAppContext& m_app;
     std::string m_base;

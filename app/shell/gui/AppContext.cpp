@@ -4,6 +4,7 @@
 #include "app/framework/gui/HelpPages.h"
 #include "app/framework/gui/ModalDialog.h"
 #include "app/framework/gui/SaveDialog.h"
+#include "app/framework/gui/Text8.h"
 #include "app/res/gui/Icons.h"
 #include "app/shell/gui/SelectFolderDlg.h"
 #include "core/ui/OperationContext.h"

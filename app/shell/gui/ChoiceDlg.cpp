@@ -22,7 +22,7 @@ CChoiceDlg::CChoiceDlg(const ui::ChoiceRequest& request, QWidget* parent, std::f
     m_text->setObjectName(QStringLiteral("1069"));
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
-    m_text->setText(fw::ToQt(request.text));
+    m_text->setText(fw::ShownToQt(request.text));
     m_text->setMinimumWidth(360);
 
     const ui::ChoiceLayout layout = ui::ChoiceLayoutOf(request);

@@ -2,6 +2,7 @@
 
 #include "app/shell/HelpTopics.h"
 #include "app/shell/gui/AppContext.h"
+#include "core/shared/SharedFunctions.h"
 #include "core/ui/InfoView.h"
 #include "platform/paths/Paths.h"
 
@@ -24,7 +25,7 @@ bool OpenTopic(const shell::CAppContext& context, const std::string& topic, cons
     // Only a plain readable file is handed on: a folder or device named as a topic is not.
     if (!info.isFile() || !info.isReadable() ||
         !context.Desktop().OpenHelpPage(QString::fromStdString(file), QString::fromStdString(anchor))) {
-        context.Info().AddInfo("The help topic \"" + file + "\" is not available.");
+        context.Info().AddInfo("The help topic \"" + ShownPath(file) + "\" is not available.");
         return false;
     }
     return true;

@@ -36,7 +36,7 @@ CInfoBar::CInfoBar(ui::IQuestions& questions, QWidget* parent)
 void CInfoBar::OnLineAdded(const ui::CInfoLine& line)
 {
     auto* item = new QTreeWidgetItem(
-        {fw::ToQt(line.location), fw::ToQt(line.description)});
+        {fw::ShownToQt(line.location), fw::ShownToQt(line.description)});
     QStyle* s = style();
     switch (line.kind) {
     case ui::InfoKind::Error: item->setIcon(0, s->standardIcon(QStyle::SP_MessageBoxCritical)); break;
@@ -64,7 +64,7 @@ void CInfoBar::Copy()
     const std::string text = CopyText();
     if (text.empty())
         return;
-    QApplication::clipboard()->setText(fw::ToQt(text));
+    QApplication::clipboard()->setText(fw::ShownToQt(text));
 }
 
 int CInfoBar::GetHelpTopicAt(const QPoint* screenPoint) const

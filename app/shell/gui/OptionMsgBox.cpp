@@ -27,7 +27,7 @@ COptionMsgBox::COptionMsgBox(const ui::MessageBoxRequest& request, QWidget* pare
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_text->setText(fw::ToQt(request.text));
+    m_text->setText(fw::ShownToQt(request.text));
     m_icon->setObjectName(QStringLiteral("1112"));
     m_check->setObjectName(QStringLiteral("1109"));
     m_check->setText(fw::ToQt(request.checkText));

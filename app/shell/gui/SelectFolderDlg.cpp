@@ -1,5 +1,6 @@
 #include "app/shell/gui/SelectFolderDlg.h"
 
+#include "app/framework/gui/Text8.h"
 #include "core/ui/Questions.h"
 
 #include <QAbstractItemDelegate>
@@ -108,7 +109,7 @@ void CSelectFolderDlg::AddChildren(QTreeWidgetItem* item)
     const QString path = PathOf(item);
     QDir dir(path);
     if (!dir.isReadable()) {
-        ui::OptionMessageBox(m_questions, ("Cannot read the folder \"" + path.toStdString() + "\".").c_str(),
+        ui::OptionMessageBox(m_questions, ("Cannot read the folder \"" + fw::ShownPath(path) + "\".").c_str(),
                              ui::MB_OK | ui::MB_ICONINFORMATION, "Error", {}, {});
         return;
     }
@@ -164,8 +165,8 @@ void CSelectFolderDlg::FinishNewFolder(QTreeWidgetItem* item)
     const QString name = item->text(0).trimmed();
     const QString parentPath = PathOf(item->parent());
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || !QDir(parentPath).mkdir(name)) {
-        ui::OptionMessageBox(m_questions, ("Cannot create the folder \"" + name.toStdString() + "\" in \"" +
-                              parentPath.toStdString() + "\".").c_str(),
+        ui::OptionMessageBox(m_questions, ("Cannot create the folder \"" + fw::ShownPath(name) + "\" in \"" +
+                              fw::ShownPath(parentPath) + "\".").c_str(),
                              ui::MB_OK | ui::MB_ICONERROR, "Error", {}, {});
         Drop(item);
         return;

@@ -45,8 +45,8 @@ CWaitDlg::CWaitDlg(QWidget* parent, QWidget* opener)
 
 void CWaitDlg::Refresh(const ui::CWaitState& state)
 {
-    m_text->setText(fw::ToQt(state.ShownText()));
-    m_subText->setText(fw::ToQt(state.SubText()));
+    m_text->setText(fw::ShownToQt(state.ShownText()));
+    m_subText->setText(fw::ShownToQt(state.SubText()));
     m_bar->setVisible(state.BarVisible());
     m_bar->setValue(state.Position());
     m_cancel->setVisible(state.CancelVisible());

@@ -133,7 +133,7 @@ public:
     }
     std::string AskSavePath(const std::string& name) override
     {
-        fw::ModalDialog<QFileDialog> dialog(&m_window, QString(), Local(name), FileFilter());
+        fw::ModalDialog<QFileDialog> dialog(&m_window, QString(), QString::fromStdString(name), FileFilter());
         fw::MakeSaveDialog(*dialog.get(), QStringLiteral("sch"));
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         if (dialog.exec() != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty())
@@ -326,7 +326,7 @@ QAction* CChartViewDlg::Action(int id) const
 void CChartViewDlg::Show()
 {
     m_form->Start();
-    setWindowTitle(Local(m_form->WindowText()));
+    setWindowTitle(QString::fromStdString(m_form->WindowText()));
     show();
     Refresh();
     m_timer.Start(m_form->UpdateTime());
@@ -427,7 +427,7 @@ void CChartViewDlg::Refresh()
     m_writing = false;
     UpdateRulerFields();
     UpdateButtons();
-    setWindowTitle(Local(m_form->WindowText()));
+    setWindowTitle(QString::fromStdString(m_form->WindowText()));
     m_refreshing = false;
 }
 

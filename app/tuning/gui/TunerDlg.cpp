@@ -522,7 +522,7 @@ void CTunerDlg::OnSave()
 
 void CTunerDlg::OnSaveAs()
 {
-    const QString path = m_app.Desktop().ChooseSaveFile(this, {QStringLiteral("Save As"), Q(m_form.ProposedName()),
+    const QString path = m_app.Desktop().ChooseSaveFile(this, {QStringLiteral("Save As"), fw::ShownToQt(m_form.ProposedName()),
                                                                shell::DialogFilter(kTuningFilter), QStringLiteral("stf")});
     if (!path.isEmpty() && !m_app.RefuseFileShownElsewhere(path, this))
         m_form.SaveFile(path.toStdString());

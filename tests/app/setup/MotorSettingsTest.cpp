@@ -56,6 +56,9 @@ TEST(MotorSettingsRules, OkChecksInOrderAndStoresOnlyWhenAllPass)
 {
     CCommPort port;
     port.SetMaxMotors(8);
+    port.motors.Add(new CMotor); // another motor of the port, "Belt" at 7
+    port.motors.GetAt(0)->Name = "Belt";
+    port.motors.GetAt(0)->Address = 7;
     const setup::MotorSettingsEntries good{"Lift", "5", "500", "0.24576", "A77", 0, "", true, "2.5", "mm", "Sec."};
     struct Case {
         const char* what;
@@ -67,6 +70,7 @@ TEST(MotorSettingsRules, OkChecksInOrderAndStoresOnlyWhenAllPass)
     };
     const Case cases[] = {
         {"no name", [](auto& e) { e.name.clear(); }, true, false, "Please enter a name for this motor!"},
+        {"another motor's name", [](auto& e) { e.name = "Belt"; }, false, false, "Duplicate Names for motors \"Belt\" and \"Belt\""},
         {"address 0", [](auto& e) { e.address = "0"; }, true, false, "Please enter a motor address between 1 and 120!"},
         {"address 121", [](auto& e) { e.address = "121"; }, false, false, "Please enter a motor address between 1 and 120!"},
         {"address text", [](auto& e) { e.address = "5a"; }, true, false, "Please enter a motor address between 1 and 120!"},

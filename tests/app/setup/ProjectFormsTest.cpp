@@ -18,9 +18,9 @@ TEST(ProjectForms, NamesFoldersAndAddresses)
         EXPECT_EQ(!setup::ProjectNameProblem(name).has_value(), ok) << name;
     EXPECT_EQ(setup::ProjectNameProblem(""), "You must enter a name for the project!");
     CProject project;
-    setup::ApplyProjectName(project, "Cell", "/p/Cell");
-    EXPECT_EQ(project.Name, "Cell");
-    EXPECT_EQ(project.FileName, "/p/Cell/Cell.spj");
+    setup::ApplyProjectName(project, "W\xe4rme", "/p/W\xc3\xa4rme", "W\xc3\xa4rme");
+    EXPECT_EQ(project.Name, "W\xe4rme");
+    EXPECT_EQ(project.FileName, "/p/W\xc3\xa4rme/W\xc3\xa4rme.spj");
 
     const std::pair<const char*, const char*> ips[] = {
         {"010.0.0.1", "10.0.0.1"}, {"1.2.3.4", "1.2.3.4"}, {"255.255.255.255", "255.255.255.255"},
