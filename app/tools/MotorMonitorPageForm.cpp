@@ -5,6 +5,7 @@
 #include "core/archive/TagArchive.h"
 #include "core/motor/Motor.h"
 #include "core/ui/Questions.h"
+#include "platform/text/ShownPath.h"
 
 #include <filesystem>
 
@@ -115,12 +116,18 @@ bool CMotorMonitorPageForm::SaveTemplate()
     if (m_host.RefuseToWrite(motor->UserTemplateFile))
         return false;
     if (!m_unreadTemplate.empty() && motor->UserTemplateFile == m_unreadTemplate) {
-        if (!m_services.questions ||
+        const std::weak_ptr<bool> alive = m_alive;
+        const bool agreed =
+            m_services.questions &&
             ui::OptionMessageBox(*m_services.questions,
-                                 "The template \"" + m_unreadTemplate + "\" could not be read when the view opened:\n" +
-                                     m_unreadWhy + "\nSave over it?",
-                                 ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2) != ui::IDYES)
+                                 "The template \"" + platform::ShownPath(m_unreadTemplate) +
+                                     "\" could not be read when the view opened:\n" + m_unreadWhy + "\nSave over it?",
+                                 ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2) == ui::IDYES;
+        // The view, or its motor, may have gone under the box: the motor is read afresh.
+        if (!agreed || alive.expired())
             return false;
+        m_unreadTemplate.clear();
+        return SaveTemplate();
     }
     if (!List().Save(motor->UserTemplateFile, false)) {
         if (m_services.questions)
