@@ -148,6 +148,11 @@ struct ResetRow {
     bool powerCycle = false; // the motor resets itself instead of the host's "Z"
 };
 
+void PrintTo(const ResetRow& r, std::ostream* os)
+{
+    *os << "motor " << r.reset << " after " << r.lastSpoken << (r.echo == vqxsim::ResetEcho::Off ? ", echo off" : "")
+        << (r.strictEcho ? ", strict" : "") << (r.powerCycle ? ", power cycle" : "");
+}
 class TransferPortReset : public ::testing::TestWithParam<ResetRow> {};
 using vqxsim::ResetEcho;
 } // namespace
