@@ -49,8 +49,12 @@ public:
     // closed because of it; 0 when the port is open or was closed on purpose. Until the port is
     // opened again, what meets the closed port is told this failure, not that the port is closed.
     int32_t LineLossCode() const { return m_lossCode; }
-    // Open, or closed only because its line failed: how the user left it (stored as IsOpen).
-    bool OpenAsLeft() const { return isOpen != 0 || m_lossCode != 0; }
+    // Open, closed only because its line failed, or closed only while a dialog holds its line:
+    // how the user left it (stored as IsOpen).
+    bool OpenAsLeft() const { return isOpen != 0 || m_lossCode != 0 || heldClosed; }
+    // Closed by a dialog that has the line for itself meanwhile (the setup wizard) and opens it
+    // again after it: a project saved meanwhile keeps the port open for the next time.
+    bool heldClosed = false;
     // Purges the line and raises pending line errors (serial), or drains every available motor.
     void ClearBuffer();
     // Puts a read timeout in force: mode 0 the total timeout, 1 the echo timeout, else that many ms.

@@ -6,6 +6,7 @@
 
 #include "FreshHome.h"
 
+#include "app/project/Project.h"
 #include "app/project/gui/ConfigBar.h"
 #include "app/project/gui/TerminalBar.h"
 #include "app/project/gui/TerminalView.h"
@@ -15,6 +16,8 @@
 #include "app/shell/gui/InfoBar.h"
 #include "app/frame/gui/MainFrame.h"
 #include "core/port/CommPort.h"
+#include "core/settings/Options.h"
+#include "app/frame/gui/ProjectSession.h"
 #include "app/frame/gui/VQXApp.h"
 #include "platform/paths/Paths.h"
 #include "tests/sim/wiring/SerialRig.h"
@@ -215,9 +218,11 @@ protected:
 
         // The last motor falls silent; the setup wizard, told to make a new project of what it
         // finds, makes it the program's project: recent, in front, its bars shown, its folder
-        // the one the file dialogs start in.
+        // the one the file dialogs start in. The project it leaves is saved on its way out with
+        // its port open, as the user left it, not as the wizard held it.
         rig->WithMotor(2, [](vqxsim::SimMotor& m) { m.knobs.mute = true; });
         CMainFrame& frame = *again.MainFrame();
+        again.Session()->Project().Context().Options().SaveWorkspace = true;
         frame.ShowControlBar(frame.ConfigBar(), false);
         frame.ShowControlBar(frame.TerminalBar(), false);
         bool decided = false;
@@ -235,6 +240,11 @@ protected:
         EXPECT_TRUE(frame.ConfigBar()->isVisible());
         EXPECT_TRUE(frame.TerminalBar()->isVisible());
         EXPECT_EQ(std::filesystem::current_path().string(), platform::FolderPart(made));
+        CProject left;
+        left.SetContext(&again.Session()->Project().Context());
+        left.Load(projectFile);
+        ASSERT_GE(left.PortCount(), 1);
+        EXPECT_EQ(left.Port(0)->IsOpen, 1) << "the port of the project the wizard left";
         rig->WithMotor(2, [](vqxsim::SimMotor& m) { m.knobs.mute = false; });
         again.MainFrame()->close();
         again.ExitInstance(0);

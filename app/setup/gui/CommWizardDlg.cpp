@@ -28,6 +28,7 @@
 #include "core/ui/Questions.h"
 #include "platform/serial/SerialProbe.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -692,11 +693,18 @@ bool RunCommWizard(QWidget* parent, CProject& project, const setup::SetupService
     // The project's ports stay closed while the wizard runs: no window polls them meanwhile.
     PollingHeld held(project);
     project.CloseAllPorts();
+    auto holdOpen = [&project, &open](bool on) {
+        for (int i = 0; i < project.PortCount(); ++i)
+            if (CCommPort* port = project.Port(i))
+                port->heldClosed = on && std::find(open.begin(), open.end(), port->PortName) != open.end();
+    };
+    holdOpen(true);
     CCommWizardDlg dlg(parent, project, services, skipDecision);
     if (changed)
         QObject::connect(&dlg, &CCommWizardDlg::changed, &dlg, changed);
     const bool ok = dlg.exec() == QDialog::Accepted;
     // The devices were the wizard's while it ran; those open before are open again (by name).
+    holdOpen(false);
     project.ReopenPorts(open);
     if (log)
         log->SetPageFlags(-1, SDA_FROM_PROGRAM, false);
