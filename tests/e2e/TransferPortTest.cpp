@@ -160,9 +160,6 @@ using vqxsim::ResetEcho;
 TEST_P(TransferPortReset, ResetMotorOfAChainAndEveryMotorAnswersAfterwards)
 {
     const ResetRow& row = GetParam();
-    SCOPED_TRACE("reset motor " + std::to_string(row.reset) + ", last spoken to " + std::to_string(row.lastSpoken) +
-                 (row.echo == ResetEcho::Off ? ", echo off after the reset" : "") +
-                 (row.strictEcho ? ", strict echo" : "") + (row.powerCycle ? ", power cycle" : ""));
     SerialMotors t(true, Profiles(3));
     t.context.Options().EchoErrors = row.strictEcho;
     t.Sim(row.reset, [&](vqxsim::SimMotor& m) { return m.knobs.echoAfterReset = row.echo; });
